@@ -1,0 +1,81 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// The telephone voice box as the line engine sees it: one method per driver function. Channels
+// are numbered from 0. The engine polls; the box never calls back. Real hardware backends and the
+// simulator implement this; nothing here may depend on either.
+namespace VoiceEvent {
+enum Code : int {
+    LocalOffHook = 0,
+    Ring = 3,
+    DialFinished = 4,
+    PlayFinished = 5,
+    Dtmf = 10,
+    RemoteAnswered = 11,
+    RemoteHangUp = 12,
+    NoAnswer = 13,
+    Busy = 14,
+    LocalOnHook = 19,
+    HandsetDigits = 29,
+    CallerNumber = 30,
+    CallerNumberAlt = 32,
+    CallerStopped = 31,
+    RingBack = 33,
+    BoxRemoved = 36,
+    BoxInserted = 37,
+};
+}
+
+struct VoiceBoxEvent
+{
+    static constexpr int MaxTextLength = 46;
+
+    int code = -1;
+    QString text; // trimmed, at most MaxTextLength characters
+
+    // Builds an event the way the driver record is read: the text is cut to 46 characters, then
+    // trimmed.
+    static VoiceBoxEvent make(int code, const QString& text = {})
+    {
+        return VoiceBoxEvent{code, text.left(MaxTextLength).trimmed()};
+    }
+};
+
+class VoiceBox
+{
+public:
+    virtual ~VoiceBox() = default;
+
+    // > 0: the box is open.
+    virtual int initialize() = 0;
+    // > 0: the box with this serial number is open.
+    virtual int initializeOfSerial(int serial) = 0;
+    virtual int channelCount() = 0;
+    virtual int serialOf(int channel) = 0;
+    virtual void setOffHookType(int channel, int type) = 0;
+    // Detection sensitivity of the local handset; offHook 1 = off-hook detection, 0 = hang-up.
+    virtual void setLocalTelSpeed(int channel, int value, int offHook) = 0;
+    // > 0 when one event was taken from the channel's queue into `event`.
+    virtual int getEvent(int channel, VoiceBoxEvent& event) = 0;
+    virtual void clearEvents(int channel) = 0;
+    virtual void offHook(int channel) = 0;
+    virtual void hangUp(int channel) = 0;
+    // Completion is reported as event DialFinished.
+    virtual void startDial(int channel, const QString& digits, int mode) = 0;
+    virtual void startFlash(int channel, int durationMs, int mode) = 0;
+    // Returns a play handle, -1 on failure. End of play is reported as event PlayFinished.
+    virtual int startPlayFile(int channel, const QString& file, int flag) = 0;
+    virtual void stopPlayFile(int channel, int handle) = 0;
+    virtual void closeDoPlay(int channel) = 0;
+    // Returns a record handle, -1 on failure.
+    virtual int startRecordFile(int channel, const QString& file) = 0;
+    virtual void stopRecordFile(int channel, int handle) = 0;
+    // 1 when a headset is plugged into the box for this channel.
+    virtual int isMicIn(int channel) = 0;
+    virtual void enableMic(int channel, int on) = 0;
+    virtual void enableMicSpk(int channel, int on) = 0;
+    // Closes the box.
+    virtual void disable() = 0;
+};
