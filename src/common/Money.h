@@ -1,0 +1,76 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QVariant>
+#include <compare>
+#include <optional>
+
+// An amount of money held exactly as a count of 1/10000 currency units, the precision the
+// database keeps. Order arithmetic (sums, price × quantity) is exact; rounding happens only
+// where it is asked for: when a discount factor is applied (to 1/10000) and when the amount is
+// shown (to 1/100).
+class Money
+{
+public:
+    static constexpr qint64 Scale = 10000;
+
+    constexpr Money() = default;
+    // Whole currency units: Money(12) is 12.00.
+    constexpr explicit Money(int units) : m_raw(qint64(units) * Scale) {}
+
+    static constexpr Money fromUnits(qint64 units) { return fromRaw(units * Scale); }
+    // A count of 1/10000 units, as stored in the database.
+    static constexpr Money fromRaw(qint64 tenThousandths)
+    {
+        Money m;
+        m.m_raw = tenThousandths;
+        return m;
+    }
+    // Decimal text as people type it: optional sign, digits with optional "," thousands
+    // separators in groups of three, optional decimals ("12.5", "-3", "1,234.56", ".5").
+    // Surrounding blanks are ignored. Digits beyond the fourth decimal are rounded half away
+    // from zero. Anything else gives no value, never a silent 0.
+    static std::optional<Money> fromText(const QString& text);
+    // The value of an INTEGER money column. SQL NULL (an empty cell) is 0; a value that is not
+    // a number gives 0 and sets *ok to false.
+    static Money fromDb(const QVariant& value, bool* ok = nullptr);
+
+    constexpr qint64 raw() const { return m_raw; }
+    constexpr qint64 toDb() const { return m_raw; }
+    // For charts and other displays that plot values; never for arithmetic.
+    double toDouble() const { return double(m_raw) / Scale; }
+    constexpr bool isZero() const { return m_raw == 0; }
+
+    // "#,0.00;-#,0.00": thousands separators, two decimals rounded half away from zero. An
+    // amount that rounds to zero is shown as "0.00", without a minus sign.
+    QString format() const;
+
+    // Applies a factor such as a discount (0.85, 8.5 / 10). The factor is taken as the decimal
+    // number it was written as (15 significant digits, so 0.15 is 0.15 and not the nearest
+    // binary fraction) and the product is rounded half away from zero to 1/10000. A factor that
+    // is not finite gives 0.
+    Money multipliedBy(double factor) const;
+
+    constexpr Money operator-() const { return fromRaw(-m_raw); }
+    constexpr Money& operator+=(Money other)
+    {
+        m_raw += other.m_raw;
+        return *this;
+    }
+    constexpr Money& operator-=(Money other)
+    {
+        m_raw -= other.m_raw;
+        return *this;
+    }
+    friend constexpr Money operator+(Money a, Money b) { return fromRaw(a.m_raw + b.m_raw); }
+    friend constexpr Money operator-(Money a, Money b) { return fromRaw(a.m_raw - b.m_raw); }
+    // Price × quantity: exact.
+    friend constexpr Money operator*(Money a, int quantity) { return fromRaw(a.m_raw * quantity); }
+    friend constexpr Money operator*(int quantity, Money a) { return a * quantity; }
+    friend constexpr auto operator<=>(Money, Money) = default;
+    friend constexpr bool operator==(Money, Money) = default;
+
+private:
+    qint64 m_raw = 0;
+};
