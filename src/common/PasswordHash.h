@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// Passwords are kept only as salted, slow hashes (Argon2id through libsodium's crypto_pwhash_str).
+namespace PasswordHash {
+
+// Empty result when hashing fails (out of memory).
+QString hash(const QString& password);
+// True when `password` matches the stored hash. A stored value that is not a hash never matches.
+bool verify(const QString& password, const QString& stored);
+
+} // namespace PasswordHash

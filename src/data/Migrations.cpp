@@ -1,0 +1,131 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/Migrations.h"
+
+#include "data/Database.h"
+#include "data/SeedData.h"
+
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <functional>
+#include <vector>
+
+namespace {
+
+bool exec(QSqlDatabase& db, const QString& sql, QString* error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text() + QStringLiteral("\n") + sql.left(200);
+    return false;
+}
+
+int scalarInt(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
+}
+
+// Steps that lead from version N-1 to N, for N = 2, 3, ... Version 1 is the schema file itself.
+using Step = std::function<bool(QSqlDatabase&, QString*)>;
+const std::vector<Step>& upgradeSteps()
+{
+    static const std::vector<Step> steps;
+    return steps;
+}
+
+bool inTransaction(QSqlDatabase& db, const std::function<bool(QString*)>& work, QString* error)
+{
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (!work(error)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QStringList Migrations::schemaStatements()
+{
+    QFile file(QStringLiteral(":/schema.sql"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList statements;
+    QString current;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.startsWith(QLatin1String("--")) || trimmed.isEmpty())
+            continue;
+        current += line + QLatin1Char('\n');
+        if (trimmed.endsWith(QLatin1String(";;"))) {
+            current.chop(current.size() - current.lastIndexOf(QLatin1String(";;")));
+            statements << current.trimmed();
+            current.clear();
+        }
+    }
+    return statements;
+}
+
+bool Migrations::bringUpToDate(QSqlDatabase& db, const QString& programFolder, const DatabaseSetup& setup,
+                               QString* error)
+{
+    const int version = scalarInt(db, QStringLiteral("PRAGMA user_version"));
+    if (version < 0) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (version == 0) {
+        if (scalarInt(db, QStringLiteral("select count(*) from sqlite_master")) != 0) {
+            if (error)
+                *error = QStringLiteral("该文件不是本系统的数据库。");
+            return false;
+        }
+        return inTransaction(
+            db,
+            [&](QString* err) {
+                const QStringList statements = schemaStatements();
+                if (statements.isEmpty()) {
+                    if (err)
+                        *err = QStringLiteral("schema resource missing");
+                    return false;
+                }
+                for (const QString& sql : statements)
+                    if (!exec(db, sql, err))
+                        return false;
+                return SeedData::seedNewDatabase(db, programFolder, setup, err) &&
+                       exec(db, QStringLiteral("PRAGMA user_version=%1").arg(Database::SchemaVersion), err);
+            },
+            error);
+    }
+    if (version > Database::SchemaVersion) {
+        if (error)
+            *error = QStringLiteral("数据库版本（%1）比本程序新，请升级程序。").arg(version);
+        return false;
+    }
+    const auto& steps = upgradeSteps();
+    for (int v = version + 1; v <= Database::SchemaVersion; ++v) {
+        const Step& step = steps.at(size_t(v - 2));
+        if (!inTransaction(
+                db,
+                [&](QString* err) {
+                    return step(db, err) && exec(db, QStringLiteral("PRAGMA user_version=%1").arg(v), err);
+                },
+                error))
+            return false;
+    }
+    return true;
+}

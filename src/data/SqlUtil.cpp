@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "data/SqlUtil.h"
+
+#include <QSqlError>
+
+bool Sql::exec(QSqlQuery& query, QString* error)
+{
+    if (query.exec())
+        return true;
+    if (error)
+        *error = query.lastError().text();
+    return false;
+}
+
+bool Sql::exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    return exec(q, error);
+}
+
+std::optional<QVariant> Sql::scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                                    QString* error)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
+    }
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!exec(q, error) || !q.next())
+        return std::nullopt;
+    return q.value(0);
+}

@@ -1,0 +1,20 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+// Small helpers around QSqlQuery that keep error handling in one shape: false (or empty) plus the
+// engine's text in *error.
+namespace Sql {
+
+bool exec(QSqlQuery& query, QString* error);
+// Prepares `sql`, binds the values in order (positional '?') and executes.
+bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error);
+// The first column of the first row; empty when there is no row or on error.
+std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
+                               QString* error = nullptr);
+
+} // namespace Sql
