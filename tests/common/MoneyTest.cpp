@@ -16,6 +16,7 @@ TEST(Money, ParsesTextExactly)
         const char* text;
         qint64 raw;
     };
+    // clang-format off
     const Case cases[] = {
         {"12.5", 125000},
         {"-3", -30000},
@@ -33,6 +34,7 @@ TEST(Money, ParsesTextExactly)
         {"922337203685477.5807", std::numeric_limits<qint64>::max()},
         {"-922337203685477.5808", std::numeric_limits<qint64>::min()},
     };
+    // clang-format on
     for (const Case& c : cases) {
         const auto m = Money::fromText(QString::fromUtf8(c.text));
         ASSERT_TRUE(m.has_value()) << c.text;
@@ -42,9 +44,11 @@ TEST(Money, ParsesTextExactly)
 
 TEST(Money, RefusesTextThatIsNotAnAmount)
 {
+    // clang-format off
     const char* bad[] = {"", "   ", "-", ".", "abc", "12a", "1e3", "1.2.3", "--1", "1 000", "1,23.5",
                          ",123", "123,", "1,,234", "12,3456", "1,234.5,6", "１２", "922337203685477.5808",
                          "99999999999999999999999"};
+    // clang-format on
     for (const char* text : bad)
         EXPECT_FALSE(Money::fromText(QString::fromUtf8(text)).has_value()) << text;
 }
@@ -56,6 +60,7 @@ TEST(Money, FormatsWithGroupingAndRoundsHalfAwayFromZero)
         qint64 raw;
         const char* shown;
     };
+    // clang-format off
     const Case cases[] = {
         {0, "0.00"},
         {12345000, "1,234.50"},
@@ -73,6 +78,7 @@ TEST(Money, FormatsWithGroupingAndRoundsHalfAwayFromZero)
         {10000000000, "1,000,000.00"},
         {std::numeric_limits<qint64>::min(), "-922,337,203,685,477.58"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(Money::fromRaw(c.raw).format(), QString::fromUtf8(c.shown)) << c.raw;
 }
@@ -108,6 +114,7 @@ TEST(Money, DiscountFactorRoundsToTenThousandths)
         double factor;
         const char* expected;
     };
+    // clang-format off
     const Case cases[] = {
         {"12.3456", 0.85, "10.4938"}, // 10.49376
         {"10", 0.15, "1.5"},
@@ -123,6 +130,7 @@ TEST(Money, DiscountFactorRoundsToTenThousandths)
         {"1", 1e-30, "0"},
         {"1", 1e6, "1000000"},
     };
+    // clang-format on
     for (const Case& c : cases)
         EXPECT_EQ(Money::fromText(c.amount)->multipliedBy(c.factor), *Money::fromText(c.expected))
             << c.amount << " x " << c.factor;
