@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/ui/Prompter.h"
+
+namespace {
+Prompter* g_installed = nullptr;
+}
+
+Prompter& Prompter::instance()
+{
+    static QMessageBoxPrompter fallback;
+    return g_installed ? *g_installed : fallback;
+}
+
+void Prompter::install(Prompter* prompter)
+{
+    g_installed = prompter;
+}
+
+void QMessageBoxPrompter::message(QWidget* parent, const QString& caption, const QString& text,
+                                  QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
+    box.exec();
+}
+
+bool QMessageBoxPrompter::ask(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon)
+{
+    QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
+void ScriptedPrompter::message(QWidget*, const QString& caption, const QString& text, QMessageBox::Icon)
+{
+    captions << caption;
+    shown << text;
+}
+
+bool ScriptedPrompter::ask(QWidget*, const QString& caption, const QString& text, QMessageBox::Icon)
+{
+    captions << caption;
+    shown << text;
+    return answers.isEmpty() ? false : answers.takeFirst();
+}
