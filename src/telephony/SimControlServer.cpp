@@ -21,7 +21,7 @@ enum class Argument
     OptionalLine,
 };
 
-struct CommandSpec
+struct CommandEntry
 {
     const char* name;
     SimControlServer::Command command;
@@ -30,7 +30,7 @@ struct CommandSpec
 };
 
 using C = SimControlServer::Command;
-constexpr std::array<CommandSpec, 17> Commands{{
+constexpr std::array<CommandEntry, 17> Commands{{
     {"ring", C::Ring, Argument::None, "one ring"},
     {"caller", C::Caller, Argument::Number, "caller number event"},
     {"call", C::Call, Argument::Number,
@@ -96,18 +96,18 @@ std::optional<SimControlServer::Request> SimControlServer::parseRequest(const QS
         return std::nullopt;
     }
     const QString name = words.first().toLower();
-    const CommandSpec* spec = nullptr;
-    for (const CommandSpec& s : Commands)
+    const CommandEntry* entry = nullptr;
+    for (const CommandEntry& s : Commands)
         if (name == QLatin1String(s.name))
-            spec = &s;
-    if (!spec) {
+            entry = &s;
+    if (!entry) {
         fail(error, QStringLiteral("unknown command '%1'").arg(words.first()));
         return std::nullopt;
     }
 
     Request request;
-    request.command = spec->command;
-    if (spec->argument == Argument::OptionalLine) {
+    request.command = entry->command;
+    if (entry->argument == Argument::OptionalLine) {
         if (words.size() > 2) {
             fail(error, QStringLiteral("unexpected argument '%1'").arg(words.at(2)));
             return std::nullopt;
@@ -124,7 +124,7 @@ std::optional<SimControlServer::Request> SimControlServer::parseRequest(const QS
     }
 
     if (words.size() < 2) {
-        fail(error, QStringLiteral("'%1' needs a line number (0, 1, ...)").arg(spec->name));
+        fail(error, QStringLiteral("'%1' needs a line number (0, 1, ...)").arg(entry->name));
         return std::nullopt;
     }
     const auto line = parseLine(words.at(1));
@@ -134,22 +134,22 @@ std::optional<SimControlServer::Request> SimControlServer::parseRequest(const QS
     }
     request.line = *line;
 
-    const int expected = spec->argument == Argument::None ? 2 : 3;
+    const int expected = entry->argument == Argument::None ? 2 : 3;
     if (words.size() > expected) {
         fail(error, QStringLiteral("unexpected argument '%1'").arg(words.at(expected)));
         return std::nullopt;
     }
-    if (spec->argument == Argument::None)
+    if (entry->argument == Argument::None)
         return request;
     if (words.size() < 3 || words.at(2).isEmpty()) {
-        fail(error, QStringLiteral("'%1' needs %2").arg(spec->name, argumentName(spec->argument)));
+        fail(error, QStringLiteral("'%1' needs %2").arg(entry->name, argumentName(entry->argument)));
         return std::nullopt;
     }
 
     const QString argument = words.at(2);
     static const QRegularExpression handsetKeys(QStringLiteral("^[0-9*#]+$"));
     static const QRegularExpression dtmfKeys(QStringLiteral("^[0-9*#A-Da-d]+$"));
-    switch (spec->argument) {
+    switch (entry->argument) {
     case Argument::HandsetKeys:
         if (!handsetKeys.match(argument).hasMatch()) {
             fail(error, QStringLiteral("'%1' is not a handset digit string (0-9 * #)").arg(argument));
@@ -183,7 +183,7 @@ std::optional<SimControlServer::Request> SimControlServer::parseRequest(const QS
 QString SimControlServer::commandHelp()
 {
     QString text;
-    for (const CommandSpec& s : Commands) {
+    for (const CommandEntry& s : Commands) {
         const QString syntax =
             s.argument == Argument::OptionalLine
                 ? QStringLiteral("%1 [LINE]").arg(s.name)
