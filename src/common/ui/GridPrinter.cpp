@@ -1,0 +1,237 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/ui/GridPrinter.h"
+
+#include <QAbstractItemModel>
+#include <QFontMetrics>
+#include <QHeaderView>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTableView>
+#include <algorithm>
+
+namespace GridPrinter {
+
+namespace {
+
+// The printed font is named, not inherited: without it the printer may pick the Japanese forms
+// of the shared CJK characters.
+const QString kFontFamily = QStringLiteral("Noto Sans CJK SC");
+
+struct Layout
+{
+    QList<int> x; // left edge of each column; one more entry for the right edge
+    int headerHeight = 0;
+    int titleHeight = 0;
+    int footerHeight = 0;
+    int bodyTop = 0;    // top of the column header row
+    int bodyBottom = 0; // bottom limit of the rows
+    int padding = 0;
+    QList<int> rowHeights;
+    QList<QPair<int, int>> pages; // [first, last) rows of each page
+};
+
+int textFlags(const QVariant& alignment)
+{
+    int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    const int align = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
+    return flags | align;
+}
+
+QString cellText(const QAbstractItemModel* model, int row, int section)
+{
+    return model->data(model->index(row, section), Qt::DisplayRole).toString();
+}
+
+int cellHeight(const QFontMetrics& fm, int width, const QString& text, int flags, int padding)
+{
+    const int inner = std::max(1, width - 2 * padding);
+    const int h =
+        text.isEmpty() ? fm.height() : fm.boundingRect(QRect(0, 0, inner, 1 << 20), flags, text).height();
+    return std::max(fm.height(), h) + 2 * padding;
+}
+
+} // namespace
+
+QList<Column> visibleColumns(const QHeaderView* header)
+{
+    QList<Column> columns;
+    if (!header)
+        return columns;
+    for (int visual = 0; visual < header->count(); ++visual) {
+        const int section = header->logicalIndex(visual);
+        if (section < 0 || header->isSectionHidden(section))
+            continue;
+        columns.append({section, std::max(1, header->sectionSize(section))});
+    }
+    return columns;
+}
+
+QList<Column> allColumns(const QAbstractItemModel* model)
+{
+    QList<Column> columns;
+    if (!model)
+        return columns;
+    for (int c = 0; c < model->columnCount(); ++c)
+        columns.append({c, 100});
+    return columns;
+}
+
+void setUpPage(QPrinter* printer)
+{
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    printer->setPageOrientation(QPageLayout::Portrait);
+    printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
+}
+
+int printGrid(const QAbstractItemModel* model, const QString& title, QPrinter* printer,
+              const QList<Column>& columns)
+{
+    if (!model || !printer)
+        return 0;
+    // Rows that a lazily fetching model has not read yet would be missing from the paper.
+    auto* fetching = const_cast<QAbstractItemModel*>(model);
+    while (fetching->canFetchMore(QModelIndex()))
+        fetching->fetchMore(QModelIndex());
+
+    QPainter painter;
+    if (!painter.begin(printer))
+        return 0;
+
+    QFont bodyFont(kFontFamily);
+    bodyFont.setPointSizeF(9);
+    QFont headerFont = bodyFont;
+    headerFont.setBold(true);
+    QFont titleFont(kFontFamily);
+    titleFont.setPointSizeF(15);
+    titleFont.setBold(true);
+    const QFontMetrics bodyFm(bodyFont, printer);
+    const QFontMetrics headerFm(headerFont, printer);
+    const QFontMetrics titleFm(titleFont, printer);
+
+    const int pageWidth = printer->width();
+    const int pageHeight = printer->height();
+
+    Layout layout;
+    layout.padding = std::max(1, bodyFm.height() / 4);
+    int totalWeight = 0;
+    for (const Column& c : columns)
+        totalWeight += std::max(1, c.weight);
+    int left = 0, sum = 0;
+    layout.x.append(0);
+    for (const Column& c : columns) {
+        sum += std::max(1, c.weight);
+        left = int(qint64(pageWidth) * sum / std::max(1, totalWeight));
+        layout.x.append(left);
+    }
+
+    layout.titleHeight = titleFm.height() * 2;
+    layout.footerHeight = bodyFm.height() * 2;
+    layout.bodyTop = layout.titleHeight;
+    layout.bodyBottom = pageHeight - layout.footerHeight;
+    layout.headerHeight = bodyFm.height() + 2 * layout.padding;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString text =
+            model->headerData(columns[i].section, Qt::Horizontal, Qt::DisplayRole).toString();
+        layout.headerHeight =
+            std::max(layout.headerHeight, cellHeight(headerFm, layout.x[i + 1] - layout.x[i], text,
+                                                     textFlags({}), layout.padding));
+    }
+    const int rowSpace = std::max(1, layout.bodyBottom - layout.bodyTop - layout.headerHeight);
+
+    const int rows = model->rowCount();
+    for (int r = 0; r < rows; ++r) {
+        int h = bodyFm.height() + 2 * layout.padding;
+        for (int i = 0; i < columns.size(); ++i) {
+            const QVariant align = model->data(model->index(r, columns[i].section), Qt::TextAlignmentRole);
+            h = std::max(h, cellHeight(bodyFm, layout.x[i + 1] - layout.x[i],
+                                       cellText(model, r, columns[i].section), textFlags(align),
+                                       layout.padding));
+        }
+        // A row taller than a page is cut at the page's foot rather than never printed.
+        layout.rowHeights.append(std::min(h, rowSpace));
+    }
+    int first = 0, used = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (used + layout.rowHeights[r] > rowSpace && r > first) {
+            layout.pages.append({first, r});
+            first = r;
+            used = 0;
+        }
+        used += layout.rowHeights[r];
+    }
+    layout.pages.append({first, rows});
+
+    const QPen gridPen(Qt::black, std::max(1, printer->resolution() / 150));
+    const int pageCount = int(layout.pages.size());
+    for (int p = 0; p < pageCount; ++p) {
+        if (p > 0)
+            printer->newPage();
+        painter.setPen(Qt::black);
+        painter.setFont(titleFont);
+        painter.drawText(QRect(0, 0, pageWidth, layout.titleHeight), Qt::AlignHCenter | Qt::AlignTop, title);
+
+        int y = layout.bodyTop;
+        painter.setFont(headerFont);
+        for (int i = 0; i < columns.size(); ++i) {
+            const QRect cell(layout.x[i], y, layout.x[i + 1] - layout.x[i], layout.headerHeight);
+            painter.fillRect(cell, QColor(230, 230, 230));
+            painter.setPen(gridPen);
+            painter.drawRect(cell);
+            painter.drawText(
+                cell.adjusted(layout.padding, layout.padding, -layout.padding, -layout.padding),
+                textFlags({}),
+                model->headerData(columns[i].section, Qt::Horizontal, Qt::DisplayRole).toString());
+        }
+        y += layout.headerHeight;
+
+        painter.setFont(bodyFont);
+        for (int r = layout.pages[p].first; r < layout.pages[p].second; ++r) {
+            const int h = layout.rowHeights[r];
+            for (int i = 0; i < columns.size(); ++i) {
+                const QRect cell(layout.x[i], y, layout.x[i + 1] - layout.x[i], h);
+                painter.setPen(gridPen);
+                painter.drawRect(cell);
+                const QModelIndex index = model->index(r, columns[i].section);
+                painter.save();
+                painter.setClipRect(cell);
+                painter.drawText(
+                    cell.adjusted(layout.padding, layout.padding, -layout.padding, -layout.padding),
+                    textFlags(model->data(index, Qt::TextAlignmentRole)),
+                    model->data(index, Qt::DisplayRole).toString());
+                painter.restore();
+            }
+            y += h;
+        }
+
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(0, pageHeight - layout.footerHeight, pageWidth, layout.footerHeight),
+                         Qt::AlignHCenter | Qt::AlignBottom,
+                         QStringLiteral("第 %1 页，共 %2 页").arg(p + 1).arg(pageCount));
+    }
+    painter.end();
+    return pageCount;
+}
+
+int printGrid(const QAbstractItemModel* model, const QString& title, QPrinter* printer)
+{
+    return printGrid(model, title, printer, allColumns(model));
+}
+
+void previewGrid(const QTableView* view, const QString& title, QWidget* parent)
+{
+    if (!view || !view->model())
+        return;
+    QPrinter printer(QPrinter::HighResolution);
+    setUpPage(&printer);
+    printer.setDocName(title);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(title);
+    const QList<Column> columns = visibleColumns(view->horizontalHeader());
+    const QAbstractItemModel* model = view->model();
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&](QPrinter* target) { printGrid(model, title, target, columns); });
+    dialog.exec();
+}
+
+} // namespace GridPrinter

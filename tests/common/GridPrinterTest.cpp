@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/ui/GridPrinter.h"
+
+#include <QHeaderView>
+#include <QPrinter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The embedded CJK font shares one glyph between some simplified characters and their radical
+// forms, so the text read back may name the radical (U+2EDA for 页). Kangxi radicals fold back
+// under NFKC; the supplement's simplified forms need this table.
+QString foldRadicals(const QString& text)
+{
+    static const QList<QPair<char16_t, char16_t>> forms = {
+        {0x2EC8, u'讠'}, {0x2EC9, u'贝'}, {0x2ECB, u'车'}, {0x2ED3, u'长'}, {0x2ED4, u'门'}, {0x2ED8, u'青'},
+        {0x2ED9, u'韦'}, {0x2EDA, u'页'}, {0x2EDB, u'风'}, {0x2EDC, u'飞'}, {0x2EDD, u'食'}, {0x2EE2, u'马'},
+        {0x2EE3, u'骨'}, {0x2EE5, u'鱼'}, {0x2EE6, u'鸟'}, {0x2EE7, u'卤'}, {0x2EE8, u'麦'}, {0x2EE9, u'黄'},
+        {0x2EEC, u'齐'}, {0x2EEE, u'齿'}, {0x2EEF, u'龙'}};
+    QString folded = text.normalized(QString::NormalizationForm_KC);
+    for (const auto& [radical, character] : forms)
+        folded.replace(QChar(radical), QChar(character));
+    return folded;
+}
+
+// Reads the text of a PDF back with pdftotext (poppler-utils), the way a person would read the
+// printout.
+QString pdfText(const QString& file, int page = 0)
+{
+    QStringList args;
+    if (page > 0)
+        args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    args << file << "-";
+    QProcess p;
+    p.start("pdftotext", args);
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext failed on " << file.toStdString();
+        return {};
+    }
+    return foldRadicals(QString::fromUtf8(p.readAllStandardOutput()));
+}
+
+QString withoutSpaces(QString s)
+{
+    s.remove(QRegularExpression(QStringLiteral("\\s")));
+    return s;
+}
+
+struct PdfFixture
+{
+    QTemporaryDir dir;
+    QString file = dir.filePath("grid.pdf");
+    QPrinter printer{QPrinter::HighResolution};
+    PdfFixture()
+    {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(file);
+        GridPrinter::setUpPage(&printer);
+    }
+};
+
+std::unique_ptr<QStandardItemModel> areaModel(int rows)
+{
+    auto model = std::make_unique<QStandardItemModel>(rows, 3);
+    model->setHorizontalHeaderLabels({"区号", "城市名", "省份"});
+    for (int r = 0; r < rows; ++r) {
+        model->setItem(r, 0, new QStandardItem(QString("0%1").arg(100 + r)));
+        model->setItem(r, 1, new QStandardItem(QString("城市%1").arg(r)));
+        model->setItem(r, 2, new QStandardItem(QString("省份甲%1").arg(r)));
+    }
+    return model;
+}
+
+} // namespace
+
+TEST(GridPrinter, PrintsTitleHeadersAndChineseCells)
+{
+    PdfFixture f;
+    auto model = areaModel(3);
+    ASSERT_EQ(GridPrinter::printGrid(model.get(), "电话区号表", &f.printer), 1);
+    const QString text = pdfText(f.file);
+    for (const char* expected :
+         {"电话区号表", "区号", "城市名", "省份", "0100", "城市0", "省份甲2", "第 1 页"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+}
+
+TEST(GridPrinter, LongListRunsOverPagesWithHeadersOnEach)
+{
+    PdfFixture f;
+    auto model = areaModel(150);
+    const int pages = GridPrinter::printGrid(model.get(), "电话区号表", &f.printer);
+    ASSERT_GE(pages, 2);
+    for (int p = 1; p <= pages; ++p) {
+        const QString page = pdfText(f.file, p);
+        EXPECT_TRUE(page.contains("电话区号表")) << p;
+        EXPECT_TRUE(page.contains("城市名")) << p;
+        EXPECT_TRUE(page.contains(QString("共 %1 页").arg(pages))) << p;
+    }
+    // Every row lands on exactly one page.
+    const QString all = pdfText(f.file);
+    for (int r : {0, 1, 74, 148, 149})
+        EXPECT_EQ(all.count(QString("城市%1\n").arg(r)), 1) << r;
+}
+
+TEST(GridPrinter, LongTextWrapsInsteadOfBeingCut)
+{
+    PdfFixture f;
+    QStandardItemModel model(1, 2);
+    model.setHorizontalHeaderLabels({"电话号码", "描述"});
+    QString remark;
+    for (int i = 0; i < 12; ++i)
+        remark += QString("第%1段很长的描述文字").arg(i);
+    model.setItem(0, 0, new QStandardItem("88888888"));
+    model.setItem(0, 1, new QStandardItem(remark));
+    // Only the description column, so the wrapped lines read back one after the other.
+    ASSERT_EQ(GridPrinter::printGrid(&model, "常用电话列表", &f.printer, {{1, 100}}), 1);
+    EXPECT_TRUE(withoutSpaces(pdfText(f.file)).contains(remark));
+}
+
+TEST(GridPrinter, ViewColumnsFollowScreenOrderAndLeaveHiddenOnesOut)
+{
+    auto model = areaModel(2);
+    QTableView view;
+    view.setModel(model.get());
+    view.horizontalHeader()->moveSection(2, 0); // 省份 first
+    view.setColumnHidden(1, true);
+    view.setColumnWidth(0, 60);
+    view.setColumnWidth(2, 180);
+
+    const QList<GridPrinter::Column> columns = GridPrinter::visibleColumns(view.horizontalHeader());
+    ASSERT_EQ(columns.size(), 2);
+    EXPECT_EQ(columns[0].section, 2);
+    EXPECT_EQ(columns[1].section, 0);
+    EXPECT_EQ(columns[0].weight, 180);
+    EXPECT_EQ(columns[1].weight, 60);
+
+    PdfFixture f;
+    ASSERT_EQ(GridPrinter::printGrid(model.get(), "电话区号表", &f.printer, columns), 1);
+    const QString text = pdfText(f.file);
+    EXPECT_FALSE(text.contains("城市0"));
+    EXPECT_LT(text.indexOf("省份甲0"), text.indexOf("0100"));
+}
+
+TEST(GridPrinter, EmptyListStillPrintsOnePageWithItsHeaders)
+{
+    PdfFixture f;
+    auto model = areaModel(0);
+    ASSERT_EQ(GridPrinter::printGrid(model.get(), "电话区号表", &f.printer), 1);
+    EXPECT_TRUE(pdfText(f.file).contains("城市名"));
+}
