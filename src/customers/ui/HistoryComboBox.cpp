@@ -1,0 +1,30 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "customers/ui/HistoryComboBox.h"
+
+#include <QLineEdit>
+
+HistoryComboBox::HistoryComboBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    // The history is kept by remember(), not by the box adding every Enter on its own.
+    setInsertPolicy(QComboBox::NoInsert);
+    setMinimumWidth(140);
+    connect(lineEdit(), &QLineEdit::returnPressed, this, &HistoryComboBox::entered);
+}
+
+QString HistoryComboBox::text() const
+{
+    return currentText().trimmed();
+}
+
+void HistoryComboBox::remember()
+{
+    const QString value = text();
+    if (value.isEmpty())
+        return;
+    const int existing = findText(value, Qt::MatchExactly);
+    if (existing >= 0)
+        removeItem(existing);
+    insertItem(0, value);
+    setCurrentIndex(0);
+}

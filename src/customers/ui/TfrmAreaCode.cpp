@@ -1,0 +1,93 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "customers/ui/TfrmAreaCode.h"
+
+#include "app/AppContext.h"
+#include "common/ui/GridPrinter.h"
+#include "common/ui/Prompter.h"
+#include "customers/PhoneDirectory.h"
+#include "customers/ui/HistoryComboBox.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSqlQueryModel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TfrmAreaCode::TfrmAreaCode(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
+{
+    setObjectName(QStringLiteral("frmAreaCode"));
+    setWindowTitle(QStringLiteral("区号查询"));
+
+    auto* title = new QLabel(QStringLiteral("区号查询"), this);
+    QFont titleFont = title->font();
+    titleFont.setPointSize(titleFont.pointSize() + 4);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+
+    m_code = new HistoryComboBox(this);
+    m_code->setObjectName(QStringLiteral("edAreaCode"));
+    m_city = new HistoryComboBox(this);
+    m_city->setObjectName(QStringLiteral("edCity"));
+    m_province = new HistoryComboBox(this);
+    m_province->setObjectName(QStringLiteral("edProvince"));
+    m_find = new QPushButton(QStringLiteral("查询(&F)"), this);
+    m_find->setObjectName(QStringLiteral("btFind"));
+    m_print = new QPushButton(QStringLiteral("打印(&P)"), this);
+    m_print->setObjectName(QStringLiteral("btPrint"));
+    // Nothing to print before the first query.
+    m_print->setEnabled(false);
+
+    auto* search = new QHBoxLayout;
+    search->addWidget(new QLabel(QStringLiteral("区号"), this));
+    search->addWidget(m_code);
+    search->addWidget(new QLabel(QStringLiteral("城市"), this));
+    search->addWidget(m_city);
+    search->addWidget(new QLabel(QStringLiteral("省份"), this));
+    search->addWidget(m_province);
+    search->addWidget(m_find);
+    search->addWidget(m_print);
+    search->addStretch();
+
+    m_model = new QSqlQueryModel(this);
+    m_grid = new QTableView(this);
+    m_grid->setObjectName(QStringLiteral("gridAreaCode"));
+    m_grid->setModel(m_model);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(title);
+    layout->addLayout(search);
+    layout->addWidget(m_grid, 1);
+
+    connect(m_find, &QPushButton::clicked, this, &TfrmAreaCode::btFindClick);
+    connect(m_code, &HistoryComboBox::entered, this, &TfrmAreaCode::btFindClick);
+    connect(m_print, &QPushButton::clicked, this, &TfrmAreaCode::btPrintClick);
+}
+
+void TfrmAreaCode::btFindClick()
+{
+    QString error;
+    QSqlQuery query = PhoneDirectory::selectAreaCodes(m_context.db(), m_code->text(), m_city->text(),
+                                                      m_province->text(), &error);
+    if (!error.isEmpty()) {
+        Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
+        return;
+    }
+    m_model->setQuery(std::move(query));
+    m_model->setHeaderData(0, Qt::Horizontal, QStringLiteral("区号"));
+    m_model->setHeaderData(1, Qt::Horizontal, QStringLiteral("城市名"));
+    m_model->setHeaderData(2, Qt::Horizontal, QStringLiteral("省份"));
+    m_print->setEnabled(true);
+    m_code->remember();
+    m_city->remember();
+    m_province->remember();
+}
+
+void TfrmAreaCode::btPrintClick()
+{
+    GridPrinter::previewGrid(m_grid, QStringLiteral("电话区号表"), this);
+}
