@@ -4,7 +4,9 @@
 #include "common/PasswordHash.h"
 #include "data/Database.h"
 #include "data/DemoData.h"
+#include "data/ReferenceData.h"
 #include "data/SqlUtil.h"
+#include "data/VoicePromptSeed.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -121,7 +123,7 @@ bool SeedData::setAdministratorPassword(QSqlDatabase& db, const QString& passwor
 bool SeedData::seedNewDatabase(QSqlDatabase& db, const QString& programFolder, const DatabaseSetup& setup,
                                QString* error)
 {
-    Q_UNUSED(programFolder);
     return insertAdministrator(db, setup, error) && insertTemplates(db, error) && insertPickLists(db, error) &&
+           loadReferenceData(db, error) && seedVoicePrompts(db, programFolder, error) &&
            (!setup.demo || DemoData::insert(db, error));
 }

@@ -2,6 +2,7 @@
 #include "common/PasswordHash.h"
 #include "data/Keys.h"
 #include "data/Migrations.h"
+#include "data/SqlUtil.h"
 #include "support/TempDataFolder.h"
 
 #include <QFile>
@@ -10,12 +11,29 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-TEST(Database, CreatesSchemaWithSeedRowsAndReopens)
+TEST(Database, CreatesFileOnceAndReopensIt)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/shop/";
+    QString error;
+    {
+        auto created = Database::open(folder, {}, &error);
+        ASSERT_NE(created, nullptr) << error.toStdString();
+        EXPECT_TRUE(created->wasCreated());
+        EXPECT_EQ(created->filePath(), folder + "data/calllog2.db");
+        Sql::exec(created->connection(), "insert into cust_info(cust_id,cust_name) values(1,'x')", {}, &error);
+    }
+    auto reopened = Database::open(folder, {}, &error);
+    ASSERT_NE(reopened, nullptr) << error.toStdString();
+    EXPECT_FALSE(reopened->wasCreated());
+    EXPECT_EQ(Sql::scalar(reopened->connection(), "select cust_name from cust_info where cust_id=1")->toString(),
+              "x");
+}
+
+TEST(Database, SchemaAndSeedRows)
 {
     TempDataFolder folder;
-    ASSERT_TRUE(folder.database().wasCreated());
     const QString file = folder.file("data/calllog2.db");
-    EXPECT_EQ(folder.database().filePath(), file);
 
     struct stat st{};
     ASSERT_EQ(stat(QFile::encodeName(file).constData(), &st), 0);
@@ -51,11 +69,6 @@ TEST(Database, CreatesSchemaWithSeedRowsAndReopens)
               4);
     // A plain database has no sample rows.
     EXPECT_EQ(folder.scalar("select count(*) from cust_info").toInt(), 0);
-
-    folder.exec("insert into cust_info(cust_id,cust_name) values(1,'x')");
-    folder.reopen();
-    EXPECT_FALSE(folder.database().wasCreated());
-    EXPECT_EQ(folder.scalar("select cust_name from cust_info where cust_id=1").toString(), "x");
 }
 
 TEST(Database, AdministratorPasswordIsStoredOnlyAsHash)
@@ -151,4 +164,21 @@ TEST(Keys, MaximumPlusOneEdges)
     EXPECT_EQ(Keys::nextKey(db, KeyColumn::LineConf), 5);
     // The mailbox template (box 0) makes the first real mailbox number 1.
     EXPECT_EQ(Keys::nextKey(db, KeyColumn::SpeechBox), 1);
+}
+
+TEST(Database, NewDatabaseCarriesReferenceDataAndPrompts)
+{
+    TempDataFolder folder;
+    // Spot checks of the shipped location data and the phone directory.
+    EXPECT_EQ(folder.scalar("select sf||' '||cs||' '||qh from citytable where na<=1391234 and nb>=1391234")
+                  .toString(),
+              "江苏 常州 0519");
+    EXPECT_EQ(folder.scalar("select name from area_code where area_code='020'").toString(), "广州");
+    EXPECT_EQ(folder.scalar("select remark from common_phone where acc_nbr='110'").isNull(), false);
+    // System prompts are copied into the data folder and registered.
+    const QString welcome = folder.scalar("select FILE_NAME from speech_files where FILE_ID=("
+                                          "select FILE_ID from speech_lead where LEAD_ID=-999)")
+                                .toString();
+    ASSERT_FALSE(welcome.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder.file(welcome))) << welcome.toStdString();
 }

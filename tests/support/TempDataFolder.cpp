@@ -1,12 +1,67 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/TempDataFolder.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QLockFile>
+#include <QDirIterator>
+#include <QFile>
 #include <QSqlError>
 #include <gtest/gtest.h>
+
+namespace {
+// Creating a database loads tens of thousands of reference rows. ctest runs every test in a
+// process of its own, so pristine folders (plain, demo) are kept in the build tree, one set per
+// build of the test program, and copied for every fixture.
+QString templateFolder(bool demo)
+{
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+    const QString root = QStringLiteral(QUORVEL_BINARY_DIR "/test-templates/%1-%2/")
+                             .arg(exe.fileName())
+                             .arg(exe.lastModified().toMSecsSinceEpoch());
+    const QString folder = root + (demo ? "demo/" : "plain/");
+    QDir().mkpath(root);
+    QLockFile lock(root + (demo ? "demo.lock" : "plain.lock"));
+    lock.setStaleLockTime(0);
+    if (!lock.lock())
+        return {};
+    if (!QFile::exists(folder + "complete")) {
+        QDir(folder).removeRecursively();
+        QString error;
+        {
+            auto db = Database::open(folder, DatabaseSetup{demo, {}}, &error);
+            if (!db)
+                return {};
+        } // closing the last connection checkpoints the journal into the file
+        QFile marker(folder + "complete");
+        if (!marker.open(QIODevice::WriteOnly))
+            return {};
+    }
+    return folder;
+}
+
+void copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString source = it.next();
+        const QString target = to + source.mid(from.size());
+        QDir().mkpath(QFileInfo(target).path());
+        if (!source.endsWith("/complete"))
+            QFile::copy(source, target);
+    }
+}
+} // namespace
 
 TempDataFolder::TempDataFolder(DatabaseSetup setup)
 {
     QString error;
+    if (setup.adminPassword.isEmpty() && qEnvironmentVariableIsEmpty("QUORVEL_ADMIN_PASSWORD")) {
+        const QString source = templateFolder(setup.demo);
+        if (!source.isEmpty())
+            copyTree(source, path());
+    }
     m_database = Database::open(path(), setup, &error);
     if (!m_database)
         ADD_FAILURE() << "cannot create test database: " << error.toStdString();
