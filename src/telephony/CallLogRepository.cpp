@@ -1,0 +1,58 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "telephony/CallLogRepository.h"
+
+#include "common/DateText.h"
+#include "data/SqlUtil.h"
+
+#include <QMetaType>
+#include <QSqlQuery>
+#include <QVariant>
+
+namespace {
+
+// Text columns hold an empty text, not NULL, when there is nothing to say (a null QString would
+// bind as NULL).
+QString text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+} // namespace
+
+CallLogRepository::CallLogRepository(QSqlDatabase db, QObject* parent) : QObject(parent), m_db(std::move(db))
+{
+    qRegisterMetaType<CallRecord>();
+}
+
+bool CallLogRepository::append(const CallRecord& record, QString* error)
+{
+    QSqlQuery q(m_db);
+    if (!q.prepare(QStringLiteral(
+            "insert into call_info(call_id, cust_name, start_time, end_time, call_tel, GuiShuDi, call_type, "
+            "status, BOX_ID, rec_file, if_record, FILE_SIZE, cust_id, line_no, call_dur, remark) "
+            "values(:call_id, :cust_name, :start_time, :end_time, :call_tel, :GuiShuDi, :call_type, "
+            ":status, :box_id, :rec_file, :if_record, :file_size, :cust_id, :line_no, :call_dur, :remark)"))) {
+        return Sql::exec(q, error); // reports the prepare error
+    }
+    q.bindValue(QStringLiteral(":call_id"), record.call_id);
+    q.bindValue(QStringLiteral(":cust_name"), text(record.cust_name));
+    q.bindValue(QStringLiteral(":start_time"), DateText::toDbText(record.start_time));
+    q.bindValue(QStringLiteral(":end_time"), DateText::toDbText(record.end_time));
+    q.bindValue(QStringLiteral(":call_tel"), text(record.call_tel));
+    q.bindValue(QStringLiteral(":GuiShuDi"), text(record.GuiShuDi));
+    q.bindValue(QStringLiteral(":call_type"), record.call_type);
+    q.bindValue(QStringLiteral(":status"), record.status);
+    q.bindValue(QStringLiteral(":box_id"), record.box_id);
+    q.bindValue(QStringLiteral(":rec_file"), text(record.rec_file));
+    q.bindValue(QStringLiteral(":if_record"), record.if_record);
+    q.bindValue(QStringLiteral(":file_size"),
+                record.file_size ? QVariant(*record.file_size) : QVariant(QMetaType::fromType<double>()));
+    q.bindValue(QStringLiteral(":cust_id"), record.cust_id);
+    q.bindValue(QStringLiteral(":line_no"), record.line_no);
+    q.bindValue(QStringLiteral(":call_dur"), record.call_dur);
+    q.bindValue(QStringLiteral(":remark"), text(record.remark));
+    if (!Sql::exec(q, error))
+        return false;
+    emit callLogged(record);
+    return true;
+}

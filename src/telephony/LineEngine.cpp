@@ -1,0 +1,863 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "telephony/LineEngine.h"
+
+#include "common/DateText.h"
+#include "common/TextCodec.h"
+#include "data/Keys.h"
+#include "data/SqlUtil.h"
+#include "telephony/LineView.h"
+#include "telephony/VoiceBox.h"
+#include "telephony/VoiceServices.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+
+namespace {
+
+// Line breaks in button and notice texts: Qt labels break lines at '\n'.
+const QString LineBreak = QStringLiteral("\n");
+
+// spec_phone.type of the two special lists.
+constexpr int NoRecordList = 0;
+constexpr int Blacklist = 2;
+
+bool inRange(int value, int low, int high)
+{
+    return value >= low && value <= high;
+}
+
+// The voice-service states in which the engine counts ticks and tests the time-outs.
+bool isTimedState(int state)
+{
+    return state == 4 || state == 5 || state == 22 || state == 32;
+}
+
+// GBK for the log file; a character GBK cannot hold is written as '?'.
+QByteArray gbkLine(QString text)
+{
+    QByteArray out;
+    for (;;) {
+        const TextCodec::EncodeResult r = TextCodec::encodeGbk(text);
+        out += r.bytes;
+        if (r.ok)
+            return out;
+        out += '?';
+        qsizetype skip = r.errorIndex + 1;
+        if (text.at(r.errorIndex).isHighSurrogate() && skip < text.size())
+            ++skip;
+        text = text.mid(skip);
+    }
+}
+
+} // namespace
+
+LineEngine::LineEngine(VoiceBox* box, Clock& clock, QSqlDatabase db, CallLogRepository& callLog,
+                       VoiceServices& voice, EngineDisplay& display, EngineSettings settings)
+    : m_box(box), m_clock(clock), m_db(std::move(db)), m_callLog(callLog), m_voice(voice), m_display(display),
+      m_settings(std::move(settings))
+{
+    m_nextCallId = Keys::nextKey(m_db, KeyColumn::CallInfo).value_or(1);
+}
+
+LineEngine::~LineEngine()
+{
+    stop();
+}
+
+int LineEngine::addLine(int channel, int lineNo, LineView* view)
+{
+    LineRecord r;
+    r.LineIndex = channel;
+    r.LineNo = lineNo;
+    r.StartTime = r.EndTime = m_clock.now();
+    m_lines.push_back(std::move(r));
+    m_views.push_back(view);
+    return int(m_lines.size()) - 1;
+}
+
+void LineEngine::start()
+{
+    if (!m_deviceOpen || !m_box || m_timer)
+        return;
+    m_timer = m_clock.startTimer(PollIntervalMs, [this] { PollLines(); });
+}
+
+void LineEngine::stop()
+{
+    if (m_timer)
+        m_clock.stopTimer(*m_timer);
+    m_timer.reset();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Texts
+
+QString LineEngine::stateText(int state)
+{
+    switch (state) {
+    case 0:
+        return QStringLiteral("空闲");
+    case 1:
+        return QStringLiteral("响铃...");
+    case 3:
+    case 15:
+        return QStringLiteral("通话中...");
+    case 4:
+        return QStringLiteral("放音...");
+    case 5:
+        return QStringLiteral("留言中...");
+    case 11:
+        return QStringLiteral("摘机");
+    case 12:
+    case 21:
+    case 31:
+        return QStringLiteral("拨号...");
+    case 14:
+        return QStringLiteral("收到回铃音");
+    case 22:
+        return QStringLiteral("留言外拨...");
+    case 23:
+        return QStringLiteral("播放留言...");
+    case 32:
+        return QStringLiteral("广告外拨...");
+    case 33:
+        return QStringLiteral("播放广告...");
+    case 58:
+    case 68:
+        return QStringLiteral("转人工通话中...");
+    default:
+        return QString();
+    }
+}
+
+int LineEngine::stateIcon(int state)
+{
+    switch (state) {
+    case 1:
+    case 22:
+    case 32:
+        return 2;
+    case 3:
+    case 5:
+    case 15:
+    case 23:
+    case 33:
+    case 58:
+    case 68:
+        return 3;
+    case 4:
+    case 11:
+    case 12:
+    case 14:
+    case 21:
+    case 31:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+QString LineEngine::modeSuffix(int speechMode)
+{
+    if (speechMode == 1)
+        return LineBreak + QStringLiteral("启动导航");
+    if (speechMode == 2)
+        return LineBreak + QStringLiteral("启动信箱");
+    return QString();
+}
+
+QString LineEngine::cleanNumber(const QString& number)
+{
+    const QString trimmed = number.trimmed();
+    bool ok = false;
+    trimmed.toLongLong(&ok, 10);
+    return ok ? trimmed : QString();
+}
+
+QString LineEngine::callerNumber(const QString& number, const QString& prefix)
+{
+    QString n = number.trimmed();
+    if (!prefix.isEmpty() && prefix.size() < n.size() && n.startsWith(prefix))
+        n = n.mid(prefix.size());
+    return cleanNumber(n);
+}
+
+void LineEngine::setLineButton(int line, const QString& text, int iconIndex)
+{
+    m_display.setLineButton(line, text + modeSuffix(m_lines[size_t(line)].SpeechMode), iconIndex);
+}
+
+void LineEngine::setStatus(const QString& text)
+{
+    if (m_unsaved.empty())
+        m_display.setStatusText(text);
+    else
+        m_display.setStatusText(text + QStringLiteral("  （%1条通话记录未保存）").arg(m_unsaved.size()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Poll
+
+void LineEngine::PollLines()
+{
+    if (!m_deviceOpen || !m_box)
+        return;
+    for (int i = 0; i < LineCount(); ++i) {
+        VoiceBoxEvent event;
+        if (m_box->getEvent(m_lines[size_t(i)].LineIndex, event) > 0) {
+            if (!handleEvent(i, event))
+                return; // the ring sound ended: the other lines wait for the next tick
+            refreshDisplay(i);
+        }
+        afterEvent(i);
+    }
+}
+
+void LineEngine::refreshDisplay(int line)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    if (r.LineState == 0)
+        ResetLine(line);
+    const QString text = stateText(r.LineState);
+    setLineButton(line, text, stateIcon(r.LineState));
+    setStatus(QStringLiteral("线路") + QString::number(r.LineNo) + QStringLiteral("-") + text + QStringLiteral(" ") +
+              r.CurrentNodeName);
+}
+
+void LineEngine::afterEvent(int line)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    LineView* v = m_views[size_t(line)];
+    const int ch = r.LineIndex;
+
+    // The voice menu is heard again when the caller has pressed nothing for a while.
+    if (r.RepeatTimer > 0) {
+        ++r.RepeatTimer;
+        if (r.RepeatTimer * PollIntervalMs >= RepeatDelayMs) {
+            r.PlayIndex = 0;
+            ++r.NoInputRepeats;
+            r.RepeatTimer = 0;
+            if (!r.PlayList.isEmpty())
+                PlayPrompt(line, r.PlayList.first());
+        }
+    }
+
+    if (isTimedState(r.LineState)) {
+        ++r.StateTicks;
+        ++r.IdleTicks;
+        CheckTimeouts(line);
+    }
+
+    if (r.HangUpRequest && r.LineState > 0) {
+        if (r.LineState == 1) {
+            // Rejecting a ringing call: take it and drop it, so the caller hears it end.
+            m_box->offHook(ch);
+            m_clock.pause(RejectPauseMs);
+            m_box->hangUp(ch);
+            if (v)
+                v->setButtonEnabled(CallButton::Reject, false);
+            r.CallStatus = 2;
+        } else {
+            m_box->hangUp(ch);
+            if (v)
+                v->setButtonEnabled(CallButton::Reject, false);
+        }
+        FinishCall(line);
+    }
+
+    if (r.AnswerRequest) {
+        r.AnswerRequest = false;
+        m_box->offHook(ch);
+        m_box->enableMicSpk(ch, 1);
+        m_box->enableMic(ch, 1);
+        m_box->clearEvents(ch);
+        r.CallStatus = 1;
+        StartTalk(line, false);
+        r.LineState = 3;
+    }
+
+    // A call being talked on does not keep the ring sound going.
+    if (r.LineState == 3 && r.PlayHandle != -1) {
+        m_box->stopPlayFile(ch, r.PlayHandle);
+        r.PlayHandle = -1;
+        m_box->closeDoPlay(ch);
+    }
+}
+
+bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    LineView* v = m_views[size_t(line)];
+    const int ch = r.LineIndex;
+    const int state = r.LineState;
+
+    switch (event.code) {
+    case VoiceEvent::LocalOffHook:
+        WriteDebugLog(QStringLiteral("本地话机摘机"));
+        if (v) {
+            v->setButtonVisible(CallButton::Answer, false);
+            v->setButtonVisible(CallButton::HangUp, false);
+        }
+        if (state == 0) {
+            r.LineState = 11;
+        } else if (state == 1 || inRange(state, 3, 5)) {
+            if (state != 5)
+                StartTalk(line, false);
+            r.CallStatus = 1;
+            r.LineState = 3;
+            stopPlaying(line);
+            r.MenuNodes.clear();
+        }
+        break;
+
+    case VoiceEvent::Ring:
+        WriteDebugLog(QStringLiteral("来电响铃"));
+        if (state != 1) {
+            // A ring on a line still holding a call ends that call first.
+            if (state != 0 && state != 4 && r.CallId != 0)
+                FinishCall(line);
+            r.LineState = 1;
+        }
+        ++r.RingCount;
+        if (!r.IncomingFlag && r.RingCount > 4)
+            OnIncomingCall(line, QString()); // no caller number came with the first rings
+        if (r.SpeechMode == 2 && r.MailboxArmed && r.RingCount >= r.Mailbox.ring_num) {
+            r.VoiceStep = 4;
+            PlayPrompt(line, r.Mailbox.greetingFile);
+        }
+        if (r.RingSoundEnabled && r.PlayHandle == -1 && r.IncomingFlag) {
+            if (micIn(line))
+                m_box->enableMicSpk(ch, 1);
+            r.PlayHandle = m_box->startPlayFile(ch, r.RingFile, 1);
+        }
+        break;
+
+    case VoiceEvent::DialFinished:
+        WriteDebugLog(QStringLiteral("拨号结束"));
+        if (state == 21) {
+            OnOutgoingCall(line, r.PhoneNumber);
+            r.LineState = 22;
+        } else if (state == 31) {
+            OnOutgoingCall(line, r.PhoneNumber);
+            r.LineState = 32;
+        } else if (state == 3 || r.VoiceStep == 8 || r.VoiceStep == 9) {
+            // dialling an extension for a transfer: the answer event continues
+        } else {
+            if (!micIn(line))
+                m_box->hangUp(ch); // the handset carries the call
+            OnOutgoingCall(line, r.PhoneNumber);
+            r.LineState = 15;
+            StartTalk(line, false);
+        }
+        break;
+
+    case VoiceEvent::PlayFinished:
+        WriteDebugLog(QStringLiteral("放音结束") + QString::number(r.VoiceStep));
+        r.PlayHandle = -1;
+        if (state < 3)
+            return false;
+        m_voice.ContinueAfterPlay(*this, line);
+        break;
+
+    case VoiceEvent::Dtmf:
+        WriteDebugLog(QStringLiteral("收到DTMF") + event.text);
+        r.NoInputRepeats = 0;
+        r.StateTicks = 0;
+        r.IdleTicks = 0;
+        m_voice.HandleDigit(*this, line, event.text.trimmed());
+        break;
+
+    case VoiceEvent::RemoteAnswered:
+        WriteDebugLog(QStringLiteral("对方摘机"));
+        if (inRange(state, 11, 13))
+            OnOutgoingCall(line, cleanNumber(r.PhoneNumber));
+        if (state == 22 || state == 32) {
+            r.VoiceStep = state == 22 ? 11 : 21;
+            r.PlayIndex = 0;
+            r.NoRecord = true;
+            if (!r.PlayList.isEmpty())
+                PlayPrompt(line, r.PlayList.first());
+            StartTalk(line, false);
+            r.CallStatus = 1;
+            r.LineState = state == 22 ? 23 : 33;
+        } else if (r.SpeechMode == 1 && r.VoiceStep == 9) {
+            stopPlaying(line);
+            m_box->startFlash(ch, 200, 1);
+            r.CallStatus = 1;
+            StartTalk(line, false);
+            r.LineState = 68;
+        } else if (r.SpeechMode == 1 && r.VoiceStep == 8) {
+            stopPlaying(line);
+            r.CallStatus = 1;
+            StartTalk(line, false);
+            r.LineState = 58;
+        } else {
+            StartTalk(line, false);
+            r.CallStatus = 1;
+            r.LineState = 15;
+        }
+        break;
+
+    case VoiceEvent::RemoteHangUp:
+        WriteDebugLog(QStringLiteral("对方挂机"));
+        if (inRange(state, 3, 5) || state >= 20)
+            FinishCall(line);
+        // On an outgoing call the handset still has to be put down.
+        if (!inRange(state, 11, 19))
+            r.LineState = 0;
+        break;
+
+    case VoiceEvent::NoAnswer:
+        WriteDebugLog(QStringLiteral("没人接听事件"));
+        break;
+
+    case VoiceEvent::Busy:
+        WriteDebugLog(QStringLiteral("忙音"));
+        if (inRange(state, 1, 10) || state >= 20)
+            FinishCall(line);
+        if (!inRange(state, 11, 19))
+            r.LineState = 0;
+        break;
+
+    case VoiceEvent::LocalOnHook:
+        WriteDebugLog(QStringLiteral("本地话机挂机"));
+        if (inRange(state, 3, 5) || state >= 14)
+            FinishCall(line);
+        r.LineState = 0;
+        break;
+
+    case VoiceEvent::HandsetDigits:
+        WriteDebugLog(QStringLiteral("话机拨号") + event.text);
+        r.PhoneNumber = event.text.trimmed();
+        break;
+
+    case VoiceEvent::CallerNumber:
+    case VoiceEvent::CallerNumberAlt: {
+        WriteDebugLog(QStringLiteral("来电号码") + event.text);
+        const QString number = event.text.trimmed();
+        if (!r.IncomingFlag) {
+            OnIncomingCall(line, number);
+        } else if (state == 1) {
+            // Compared the way it would be announced, so the same caller reported twice (both
+            // caller-number events, or with the switchboard prefix) stays one call.
+            const QString announced = callerNumber(number, m_settings.inprenbr);
+            if (!announced.isEmpty() && announced != r.PhoneNumber) {
+                // A different caller: the call announced so far is logged on its own.
+                LogCall(line);
+                OnIncomingCall(line, number);
+            }
+        }
+        break;
+    }
+
+    case VoiceEvent::CallerStopped:
+        if (state != 0) {
+            WriteDebugLog(QStringLiteral("对方停止呼叫"));
+            r.CallStatus = 0;
+            if (r.CallId != 0)
+                FinishCall(line);
+            r.LineState = 0;
+        }
+        break;
+
+    case VoiceEvent::RingBack:
+        WriteDebugLog(QStringLiteral("收到回铃音"));
+        if (event.text.size() >= 3 && r.VoiceStep != 8 && r.VoiceStep != 9) {
+            OnOutgoingCall(line, cleanNumber(event.text));
+            r.LineState = 14;
+        }
+        break;
+
+    case VoiceEvent::BoxRemoved:
+        WriteDebugLog(QStringLiteral("设备移除"));
+        break;
+
+    case VoiceEvent::BoxInserted:
+        WriteDebugLog(QStringLiteral("设备接入"));
+        break;
+
+    default:
+        break;
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Calls
+
+void LineEngine::OnIncomingCall(int line, const QString& number)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    LineView* v = m_views[size_t(line)];
+
+    setLineButton(line, QStringLiteral("电话呼入"), 2);
+    const QString caller = callerNumber(number, m_settings.inprenbr);
+
+    r.IncomingFlag = true;
+    if (v && v->isVisible())
+        v->hideWindow();
+    r.CallId = takeCallId();
+    r.StartTime = m_clock.now();
+    r.PhoneNumber = caller;
+    r.CallType = 0;
+    const bool headset = micIn(line);
+    if (v) {
+        v->setCaption(QStringLiteral("来电号码") + caller + QStringLiteral("..."));
+        v->showFirstPage();
+        v->setButtonEnabled(CallButton::NoRecord, true);
+        v->setButtonVisible(CallButton::NoRecord, true);
+        v->setButtonEnabled(CallButton::Reject, true);
+        v->setButtonVisible(CallButton::Reject, true);
+        v->setButtonVisible(CallButton::Answer, headset);
+        v->setButtonVisible(CallButton::HangUp, headset);
+    }
+
+    // A blacklisted caller is rejected by the next poll.
+    if (r.RejectEnabled && !caller.isEmpty() && isSpecialNumber(caller, Blacklist))
+        r.HangUpRequest = true;
+
+    if (r.SpeechMode == 1) {
+        m_voice.LoadMenuLevel(*this, line, -1, false);
+        if (!r.MenuNodes.isEmpty()) {
+            // The box answers at once with the welcome prompt.
+            r.PlayIndex = 0;
+            r.VoiceStep = 3;
+            if (!r.PlayList.isEmpty())
+                PlayPrompt(line, r.PlayList.first());
+        }
+    } else if (r.SpeechMode == 2) {
+        m_voice.PrepareMailbox(*this, line, caller);
+        r.VoiceStep = 4;
+    }
+
+    if (!v)
+        return;
+    if (m_settings.ifshowform) {
+        v->LookupCaller();
+    } else if (m_settings.ifoutform && !m_display.isApplicationActive()) {
+        v->LookupCaller();
+        const QString location = v->LocateNumber(caller);
+        m_display.showNotice(QStringLiteral("有电话[") + caller + QStringLiteral("]呼入") + LineBreak +
+                             QStringLiteral("[") + location + QStringLiteral("]"));
+    } else {
+        m_display.restoreApplication();
+        v->showInFront();
+    }
+}
+
+void LineEngine::OnOutgoingCall(int line, const QString& number)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    LineView* v = m_views[size_t(line)];
+
+    m_display.restoreApplication();
+    setLineButton(line, QStringLiteral("呼出..."), 1);
+    const QString called = cleanNumber(number);
+    if (v && v->isVisible())
+        v->hideWindow();
+    r.CallId = takeCallId();
+    r.StartTime = m_clock.now();
+    r.PhoneNumber = called;
+    r.CallType = 1;
+    if (!v)
+        return;
+    v->setCaption(QStringLiteral("正在呼叫") + called + QStringLiteral("..."));
+    v->showFirstPage();
+    v->setButtonEnabled(CallButton::NoRecord, true);
+    v->setButtonVisible(CallButton::NoRecord, true);
+    v->setButtonEnabled(CallButton::Reject, false);
+    v->setButtonVisible(CallButton::Reject, false);
+    v->setButtonVisible(CallButton::Answer, false);
+    v->setButtonVisible(CallButton::HangUp, micIn(line));
+    if (m_settings.ifshowform)
+        v->LookupCaller();
+    else
+        v->showInFront();
+}
+
+void LineEngine::StartTalk(int line, bool forceRecord)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    const int ch = r.LineIndex;
+
+    r.StartTime = m_clock.now();
+    r.RecordWanted = 1;
+    if (!r.PhoneNumber.isEmpty() && r.AutoRecord == 1 && !r.NoRecord) {
+        if (isSpecialNumber(r.PhoneNumber, NoRecordList))
+            r.RecordWanted = 0;
+    } else if (r.AutoRecord == 0 || r.NoRecord) {
+        r.RecordWanted = 0;
+    }
+    stopRecording(line);
+    if (forceRecord)
+        r.RecordWanted = 1; // voice messages are always recorded
+    if (r.CallId == 0)
+        r.CallId = takeCallId();
+
+    if (r.RecordWanted) {
+        QString folder = m_settings.RecordFolder;
+        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        r.RecordFile = folder + QString::number(r.CallId) + QStringLiteral(".wav");
+        r.RecordHandle = m_box->startRecordFile(ch, r.RecordFile);
+        if (r.RecordHandle == -1)
+            setStatus(QString::number(ch) + QStringLiteral("号线路录音出错！"));
+        else
+            r.Recorded = 1;
+    } else {
+        r.Recorded = 0;
+    }
+    setLineButton(line, QStringLiteral("通话中..."), 3);
+}
+
+void LineEngine::FinishCall(int line)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    const int state = r.LineState;
+    if (state == 31 || state == 32)
+        m_voice.SetJobState(*this, line, 4);
+    else if (state == 33)
+        m_voice.SetJobState(*this, line, 3);
+
+    r.LineState = 0;
+    stopRecording(line);
+    if (r.CallId == 0)
+        r.CallId = takeCallId();
+    LogCall(line);
+    ResetLine(line);
+    stopPlaying(line);
+    m_box->hangUp(r.LineIndex);
+}
+
+CallRecord LineEngine::recordOf(int line) const
+{
+    const LineRecord& r = m_lines[size_t(line)];
+    const LineView* v = m_views[size_t(line)];
+    CallRecord c;
+    c.call_id = r.CallId;
+    c.cust_name = v ? v->customerName() : QString();
+    c.start_time = r.StartTime;
+    c.end_time = r.EndTime;
+    c.call_tel = r.PhoneNumber;
+    c.GuiShuDi = v ? v->locationText() : QString();
+    c.call_type = r.CallType;
+    c.status = r.CallStatus;
+    c.box_id = r.LineBoxId;
+    if (r.Recorded == 1) {
+        c.rec_file = r.RecordFile;
+        c.if_record = 1;
+        const QFileInfo file(r.RecordFile);
+        c.file_size = file.exists() ? double(file.size()) / 1024.0 / 1024.0 : 0.0;
+    }
+    c.cust_id = r.CustId;
+    c.line_no = r.LineNo;
+    c.call_dur = int(r.StartTime.msecsTo(r.EndTime) / 1000);
+    c.remark = r.Remark.left(200);
+    return c;
+}
+
+bool LineEngine::LogCall(int line)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    LineView* v = m_views[size_t(line)];
+
+    r.EndTime = m_clock.now();
+    setLineButton(line, QStringLiteral("空闲"), 0);
+    if (v)
+        v->closeWindow();
+
+    // Rows a failed write left behind go first, so a passing lock or a full disk loses nothing.
+    m_unsaved.push_back(recordOf(line));
+    const bool stored = storeUnsaved();
+    if (!stored) {
+        while (int(m_unsaved.size()) > MaxUnsavedRows) {
+            appendDebugLine(QStringLiteral("通话记录%1无法保存，已放弃").arg(m_unsaved.front().call_id));
+            m_unsaved.pop_front();
+        }
+        setStatus(QStringLiteral("线路") + QString::number(r.LineNo) + QStringLiteral("通话记录保存失败"));
+    }
+
+    r.CallStatus = 0;
+    r.Recorded = 0;
+    r.NoRecord = false;
+    if (v)
+        v->setButtonEnabled(CallButton::NoRecord, true);
+    r.RecordHandle = -1;
+    return stored;
+}
+
+bool LineEngine::storeUnsaved()
+{
+    while (!m_unsaved.empty()) {
+        QString error;
+        if (!m_callLog.append(m_unsaved.front(), &error)) {
+            appendDebugLine(QStringLiteral("通话记录%1保存失败: ").arg(m_unsaved.front().call_id) + error);
+            return false;
+        }
+        m_unsaved.pop_front();
+    }
+    return true;
+}
+
+void LineEngine::PlayPrompt(int line, const QString& file)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    const int ch = r.LineIndex;
+    stopPlaying(line);
+    m_box->offHook(ch);
+    m_box->clearEvents(ch);
+    r.LineState = 4;
+    r.PlayHandle = m_box->startPlayFile(ch, file, 0);
+    m_box->closeDoPlay(ch);
+}
+
+void LineEngine::CheckTimeouts(int line)
+{
+    const LineRecord& r = m_lines[size_t(line)];
+    if (!isTimedState(r.LineState))
+        return;
+    const bool menuIgnored = r.NoInputRepeats >= 4;
+    const bool idle = qint64(r.IdleTicks) * PollIntervalMs >= IdleLimitMs && r.VoiceStep != 5;
+    const bool tooLong = qint64(r.StateTicks) * PollIntervalMs >= MessageLimitMs && r.VoiceStep == 5;
+    if (menuIgnored || idle || tooLong)
+        FinishCall(line);
+}
+
+void LineEngine::ResetLine(int line)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    const int ch = r.LineIndex;
+    r.StartTime = r.EndTime = m_clock.now();
+    r.CallStatus = 0;
+    r.Recorded = 0;
+    r.LineState = 0;
+    r.CallId = 0;
+    // An incoming call answered before it was announced sets no type of its own; it must not
+    // inherit the outgoing or voice-message type of the call before.
+    r.CallType = 0;
+    r.RingCount = 0;
+    r.RepeatTimer = 0;
+    r.NoInputRepeats = 0;
+    r.StateTicks = 0;
+    r.IdleTicks = 0;
+    r.VoiceStep = 0;
+    r.NoRecord = false;
+    r.HangUpRequest = false;
+    r.AnswerRequest = false;
+    r.IncomingFlag = false;
+    r.MailboxArmed = false;
+    r.PhoneNumber.clear();
+    r.EnteredBoxNumber.clear();
+    r.EnteredPassword.clear();
+    r.CurrentNodeName.clear();
+    r.Remark.clear();
+    r.MenuNodes.clear();
+    if (LineView* v = m_views[size_t(line)])
+        v->resetLastOrder();
+    if (micIn(line)) {
+        m_box->enableMicSpk(ch, 0);
+        m_box->enableMic(ch, 0);
+    }
+    setStatus(QStringLiteral("空闲"));
+    m_box->clearEvents(ch);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Window controls
+
+QString LineEngine::AutoCall(int line, const QString& number)
+{
+    if (line < 0 || line >= LineCount() || !m_box)
+        return QStringLiteral("没有设备");
+    LineRecord& r = m_lines[size_t(line)];
+    const int ch = r.LineIndex;
+    if (r.LineState != 0 && r.LineState != 11)
+        return QStringLiteral("线路[") + QString::number(r.LineNo) + QStringLiteral("]正忙");
+    if (r.LineState == 0) {
+        if (!micIn(line))
+            return QStringLiteral("请先拿起话筒");
+        m_box->enableMicSpk(ch, 1);
+        m_box->enableMic(ch, 1);
+    }
+    m_box->offHook(ch);
+    r.LineState = 12;
+    m_clock.pause(RejectPauseMs);
+    const QString dialled = m_settings.prenbr.trimmed() + number;
+    m_box->startDial(ch, dialled, 0);
+    r.PhoneNumber = number;
+    setStatus(QStringLiteral("正在拨叫号码") + dialled + QStringLiteral(" ..."));
+    return QString();
+}
+
+void LineEngine::DontRecord(int line)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    stopRecording(line);
+    if (LineView* v = m_views[size_t(line)])
+        v->setButtonEnabled(CallButton::NoRecord, false);
+    r.NoRecord = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Helpers
+
+bool LineEngine::micIn(int line) const
+{
+    return m_box && m_box->isMicIn(m_lines[size_t(line)].LineIndex) == 1;
+}
+
+bool LineEngine::isSpecialNumber(const QString& number, int type)
+{
+    QSqlQuery q(m_db);
+    q.prepare(QStringLiteral("select type from spec_phone where tel=:tel and type=:type"));
+    q.bindValue(QStringLiteral(":tel"), number);
+    q.bindValue(QStringLiteral(":type"), type);
+    QString error;
+    if (!Sql::exec(q, &error)) {
+        WriteDebugLog(QStringLiteral("号码名单查询失败: ") + error);
+        return false;
+    }
+    return q.next();
+}
+
+int LineEngine::takeCallId()
+{
+    return m_nextCallId++;
+}
+
+void LineEngine::stopPlaying(int line)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    if (r.PlayHandle != -1)
+        m_box->stopPlayFile(r.LineIndex, r.PlayHandle);
+    r.PlayHandle = -1;
+}
+
+void LineEngine::stopRecording(int line)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    if (r.RecordHandle != -1)
+        m_box->stopRecordFile(r.LineIndex, r.RecordHandle);
+    r.RecordHandle = -1;
+}
+
+void LineEngine::WriteDebugLog(const QString& text)
+{
+    if (m_settings.debug != 0)
+        appendDebugLine(text);
+}
+
+void LineEngine::appendDebugLine(const QString& text)
+{
+    const QString path = m_settings.ProgramFolder + QStringLiteral("debug.log");
+    QFile file(path);
+    // The log is emptied once it has grown past its limit, so it never fills the disk.
+    const QFileInfo info(path);
+    const QIODevice::OpenMode mode = info.exists() && info.size() > DebugLogLimit
+                                         ? QIODevice::WriteOnly | QIODevice::Truncate
+                                         : QIODevice::WriteOnly | QIODevice::Append;
+    if (!file.open(mode))
+        return;
+    file.write(gbkLine(DateText::toDbText(m_clock.now()) + QStringLiteral(" ") + text + QStringLiteral("\n")));
+}

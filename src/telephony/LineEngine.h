@@ -1,0 +1,136 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "common/Clock.h"
+#include "telephony/CallLogRepository.h"
+#include "telephony/EngineSettings.h"
+#include "telephony/LineRecord.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <deque>
+#include <optional>
+#include <vector>
+
+class EngineDisplay;
+class LineView;
+class VoiceBox;
+class VoiceServices;
+struct VoiceBoxEvent;
+
+// The per-line state machine behind every telephone line. It polls the voice box every 200 ms,
+// one event per line per pass, moves each line through its states, drives the line's call window
+// and the main window's line buttons and status bar, records talk phases and appends one call_info
+// row per finished call. Everything runs on the thread that owns the database connection; the
+// blocking pauses go through the Clock, so a VirtualClock replays whole calls without waiting.
+//
+// Operations take `line`, the index of the line in the order the lines were added (the start-up
+// code adds them in channel order, so it is the channel number).
+class LineEngine
+{
+public:
+    static constexpr int PollIntervalMs = 200;
+    static constexpr int RejectPauseMs = 400;
+    static constexpr int RepeatDelayMs = 3000;
+    static constexpr int IdleLimitMs = 60000;
+    static constexpr int MessageLimitMs = 1200000;
+    static constexpr qint64 DebugLogLimit = 2097152;
+    // Rows that could not be stored wait for a later call to take them along; beyond this many
+    // the oldest is given up (and written to the debug log).
+    static constexpr int MaxUnsavedRows = 1000;
+
+    // Every reference must outlive the engine. `box` may be null when no box was found.
+    LineEngine(VoiceBox* box, Clock& clock, QSqlDatabase db, CallLogRepository& callLog, VoiceServices& voice,
+               EngineDisplay& display, EngineSettings settings);
+    ~LineEngine();
+    LineEngine(const LineEngine&) = delete;
+    LineEngine& operator=(const LineEngine&) = delete;
+
+    // Adds the record of one channel; returns its line index. A reference from line() stays valid
+    // only until the next addLine.
+    int addLine(int channel, int lineNo, LineView* view);
+    LineRecord& line(int index) { return m_lines[size_t(index)]; }
+    const LineRecord& line(int index) const { return m_lines[size_t(index)]; }
+    LineView* view(int index) const { return m_views[size_t(index)]; }
+
+    // Starts the 200 ms poll when the box is open; stop() ends it.
+    void start();
+    void stop();
+    bool isPolling() const { return m_timer.has_value(); }
+
+    bool DeviceOpen() const { return m_deviceOpen; }
+    void setDeviceOpen(bool open) { m_deviceOpen = open; }
+    int LineCount() const { return int(m_lines.size()); }
+    // Read from call_info when the engine is made; the start-up code may set it again.
+    int NextCallId() const { return m_nextCallId; }
+    void setNextCallId(int id) { m_nextCallId = id; }
+
+    EngineSettings& settings() { return m_settings; }
+    VoiceBox* voiceBox() const { return m_box; }
+    Clock& clock() const { return m_clock; }
+    QSqlDatabase database() const { return m_db; }
+    EngineDisplay& display() const { return m_display; }
+    // Rows of finished calls that could not be stored yet.
+    int unsavedRowCount() const { return int(m_unsaved.size()); }
+
+    // The line machine.
+    void PollLines();
+    void OnIncomingCall(int line, const QString& number);
+    void OnOutgoingCall(int line, const QString& number);
+    void StartTalk(int line, bool forceRecord);
+    void FinishCall(int line);
+    // False when the row could not be stored now; it is kept and stored with a later call.
+    bool LogCall(int line);
+    void PlayPrompt(int line, const QString& file);
+    void CheckTimeouts(int line);
+    void ResetLine(int line);
+    void WriteDebugLog(const QString& text);
+
+    // The call window's controls. AutoCall dials `number` on the line and returns the message to
+    // show when it cannot ("" when dialling started). DontRecord stops the running recording and
+    // records nothing more for this call; what was recorded stays with the call.
+    QString AutoCall(int line, const QString& number);
+    void DontRecord(int line);
+
+    // Texts and icons of the line states; the line-button text gets the mode suffix.
+    static QString stateText(int state);
+    static int stateIcon(int state);
+    static QString modeSuffix(int speechMode);
+    // Trimmed, and empty when it is not a 64-bit integer.
+    static QString cleanNumber(const QString& number);
+    // A caller number as the line announces it: the switchboard prefix removed, then cleaned.
+    static QString callerNumber(const QString& number, const QString& prefix);
+
+    // The line button's text (the mode suffix is added) and icon.
+    void setLineButton(int line, const QString& text, int iconIndex);
+    // The status bar; while rows wait to be stored it says so as well.
+    void setStatus(const QString& text);
+
+private:
+    // False when the rest of the poll pass is to be skipped.
+    bool handleEvent(int line, const VoiceBoxEvent& event);
+    void refreshDisplay(int line);
+    void afterEvent(int line);
+    bool micIn(int line) const;
+    bool isSpecialNumber(const QString& number, int type);
+    int takeCallId();
+    void stopPlaying(int line);
+    void stopRecording(int line);
+    CallRecord recordOf(int line) const;
+    bool storeUnsaved();
+    void appendDebugLine(const QString& text);
+
+    VoiceBox* m_box;
+    Clock& m_clock;
+    QSqlDatabase m_db;
+    CallLogRepository& m_callLog;
+    VoiceServices& m_voice;
+    EngineDisplay& m_display;
+    EngineSettings m_settings;
+    std::vector<LineRecord> m_lines;
+    std::vector<LineView*> m_views;
+    std::deque<CallRecord> m_unsaved;
+    bool m_deviceOpen = false;
+    int m_nextCallId = 1;
+    std::optional<Clock::TimerId> m_timer;
+};
