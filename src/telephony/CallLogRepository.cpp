@@ -31,7 +31,8 @@ bool CallLogRepository::append(const CallRecord& record, QString* error)
             "insert into call_info(call_id, cust_name, start_time, end_time, call_tel, GuiShuDi, call_type, "
             "status, BOX_ID, rec_file, if_record, FILE_SIZE, cust_id, line_no, call_dur, remark) "
             "values(:call_id, :cust_name, :start_time, :end_time, :call_tel, :GuiShuDi, :call_type, "
-            ":status, :box_id, :rec_file, :if_record, :file_size, :cust_id, :line_no, :call_dur, :remark)"))) {
+            ":status, :box_id, :rec_file, :if_record, :file_size, :cust_id, :line_no, :call_dur, "
+            ":remark)"))) {
         return Sql::exec(q, error); // reports the prepare error
     }
     q.bindValue(QStringLiteral(":call_id"), record.call_id);

@@ -8,8 +8,8 @@
 // configuration files itself.
 struct EngineSettings
 {
-    QString inprenbr; // prefix a switchboard puts in front of caller numbers, removed again
-    QString prenbr;   // outside-line prefix put in front of every number dialled
+    QString inprenbr;        // prefix a switchboard puts in front of caller numbers, removed again
+    QString prenbr;          // outside-line prefix put in front of every number dialled
     bool ifshowform = false; // never show the call window for calls
     bool ifoutform = false;  // a notice instead of the call window when the program is not active
     int debug = 0;           // not 0: events are written to debug.log

@@ -221,8 +221,8 @@ void LineEngine::refreshDisplay(int line)
         ResetLine(line);
     const QString text = stateText(r.LineState);
     setLineButton(line, text, stateIcon(r.LineState));
-    setStatus(QStringLiteral("线路") + QString::number(r.LineNo) + QStringLiteral("-") + text + QStringLiteral(" ") +
-              r.CurrentNodeName);
+    setStatus(QStringLiteral("线路") + QString::number(r.LineNo) + QStringLiteral("-") + text +
+              QStringLiteral(" ") + r.CurrentNodeName);
 }
 
 void LineEngine::afterEvent(int line)
@@ -859,5 +859,6 @@ void LineEngine::appendDebugLine(const QString& text)
                                          : QIODevice::WriteOnly | QIODevice::Append;
     if (!file.open(mode))
         return;
-    file.write(gbkLine(DateText::toDbText(m_clock.now()) + QStringLiteral(" ") + text + QStringLiteral("\n")));
+    file.write(
+        gbkLine(DateText::toDbText(m_clock.now()) + QStringLiteral(" ") + text + QStringLiteral("\n")));
 }

@@ -76,8 +76,8 @@ struct LineRecord
     bool RejectEnabled = false;
     bool RingSoundEnabled = false;
     QString RingFile;
-    int LineBoxId = 0;  // box_id of the line's own mailbox, 0 when none
-    QString OwnNumber;  // the line's own telephone number, shown and stored only
+    int LineBoxId = 0; // box_id of the line's own mailbox, 0 when none
+    QString OwnNumber; // the line's own telephone number, shown and stored only
 
     // Driver handles and the recording decision of the current talk phase.
     int PlayHandle = -1;

@@ -3,7 +3,8 @@
 
 #include <QString>
 
-enum class CallButton {
+enum class CallButton
+{
     Answer,
     HangUp,
     NoRecord,
