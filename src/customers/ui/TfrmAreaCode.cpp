@@ -2,6 +2,7 @@
 #include "customers/ui/TfrmAreaCode.h"
 
 #include "app/AppContext.h"
+#include "common/ui/GridPainters.h"
 #include "common/ui/GridPrinter.h"
 #include "common/ui/Prompter.h"
 #include "customers/PhoneDirectory.h"
@@ -57,6 +58,7 @@ TfrmAreaCode::TfrmAreaCode(AppContext& context, QWidget* parent) : QWidget(paren
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    applyGridLook(m_grid);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);

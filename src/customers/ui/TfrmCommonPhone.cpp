@@ -2,6 +2,7 @@
 #include "customers/ui/TfrmCommonPhone.h"
 
 #include "app/AppContext.h"
+#include "common/ui/GridPainters.h"
 #include "common/ui/GridPrinter.h"
 #include "common/ui/Prompter.h"
 #include "customers/PhoneDirectory.h"
@@ -54,6 +55,7 @@ TfrmCommonPhone::TfrmCommonPhone(AppContext& context, QWidget* parent) : QWidget
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->horizontalHeader()->setStretchLastSection(true);
+    applyGridLook(m_grid);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* dial = new QAction(QStringLiteral("拨号"), m_grid);
     dial->setObjectName(QStringLiteral("acDial"));
