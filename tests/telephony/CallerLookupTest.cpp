@@ -3,6 +3,7 @@
 #include "common/DateText.h"
 #include "orders/OrderWindowPool.h"
 #include "support/TempDataFolder.h"
+#include "telephony/FakeOrderWindow.h"
 
 #include <QSqlQuery>
 #include <gtest/gtest.h>
@@ -315,32 +316,6 @@ TEST_F(CallerLookupTest, CallsPageShowsAtMostTheLatestHundred)
     EXPECT_EQ(rows.first().callId, 130);
     EXPECT_EQ(rows.last().callId, 31);
 }
-
-namespace {
-
-class FakeOrderWindow : public OrderEntryWindow
-{
-public:
-    bool isShowing() const override { return showing; }
-    void prepare(int c, int t, Mode m, const QString& p) override
-    {
-        custId = c;
-        orderType = t;
-        mode = m;
-        phone = p;
-    }
-    void setLastOrderList(const QStringList& l) override { lastOrder = l; }
-    void showModeless() override { showing = true; }
-
-    bool showing = false;
-    int custId = 0;
-    int orderType = -1;
-    Mode mode = Mode::Modify;
-    QString phone = "x";
-    QStringList lastOrder;
-};
-
-} // namespace
 
 TEST(OrderWindowPool, EightWindowsThenTheNinthIsRefused)
 {

@@ -1,0 +1,475 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "telephony/ui/TfrmInCall.h"
+
+#include "app/ProgramValues.h"
+#include "common/ui/GridPainters.h"
+#include "common/ui/Prompter.h"
+#include "customers/NumberLocation.h"
+#include "telephony/CallerLookup.h"
+#include "telephony/InCallModels.h"
+#include "telephony/LineEngine.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kDefaultCaption = QStringLiteral("电话呼入");
+const QString kDetailCaption = QStringLiteral("查看通话详细信息");
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QLatin1String(name));
+    b->setToolTip(hint);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QTableView* makeGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
+{
+    auto* grid = new QTableView(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->setModel(model);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->horizontalHeader()->setStretchLastSection(true);
+    applyGridLook(grid);
+    return grid;
+}
+
+} // namespace
+
+TfrmInCall::TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, QWidget* mainWindow,
+                       const OrderWindowPool::Factory& orderWindows)
+    : QDialog(mainWindow), m_context(context), m_areaCodes(areaCodes), m_mainWindow(mainWindow),
+      m_orderWindows(orderWindows)
+{
+    setObjectName(QStringLiteral("frmInCall"));
+    buildUi();
+}
+
+void TfrmInCall::attach(LineEngine* engine, int line)
+{
+    m_engine = engine;
+    m_line = line;
+}
+
+TfrmInCall::TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, const LoggedCall& call,
+                       QWidget* parent, const OrderWindowPool::Factory& orderWindows)
+    : QDialog(parent), m_context(context), m_areaCodes(areaCodes),
+      m_mainWindow(parent ? parent->window() : nullptr), m_orderWindows(orderWindows)
+{
+    setObjectName(QStringLiteral("frmInCallDetail"));
+    m_detailView = true;
+    m_ownRecord.PhoneNumber = call.callTel;
+    m_ownRecord.CallType = call.callType;
+    m_ownRecord.CustId = call.custId;
+    m_ownRecord.CallId = call.callId;
+    buildUi();
+    setWindowTitle(kDetailCaption);
+    // A logged call has nothing to answer or record; its orders and statistics are elsewhere.
+    for (QPushButton* b : {m_answer, m_hangUp, m_reject, m_noRecord})
+        b->hide();
+    m_pages->setTabVisible(OrdersPage, false);
+    m_pages->setTabVisible(StatisticsPage, false);
+    // Unlike the line's window, a detail view can be closed from its title bar.
+    setWindowFlag(Qt::WindowCloseButtonHint, true);
+}
+
+TfrmInCall::~TfrmInCall() = default;
+
+TfrmInCall::Settled TfrmInCall::showLoggedCall(const AppContext& context, const AreaCodeCache& areaCodes,
+                                               const LoggedCall& call, QWidget* parent,
+                                               const OrderWindowPool::Factory& orderWindows)
+{
+    TfrmInCall window(context, areaCodes, call, parent, orderWindows);
+    window.showFirstPage();
+    window.exec();
+    return {window.CustId(), window.customerName()};
+}
+
+void TfrmInCall::buildUi()
+{
+    setWindowTitle(kDefaultCaption);
+    // A dialog frame without system buttons that stays above the program the operator works in.
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
+    resize(730, 588);
+
+    auto* layout = new QVBoxLayout(this);
+    m_pages = new QTabWidget(this);
+    m_pages->setObjectName(QStringLiteral("pcMain"));
+    layout->addWidget(m_pages, 1);
+
+    // Customer page: the customer rows and the last order.
+    auto* customerPage = new QWidget(m_pages);
+    customerPage->setObjectName(QStringLiteral("tsCust"));
+    auto* customerLayout = new QVBoxLayout(customerPage);
+    auto* vxCust = new QFrame(customerPage);
+    vxCust->setObjectName(QStringLiteral("vxCust"));
+    vxCust->setFrameShape(QFrame::StyledPanel);
+    auto* rows = new QGridLayout(vxCust);
+    rows->setColumnStretch(1, 1);
+    int row = 0;
+    auto addRow = [&](const char* name, const QString& caption, QWidget* editor) {
+        editor->setObjectName(QLatin1String(name));
+        auto* label = new QLabel(caption, vxCust);
+        label->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
+        label->setBuddy(editor);
+        // Captions sit level with one-line values and at the top of the multi-line summary.
+        const bool multiLine = qobject_cast<QPlainTextEdit*>(editor) != nullptr;
+        rows->addWidget(label, row, 0, Qt::AlignLeft | (multiLine ? Qt::AlignTop : Qt::AlignVCenter));
+        rows->addWidget(editor, row, 1);
+        ++row;
+        return label;
+    };
+    auto lineEdit = [&] {
+        auto* e = new QLineEdit(vxCust);
+        e->setReadOnly(true);
+        return e;
+    };
+    m_veNbr = lineEdit();
+    addRow("veNbr", QStringLiteral("电话号码"), m_veNbr);
+    m_veCustName = lineEdit();
+    addRow("veCustName", QStringLiteral("客户名称"), m_veCustName);
+    m_veSex = new QComboBox(vxCust);
+    m_veSex->addItems({QStringLiteral("－未知"), QStringLiteral("－先生"), QStringLiteral("－女士")});
+    m_veSex->setEnabled(false);
+    QLabel* sexCaption = addRow("veSex", QStringLiteral("称谓"), m_veSex);
+    sexCaption->hide();
+    m_veSex->hide();
+    m_veAddr2 = lineEdit();
+    addRow("veAddr2", QStringLiteral("送餐地址"), m_veAddr2);
+    m_veAddr3 = lineEdit();
+    addRow("veAddr3", QStringLiteral("送餐地址2"), m_veAddr3);
+    m_veAddr1 = lineEdit();
+    addRow("veAddr1", QStringLiteral("附近街道"), m_veAddr1);
+    m_veMap = lineEdit();
+    addRow("veMap", QStringLiteral("地图方位"), m_veMap);
+    m_veGuishu = lineEdit();
+    QLabel* locationCaption = addRow("veGuishu", QStringLiteral("号码归属地"), m_veGuishu);
+    locationCaption->hide();
+    m_veGuishu->hide();
+    m_veFav = new QPlainTextEdit(vxCust);
+    m_veFav->setReadOnly(true);
+    m_veFav->setFixedHeight(m_veFav->fontMetrics().lineSpacing() * 4);
+    addRow("veFav", QStringLiteral("消费统计"), m_veFav);
+    m_veRemark = lineEdit();
+    addRow("veRemark", QStringLiteral("备注"), m_veRemark);
+    customerLayout->addWidget(vxCust);
+
+    auto* lastOrderBox = new QGroupBox(QStringLiteral("最近一次订单"), customerPage);
+    auto* lastOrderLayout = new QVBoxLayout(lastOrderBox);
+    m_lastOrderModel = new LastOrderModel(this);
+    m_lastOrderGrid = makeGrid(lastOrderBox, "grdLastOrder", m_lastOrderModel);
+    lastOrderLayout->addWidget(m_lastOrderGrid);
+    m_btModifyOrder = makeButton(lastOrderBox, "btModifyOrder", QStringLiteral("修改订单"));
+    m_btModifyOrder->setEnabled(false);
+    lastOrderLayout->addWidget(m_btModifyOrder, 0, Qt::AlignRight);
+    customerLayout->addWidget(lastOrderBox, 1);
+    m_pages->addTab(customerPage, QStringLiteral("客户信息"));
+
+    // The order list and sales views of the customer join these pages when they exist.
+    auto* ordersPage = new QWidget(m_pages);
+    ordersPage->setObjectName(QStringLiteral("tsOrders"));
+    m_pages->addTab(ordersPage, QStringLiteral("订餐记录"));
+    auto* statisticsPage = new QWidget(m_pages);
+    statisticsPage->setObjectName(QStringLiteral("tsStats"));
+    m_pages->addTab(statisticsPage, QStringLiteral("订餐统计"));
+
+    auto* callsPage = new QWidget(m_pages);
+    callsPage->setObjectName(QStringLiteral("tsCalls"));
+    auto* callsLayout = new QVBoxLayout(callsPage);
+    m_callsModel = new CallHistoryModel(this);
+    m_callsGrid = makeGrid(callsPage, "grdCalls", m_callsModel);
+    for (int c = CallHistoryModel::FirstHiddenColumn; c < CallHistoryModel::ColumnCount; ++c)
+        m_callsGrid->setColumnHidden(c, true);
+    callsLayout->addWidget(m_callsGrid, 1);
+    m_callCount = new QLabel(CallerLookup::callCountText(0), callsPage);
+    m_callCount->setObjectName(QStringLiteral("lbCallCount"));
+    callsLayout->addWidget(m_callCount);
+    m_pages->addTab(callsPage, QStringLiteral("通话记录"));
+
+    auto* buttons = new QHBoxLayout;
+    m_answer = makeButton(this, "SpeedButton1", QStringLiteral("接听(&Y)"));
+    m_hangUp = makeButton(this, "btHangup", QStringLiteral("挂机(&G)"));
+    m_reject = makeButton(this, "cxButton2", QStringLiteral(" 拒接(&N)"));
+    m_noRecord = makeButton(this, "cxButton1", QStringLiteral(" 不录音(&R)"));
+    m_addDelivery = makeButton(this, "AdvGlowButton1", QStringLiteral("增加外送订单(&A)"),
+                               QStringLiteral("新增外卖的订单"));
+    m_addPickUp = makeButton(this, "AdvGlowButton2", QStringLiteral("增加自取订单(&N)"),
+                             QStringLiteral("新增客户自取的订单"));
+    for (QPushButton* b : {m_answer, m_hangUp, m_reject, m_noRecord})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    buttons->addWidget(m_addDelivery);
+    buttons->addWidget(m_addPickUp);
+    layout->addLayout(buttons);
+
+    connect(m_pages, &QTabWidget::currentChanged, this, &TfrmInCall::pageShown);
+    connect(m_answer, &QPushButton::clicked, this, &TfrmInCall::answerClicked);
+    connect(m_hangUp, &QPushButton::clicked, this, &TfrmInCall::hangUpClicked);
+    connect(m_reject, &QPushButton::clicked, this, &TfrmInCall::rejectClicked);
+    connect(m_noRecord, &QPushButton::clicked, this, &TfrmInCall::noRecordClicked);
+    connect(m_btModifyOrder, &QPushButton::clicked, this, &TfrmInCall::modifyOrderClicked);
+    connect(m_addDelivery, &QPushButton::clicked, this,
+            [this] { openOrderWindow(OrderWindowPool::Delivery); });
+    connect(m_addPickUp, &QPushButton::clicked, this, [this] { openOrderWindow(OrderWindowPool::PickUp); });
+}
+
+LineRecord& TfrmInCall::record()
+{
+    // The engine's reference is looked up each time: it moves when lines are added.
+    return m_engine ? m_engine->line(m_line) : m_ownRecord;
+}
+
+const LineRecord& TfrmInCall::record() const
+{
+    return m_engine ? std::as_const(*m_engine).line(m_line) : m_ownRecord;
+}
+
+int TfrmInCall::CustId() const
+{
+    return record().CustId;
+}
+
+QString TfrmInCall::PhoneNumber() const
+{
+    return record().PhoneNumber;
+}
+
+QPushButton* TfrmInCall::button(CallButton which) const
+{
+    switch (which) {
+    case CallButton::Answer:
+        return m_answer;
+    case CallButton::HangUp:
+        return m_hangUp;
+    case CallButton::NoRecord:
+        return m_noRecord;
+    case CallButton::Reject:
+        return m_reject;
+    }
+    return nullptr;
+}
+
+void TfrmInCall::showInFront()
+{
+    if (m_mainWindow) {
+        if (m_mainWindow->isHidden())
+            m_mainWindow->show();
+        if (!m_mainWindow->isActiveWindow())
+            m_mainWindow->raise();
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+void TfrmInCall::hideWindow()
+{
+    hide();
+}
+
+void TfrmInCall::closeWindow()
+{
+    // The window belongs to its line for the whole run: closing only hides it.
+    hide();
+}
+
+void TfrmInCall::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void TfrmInCall::showFirstPage()
+{
+    m_pages->setCurrentIndex(CustomerPage);
+}
+
+void TfrmInCall::setButtonEnabled(CallButton which, bool enabled)
+{
+    if (QPushButton* b = button(which))
+        b->setEnabled(enabled);
+}
+
+void TfrmInCall::setButtonVisible(CallButton which, bool visible)
+{
+    if (QPushButton* b = button(which))
+        b->setVisible(visible);
+}
+
+void TfrmInCall::LookupCaller()
+{
+    LineRecord& line = record();
+    QString error;
+    const CallerLookup::CallerRecord r = CallerLookup::LookupCaller(m_context.db(), line.PhoneNumber, &error);
+    if (!error.isEmpty())
+        qWarning("caller lookup failed: %s", qPrintable(error));
+    line.CustId = r.custId;
+    m_favouriteText = r.favouriteText;
+    m_veNbr->setText(r.phoneNumber);
+    m_veCustName->setText(r.custName);
+    m_veSex->setCurrentIndex(r.sex.isNull() ? 0 : r.sex.toInt() == 0 ? 1 : r.sex.toInt() == 1 ? 2 : 0);
+    m_veAddr2->setText(r.addr);
+    m_veAddr3->setText(r.addr2);
+    m_veAddr1->setText(r.companyAddr);
+    m_veMap->setText(r.nationality);
+    m_veFav->setPlainText(r.spending);
+    m_veRemark->setText(r.remark);
+    m_veGuishu->setText(r.location);
+}
+
+QString TfrmInCall::LocateNumber(const QString& number)
+{
+    return ::LocateNumber(m_context.db(), m_areaCodes, number);
+}
+
+QString TfrmInCall::customerName() const
+{
+    return m_veCustName->text();
+}
+
+QString TfrmInCall::locationText() const
+{
+    return m_veGuishu->text();
+}
+
+void TfrmInCall::resetLastOrder()
+{
+    m_lastOrderId = CallerLookup::NoId;
+}
+
+void TfrmInCall::AutoCall(const QString& number)
+{
+    const QString refusal = m_engine ? m_engine->AutoCall(m_line, number) : QStringLiteral("没有设备");
+    if (!refusal.isEmpty())
+        Prompter::instance().message(isVisible() ? this : m_mainWindow, QStringLiteral("提示"), refusal);
+}
+
+void TfrmInCall::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    centreOnMainWindow();
+    pageShown(m_pages->currentIndex());
+}
+
+void TfrmInCall::centreOnMainWindow()
+{
+    if (m_centred || !m_mainWindow || !m_mainWindow->isVisible())
+        return;
+    m_centred = true;
+    QRect frame = frameGeometry();
+    frame.moveCenter(m_mainWindow->frameGeometry().center());
+    move(frame.topLeft());
+}
+
+void TfrmInCall::pageShown(int index)
+{
+    // Hidden pages are brought up to date when the window is shown.
+    if (!isVisible())
+        return;
+    switch (index) {
+    case CustomerPage:
+        showCustomerPage();
+        break;
+    case CallsPage:
+        showCallsPage();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmInCall::showCustomerPage()
+{
+    LookupCaller();
+    m_btModifyOrder->setEnabled(false);
+    m_lastOrderId = CallerLookup::NoId;
+    m_lastOrderModel->setLines({});
+    const int custId = CustId();
+    if (custId == CallerLookup::NoId)
+        return;
+    QString error;
+    const CallerLookup::LastOrder last = CallerLookup::lastOrder(m_context.db(), custId, &error);
+    if (!error.isEmpty())
+        qWarning("last order query failed: %s", qPrintable(error));
+    if (last.orderId == CallerLookup::NoId)
+        return;
+    m_lastOrderId = last.orderId;
+    m_btModifyOrder->setEnabled(last.modifiable);
+    m_lastOrderModel->setLines(last.lines);
+}
+
+void TfrmInCall::showCallsPage()
+{
+    QString error;
+    m_callsModel->setRows(CallerLookup::callHistory(m_context.db(), CustId(), PhoneNumber(), &error));
+    if (!error.isEmpty())
+        qWarning("call history query failed: %s", qPrintable(error));
+    m_callCount->setText(CallerLookup::callCountText(m_callsModel->rowCount()));
+    m_callsGrid->resizeColumnsToContents();
+}
+
+void TfrmInCall::openOrderWindow(int orderType)
+{
+    QList<OrderWindowPool::LastOrderLine> lines;
+    for (const CallerLookup::OrderLine& l : m_lastOrderModel->lines())
+        lines.append({l.productName, l.price, l.amount});
+    const OrderWindowPool::OpenResult result = m_orderWindows.open(
+        CustId(), orderType, PhoneNumber(), OrderWindowPool::lastOrderList(m_favouriteText, lines));
+    if (result == OrderWindowPool::OpenResult::Full)
+        Prompter::instance().message(this, QStringLiteral("提示"), OrderWindowPool::fullWarning(orderType),
+                                     QMessageBox::Warning);
+}
+
+void TfrmInCall::answerClicked()
+{
+    if (m_engine && record().LineState == 1)
+        record().AnswerRequest = true;
+}
+
+void TfrmInCall::hangUpClicked()
+{
+    if (m_engine && record().LineState > 2)
+        record().HangUpRequest = true;
+}
+
+void TfrmInCall::rejectClicked()
+{
+    if (m_engine)
+        record().HangUpRequest = true;
+}
+
+void TfrmInCall::noRecordClicked()
+{
+    if (!m_engine)
+        return;
+    m_engine->DontRecord(m_line);
+    m_noRecord->setEnabled(false);
+}
+
+void TfrmInCall::modifyOrderClicked()
+{
+    if (!m_context.values || m_context.values->CurrentUserId != 0) {
+        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("只有管理员才可以修改"));
+        return;
+    }
+    if (m_orderModifier && m_orderModifier(this, CustId(), m_lastOrderId))
+        showCustomerPage();
+}
