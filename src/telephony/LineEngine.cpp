@@ -302,7 +302,9 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
         if (state == 0) {
             r.LineState = 11;
         } else if (state == 1 || inRange(state, 3, 5)) {
-            if (state != 5)
+            // Lifting the handset while already talking on the headset continues the same talk:
+            // starting it again would restart the recording over the part already recorded.
+            if (state != 5 && state != 3)
                 StartTalk(line, false);
             r.CallStatus = 1;
             r.LineState = 3;

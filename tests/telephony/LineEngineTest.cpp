@@ -82,6 +82,28 @@ std::vector<Scenario> scenarios()
          {"1 type=0 status=1 tel=13812345678 cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=5 line=1"},
          {}},
 
+        {"HandsetLiftedDuringHeadsetTalkKeepsTheRecording",
+         [](EngineRig& t) { t.box.setHeadset(0, true); },
+         [](EngineRig& t) {
+             t.box.startCall(0, Caller);
+             t.run(400);
+             t.line().AnswerRequest = true;
+             t.run(3000);
+             t.box.handsetOffHook(0); // the operator moves from the headset to the handset
+             t.run(2000);
+             t.box.handsetOnHook(0);
+             t.run(200);
+         },
+         {0, 1, 3, 0},
+         {"offHook", "enableMicSpk 1", "enableMic 1", Recording1, "stopRecordFile 1", "enableMicSpk 0",
+          "enableMic 0", "hangUp", "enableMicSpk 0", "enableMic 0"},
+         {"1 type=0 status=1 tel=13812345678 cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=5 line=1"},
+         [](EngineRig& t) {
+             const auto info = WaveFile::readInfo(t.data.file("wavefile/1.wav"));
+             ASSERT_TRUE(info.has_value());
+             EXPECT_EQ(info->durationMs, 5000); // the whole talk, not only the part after the handset
+         }},
+
         {"RejectedByButton",
          {},
          [](EngineRig& t) {
