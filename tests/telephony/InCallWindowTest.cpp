@@ -11,6 +11,7 @@
 #include "telephony/LineEngine.h"
 #include "telephony/SimVoiceBox.h"
 #include "telephony/VoiceServices.h"
+#include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TfrmInCall.h"
 
 #include <QApplication>
@@ -281,4 +282,43 @@ TEST_F(InCallWindowTest, DetailViewOfALoggedCall)
     EXPECT_TRUE(inspected);
     EXPECT_EQ(settled.custId, 1);
     EXPECT_EQ(settled.custName, "张三");
+}
+
+TEST(InCallWindowFactory, EachLineGetsItsOwnWindow)
+{
+    TempDataFolder data;
+    data.exec("insert into cust_info(cust_id,cust_name) values(2,'李四')");
+    data.exec("insert into cust_phone(Tel,cust_id) values('87654321',2)");
+    VirtualClock clock;
+    SimVoiceBox box(clock, 2);
+    box.initialize();
+    CallLogRepository log(data.db());
+    NullVoiceServices voice;
+    FakeEngineDisplay display;
+    ProgramValues values;
+    AppContext context;
+    context.database = &data.database();
+    context.values = &values;
+    AreaCodeCache areaCodes;
+    QWidget mainWindow;
+    InCallWindowFactory factory(context, areaCodes, &mainWindow);
+    LineEngine engine(&box, clock, data.db(), log, voice, display, {});
+    for (int channel = 0; channel < 2; ++channel)
+        engine.addLine(channel, channel + 1, factory.createLineWindow(engine, engine.LineCount()));
+    engine.setDeviceOpen(true);
+    engine.start();
+
+    ASSERT_TRUE(box.startCall(1, "87654321"));
+    clock.advance(400);
+    ASSERT_NE(factory.window(1), nullptr);
+    EXPECT_TRUE(factory.window(1)->isVisible());
+    EXPECT_EQ(factory.window(1)->findChild<QLineEdit*>("veCustName")->text(), "李四");
+    EXPECT_EQ(engine.line(1).CustId, 2);
+    EXPECT_FALSE(factory.window(0)->isVisible());
+    EXPECT_EQ(engine.line(0).CustId, -999);
+
+    engine.stop();
+    factory.destroyLineWindows();
+    EXPECT_EQ(factory.window(0), nullptr);
+    EXPECT_TRUE(mainWindow.findChildren<TfrmInCall*>().isEmpty());
 }

@@ -1,0 +1,40 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "telephony/ui/InCallWindowFactory.h"
+
+#include "telephony/ui/TfrmInCall.h"
+
+InCallWindowFactory::InCallWindowFactory(const AppContext& context, const AreaCodeCache& areaCodes,
+                                         QWidget* mainWindow, OrderWindowPool::Factory orderWindows)
+    : m_context(context), m_areaCodes(areaCodes), m_mainWindow(mainWindow),
+      m_orderWindows(std::move(orderWindows))
+{
+}
+
+InCallWindowFactory::~InCallWindowFactory()
+{
+    destroyLineWindows();
+}
+
+LineView* InCallWindowFactory::createLineWindow(LineEngine& engine, int line)
+{
+    auto* window = new TfrmInCall(m_context, m_areaCodes, m_mainWindow, m_orderWindows);
+    window->setObjectName(QStringLiteral("frmInCall%1").arg(line));
+    // The engine adds the line's record right after this; the window only looks it up later.
+    window->attach(&engine, line);
+    if (line >= int(m_windows.size()))
+        m_windows.resize(size_t(line) + 1);
+    m_windows[size_t(line)] = window;
+    return window;
+}
+
+void InCallWindowFactory::destroyLineWindows()
+{
+    for (QPointer<TfrmInCall>& w : m_windows)
+        delete w.data(); // the main window may already have freed it with its children
+    m_windows.clear();
+}
+
+TfrmInCall* InCallWindowFactory::window(int line) const
+{
+    return line >= 0 && line < int(m_windows.size()) ? m_windows[size_t(line)].data() : nullptr;
+}
