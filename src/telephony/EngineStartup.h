@@ -56,6 +56,8 @@ public:
     const AreaCodeCache& AreaCodes() const { return m_areaCodes; }
     TelephoneSettings& settings() { return m_settings; }
     QString lastError() const { return m_lastError; }
+    // The callbacks in use; they may be changed until StartEngine runs.
+    StartupHooks& hooks() { return m_hooks; }
 
     // Free space of the volume holding `folder` in MB (bytes / 1024 / 1024), -1 when the folder
     // is on no mounted volume.

@@ -4,50 +4,19 @@
 #include "app/ProgramValues.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
-#include "support/FakeLineView.h"
 #include "support/TempDataFolder.h"
 #include "telephony/CallLogRepository.h"
-#include "telephony/LineBar.h"
 #include "telephony/LineEngine.h"
 #include "telephony/SimVoiceBox.h"
+#include "telephony/StartupFakes.h"
 #include "telephony/VoiceServices.h"
 
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 #include <memory>
-#include <vector>
 
 namespace {
-
-class FakeLineBar : public LineBar
-{
-public:
-    void addLineButton(int channel, const QString& text, int icon, const QString& hint) override
-    {
-        buttons << QStringLiteral("%1:%2/%3/%4").arg(channel).arg(text).arg(icon).arg(hint);
-    }
-    void addNoDeviceButton() override { buttons << QStringLiteral("no device"); }
-    QStringList buttons;
-};
-
-class FakeWindows : public LineWindowFactory
-{
-public:
-    LineView* createLineWindow(LineEngine& engine, int line) override
-    {
-        views.push_back(std::make_unique<FakeLineView>());
-        views.back()->attach(&engine, line);
-        return views.back().get();
-    }
-    void destroyLineWindows() override
-    {
-        views.clear();
-        ++destroyed;
-    }
-    std::vector<std::unique_ptr<FakeLineView>> views;
-    int destroyed = 0;
-};
 
 // One program start over a shared data folder: a fresh engine, box and main window each time,
 // as after a restart.
