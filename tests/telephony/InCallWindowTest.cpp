@@ -256,6 +256,17 @@ TEST_F(InCallWindowTest, DialRefusalsAreShown)
     EXPECT_EQ(prompter.shown.last(), "没有设备");
 }
 
+TEST_F(InCallWindowTest, LocatesNumbersWithTheAreaCodesItWasGiven)
+{
+    // The window answers from the start-up's cached codes, not from the table.
+    data.exec("insert into area_code(area_code,name,province) values('0592','厦门','福建')");
+    const AreaCodeCache codes({{"0591", "福州", "福建"}});
+    TfrmInCall located(context, codes, &mainWindow);
+    EXPECT_EQ(located.LocateNumber("059187654321"), "福建福州");
+    EXPECT_EQ(located.LocateNumber("059287654321"), "");
+    EXPECT_EQ(located.LocateNumber("12"), "未知区域");
+}
+
 TEST_F(InCallWindowTest, DetailViewOfALoggedCall)
 {
     bool inspected = false;
