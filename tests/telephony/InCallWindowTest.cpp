@@ -310,9 +310,10 @@ TEST(InCallWindowFactory, EachLineGetsItsOwnWindow)
     AppContext context;
     context.database = &data.database();
     context.values = &values;
-    AreaCodeCache areaCodes;
+    const AreaCodeCache areaCodes({{"0591", "福州", "福建"}});
     QWidget mainWindow;
-    InCallWindowFactory factory(context, areaCodes, &mainWindow);
+    InCallWindowFactory factory(context, &mainWindow);
+    factory.setAreaCodes(&areaCodes);
     LineEngine engine(&box, clock, data.db(), log, voice, display, {});
     for (int channel = 0; channel < 2; ++channel)
         engine.addLine(channel, channel + 1, factory.createLineWindow(engine, engine.LineCount()));
@@ -327,6 +328,7 @@ TEST(InCallWindowFactory, EachLineGetsItsOwnWindow)
     EXPECT_EQ(engine.line(1).CustId, 2);
     EXPECT_FALSE(factory.window(0)->isVisible());
     EXPECT_EQ(engine.line(0).CustId, -999);
+    EXPECT_EQ(factory.window(0)->LocateNumber("059112345678"), "福建福州");
 
     engine.stop();
     factory.destroyLineWindows();

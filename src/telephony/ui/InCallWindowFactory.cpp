@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/InCallWindowFactory.h"
 
+#include "customers/NumberLocation.h"
 #include "telephony/ui/TfrmInCall.h"
 
-InCallWindowFactory::InCallWindowFactory(const AppContext& context, const AreaCodeCache& areaCodes,
-                                         QWidget* mainWindow, OrderWindowPool::Factory orderWindows)
-    : m_context(context), m_areaCodes(areaCodes), m_mainWindow(mainWindow),
-      m_orderWindows(std::move(orderWindows))
+InCallWindowFactory::InCallWindowFactory(const AppContext& context, QWidget* mainWindow,
+                                         OrderWindowPool::Factory orderWindows)
+    : m_context(context), m_mainWindow(mainWindow), m_orderWindows(std::move(orderWindows))
 {
 }
 
@@ -17,7 +17,9 @@ InCallWindowFactory::~InCallWindowFactory()
 
 LineView* InCallWindowFactory::createLineWindow(LineEngine& engine, int line)
 {
-    auto* window = new TfrmInCall(m_context, m_areaCodes, m_mainWindow, m_orderWindows);
+    static const AreaCodeCache noAreaCodes;
+    auto* window =
+        new TfrmInCall(m_context, m_areaCodes ? *m_areaCodes : noAreaCodes, m_mainWindow, m_orderWindows);
     window->setObjectName(QStringLiteral("frmInCall%1").arg(line));
     // The engine adds the line's record right after this; the window only looks it up later.
     window->attach(&engine, line);

@@ -13,12 +13,18 @@ class QWidget;
 class TfrmInCall;
 
 // Makes one TfrmInCall per line, parented to the main window so it centres on it and goes with
-// it. `areaCodes` (the start-up's cache) and `mainWindow` must outlive the windows.
+// it. `mainWindow` must outlive the windows.
 class InCallWindowFactory : public LineWindowFactory
 {
 public:
-    InCallWindowFactory(const AppContext& context, const AreaCodeCache& areaCodes, QWidget* mainWindow,
+    InCallWindowFactory(const AppContext& context, QWidget* mainWindow,
                         OrderWindowPool::Factory orderWindows = {});
+
+    // The area codes the windows locate numbers with: the start-up's cache, which exists only
+    // once the workspace does and is filled while the lines start, so it is handed over by
+    // address before the engine starts. It must outlive the windows. Without it the windows
+    // know no area codes.
+    void setAreaCodes(const AreaCodeCache* areaCodes) { m_areaCodes = areaCodes; }
     ~InCallWindowFactory() override;
 
     LineView* createLineWindow(LineEngine& engine, int line) override;
@@ -29,7 +35,7 @@ public:
 
 private:
     AppContext m_context;
-    const AreaCodeCache& m_areaCodes;
+    const AreaCodeCache* m_areaCodes = nullptr;
     QWidget* m_mainWindow;
     OrderWindowPool::Factory m_orderWindows;
     std::vector<QPointer<TfrmInCall>> m_windows; // by line
