@@ -23,9 +23,8 @@ const QString kErrorCaption = QStringLiteral("错误");
 } // namespace
 
 EngineStartup::EngineStartup(AppContext& context, VoiceBox* box, LineEngine& engine, LineBar& bar,
-                             LineWindowFactory& windows, StartupHooks hooks)
-    : m_context(context), m_box(box), m_engine(engine), m_bar(bar), m_windows(windows),
-      m_hooks(std::move(hooks))
+                             StartupHooks hooks)
+    : m_context(context), m_box(box), m_engine(engine), m_bar(bar), m_hooks(std::move(hooks))
 {
 }
 
@@ -175,11 +174,12 @@ void EngineStartup::checkFreeSpace()
                             QStringLiteral("磁盘空间不足,请使用admin用户登录该系统,清理声音文件"));
 }
 
-bool EngineStartup::StartEngine()
+bool EngineStartup::StartEngine(LineWindowFactory& windows)
 {
     if (m_started)
         return m_lastError.isEmpty();
     m_started = true;
+    m_windows = &windows;
     const QSqlDatabase db = m_context.db();
 
     openBox();
@@ -197,7 +197,7 @@ bool EngineStartup::StartEngine()
         m_bar.addNoDeviceButton();
     for (int channel = 0; channel < m_lineCount; ++channel) {
         const int line = m_engine.LineCount();
-        LineView* view = m_windows.createLineWindow(m_engine, line);
+        LineView* view = windows.createLineWindow(m_engine, line);
         m_engine.addLine(channel, 0, view);
         m_bar.addLineButton(channel, kIdleText, 0, QStringLiteral("线路") + QString::number(channel));
     }
@@ -237,7 +237,8 @@ void EngineStartup::ShutdownEngine()
         return;
     m_shutDown = true;
     m_engine.stop();
-    m_windows.destroyLineWindows();
+    if (m_windows)
+        m_windows->destroyLineWindows();
     if (m_box)
         m_box->disable();
 

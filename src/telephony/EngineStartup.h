@@ -42,11 +42,12 @@ public:
 
     // Every reference must outlive this object. `box` is null when no box is configured.
     EngineStartup(AppContext& context, VoiceBox* box, LineEngine& engine, LineBar& bar,
-                  LineWindowFactory& windows, StartupHooks hooks = {});
+                  StartupHooks hooks = {});
 
-    // Runs every start-up step. False when a step failed (its message has been shown and is in
-    // lastError()); the steps after it were skipped and the poll is not running.
-    bool StartEngine();
+    // Runs every start-up step, creating the call windows with `windows` (which must live until
+    // ShutdownEngine). False when a step failed (its message has been shown and is in
+    // lastError()); the steps after it were skipped and the poll is not running. Runs once.
+    bool StartEngine(LineWindowFactory& windows);
     // Stops the poll, frees the call windows, closes the box (once, however often it is called)
     // and removes old calendar entries.
     void ShutdownEngine();
@@ -76,7 +77,7 @@ private:
     VoiceBox* m_box;
     LineEngine& m_engine;
     LineBar& m_bar;
-    LineWindowFactory& m_windows;
+    LineWindowFactory* m_windows = nullptr;
     StartupHooks m_hooks;
     TelephoneSettings m_settings;
     AreaCodeCache m_areaCodes;

@@ -37,7 +37,7 @@ struct Start
     Start(AppContext& context, VirtualClock& clock, int lines, StartupHooks hooks = {})
         : callLog(context.db()), box(lines > 0 ? std::make_unique<SimVoiceBox>(clock, lines) : nullptr),
           engine(box.get(), clock, context.db(), callLog, voice, display, {}),
-          startup(context, box.get(), engine, bar, windows, withRecorders(std::move(hooks)))
+          startup(context, box.get(), engine, bar, withRecorders(std::move(hooks)))
     {
     }
     StartupHooks withRecorders(StartupHooks hooks)
@@ -94,7 +94,7 @@ TEST(EngineStartup, NewChannelsAreProvisionedOnceAndKeepTheirNumbers)
 
     {
         Start s(f.context, f.clock, 2);
-        ASSERT_TRUE(s.startup.StartEngine()) << s.startup.lastError().toStdString();
+        ASSERT_TRUE(s.startup.StartEngine(s.windows)) << s.startup.lastError().toStdString();
         EXPECT_EQ(s.lineNumbers(), (QList<int>{5, 6}));
         EXPECT_EQ(s.engine.line(0).LineBoxId, 8);
         EXPECT_EQ(s.engine.line(1).LineBoxId, 9);
@@ -114,7 +114,7 @@ TEST(EngineStartup, NewChannelsAreProvisionedOnceAndKeepTheirNumbers)
     f.folder.exec("update sysconfig set conf_value='own.wav' where line_no=6 and conf_id=10");
     {
         Start s(f.context, f.clock, 2);
-        ASSERT_TRUE(s.startup.StartEngine());
+        ASSERT_TRUE(s.startup.StartEngine(s.windows));
         EXPECT_EQ(s.lineNumbers(), (QList<int>{5, 6}));
         EXPECT_EQ(s.engine.line(1).LineBoxId, 9);
         EXPECT_EQ(s.engine.line(1).RingFile, "own.wav");
@@ -128,7 +128,7 @@ TEST(EngineStartup, FirstLinesEverStartAtOne)
 {
     StartupFixture f;
     Start s(f.context, f.clock, 2);
-    ASSERT_TRUE(s.startup.StartEngine());
+    ASSERT_TRUE(s.startup.StartEngine(s.windows));
     EXPECT_EQ(s.lineNumbers(), (QList<int>{1, 2}));
     // The template mailbox holds box id 0, so the first real mailboxes are 1 and 2.
     EXPECT_EQ(s.engine.line(0).LineBoxId, 1);
@@ -147,7 +147,7 @@ TEST(EngineStartup, WithoutLinesSampleRowsMoveToTodayAndNothingPolls)
         "insert into call_info(call_id,start_time,preserve8) values(9001,'2020-01-01 08:00:00','')");
 
     Start s(f.context, f.clock, 0);
-    ASSERT_TRUE(s.startup.StartEngine());
+    ASSERT_TRUE(s.startup.StartEngine(s.windows));
     EXPECT_EQ(s.bar.buttons, QStringList{"no device"});
     EXPECT_EQ(s.engine.LineCount(), 0);
     EXPECT_FALSE(s.engine.isPolling());
@@ -179,7 +179,7 @@ TEST(EngineStartup, BoxChosenBySerialOpensOnlyForThatSerial)
         f.values.DeviceSelect = QString(c.machinePart).toInt();
         f.values.DeviceSerial = c.serial;
         Start s(f.context, f.clock, 2);
-        ASSERT_TRUE(s.startup.StartEngine());
+        ASSERT_TRUE(s.startup.StartEngine(s.windows));
         EXPECT_EQ(s.engine.LineCount(), c.lines) << c.machinePart << "/" << c.serial;
         EXPECT_EQ(s.engine.DeviceOpen(), c.lines > 0);
         EXPECT_EQ(s.engine.isPolling(), c.lines > 0);
@@ -194,7 +194,7 @@ TEST(EngineStartup, LinesRunOnTheirSettingsWithTheModeSuffix)
     f.conf.writeString("other", "inprenbr", "9");
     { // provision lines 1 and 2, then change their rows as the settings dialog would have
         Start s(f.context, f.clock, 2);
-        ASSERT_TRUE(s.startup.StartEngine());
+        ASSERT_TRUE(s.startup.StartEngine(s.windows));
     }
     f.folder.exec("update sysconfig set conf_value='2' where line_no=2 and conf_id=12");
     f.folder.exec("update sysconfig set conf_value=' ring.wav ' where line_no=2 and conf_id=10");
@@ -204,7 +204,7 @@ TEST(EngineStartup, LinesRunOnTheirSettingsWithTheModeSuffix)
     f.folder.exec("update sysconfig set conf_value='1' where line_no=1 and conf_id=13");
 
     Start s(f.context, f.clock, 2);
-    ASSERT_TRUE(s.startup.StartEngine());
+    ASSERT_TRUE(s.startup.StartEngine(s.windows));
     const LineRecord& one = s.engine.line(0);
     const LineRecord& two = s.engine.line(1);
     EXPECT_EQ(one.SpeechMode, 1);
@@ -232,7 +232,7 @@ TEST(EngineStartup, FirstRunOpensTheSettingsDialogOnlyWhenAsked)
         StartupFixture f;
         f.conf.writeString("other", "first", first);
         Start s(f.context, f.clock, 1);
-        ASSERT_TRUE(s.startup.StartEngine());
+        ASSERT_TRUE(s.startup.StartEngine(s.windows));
         EXPECT_EQ(s.firstRunDialogs, QString(first) == "1" ? 1 : 0) << first;
     }
 }
@@ -242,7 +242,7 @@ TEST(EngineStartup, NextCallIdFollowsTheLog)
     StartupFixture f;
     f.folder.exec("insert into call_info(call_id,start_time) values(41,'2026-01-01 10:00:00')");
     Start s(f.context, f.clock, 1);
-    ASSERT_TRUE(s.startup.StartEngine());
+    ASSERT_TRUE(s.startup.StartEngine(s.windows));
     EXPECT_EQ(s.engine.NextCallId(), 42);
 }
 
@@ -265,7 +265,7 @@ TEST(EngineStartup, DataFolderFallsBackOrStopsTheStart)
     for (const auto& c : cases) {
         f.conf.writeString("other", "datapath", c.datapath);
         Start s(f.context, f.clock, 1);
-        ASSERT_TRUE(s.startup.StartEngine()) << c.datapath.toStdString();
+        ASSERT_TRUE(s.startup.StartEngine(s.windows)) << c.datapath.toStdString();
         EXPECT_EQ(s.startup.settings().DataFolder, c.expected) << c.datapath.toStdString();
         for (const char* sub : {"backup", "wavefile", "docs"})
             EXPECT_TRUE(QDir(c.expected + sub).exists()) << sub;
@@ -279,7 +279,7 @@ TEST(EngineStartup, DataFolderFallsBackOrStopsTheStart)
     blocker.close();
     f.conf.writeString("other", "datapath", "blocked");
     Start s(f.context, f.clock, 1);
-    EXPECT_FALSE(s.startup.StartEngine());
+    EXPECT_FALSE(s.startup.StartEngine(s.windows));
     EXPECT_EQ(s.messages, QStringList{"无法创建" + f.folder.path() + "blocked/wavefile/目录"});
     EXPECT_FALSE(s.engine.isPolling());
 }
@@ -313,7 +313,7 @@ TEST(EngineStartup, LowFreeSpaceWarnsOrOpensTheCleanUp)
         if (c.cleanupDialog)
             hooks.openRecordingCleanup = [&] { ++cleanups; };
         Start s(f.context, f.clock, 1, hooks);
-        ASSERT_TRUE(s.startup.StartEngine());
+        ASSERT_TRUE(s.startup.StartEngine(s.windows));
         EXPECT_EQ(s.messages.contains(warning), c.warned) << c.free << "/" << c.userId;
         EXPECT_EQ(cleanups, c.cleanups) << c.free << "/" << c.userId;
     }
@@ -326,7 +326,7 @@ TEST(EngineStartup, RealVolumeBelowAnImpossibleThresholdWarns)
     ASSERT_GE(EngineStartup::freeSpaceMb(f.folder.path()), 0);
     f.conf.writeString("other", "freespace", "2000000000");
     Start s(f.context, f.clock, 1, StartupHooks{{}, {}, {}, &EngineStartup::freeSpaceMb});
-    ASSERT_TRUE(s.startup.StartEngine());
+    ASSERT_TRUE(s.startup.StartEngine(s.windows));
     EXPECT_EQ(s.messages, QStringList{"磁盘空间不足,请使用admin用户登录该系统,清理声音文件"});
 }
 
@@ -338,7 +338,7 @@ TEST(EngineStartup, ShutdownClosesTheBoxAndDropsOldCalendarEntries)
                   "(1,'2025-10-06 23:00:00','older'),(2,'2025-10-07 00:00:00','at the bound'),"
                   "(3,'2025-10-07 10:00:00','same day, later'),(4,'2026-01-04 09:00:00','recent')");
     Start s(f.context, f.clock, 2);
-    ASSERT_TRUE(s.startup.StartEngine());
+    ASSERT_TRUE(s.startup.StartEngine(s.windows));
     ASSERT_TRUE(s.box->isOpen());
 
     s.startup.ShutdownEngine();
@@ -354,7 +354,7 @@ TEST(EngineStartup, RingingSimulatedLineShowsOnTheStatusBar)
 {
     StartupFixture f;
     Start s(f.context, f.clock, 2);
-    ASSERT_TRUE(s.startup.StartEngine());
+    ASSERT_TRUE(s.startup.StartEngine(s.windows));
     ASSERT_TRUE(s.box->startCall(1, "13912345678"));
     f.clock.advance(LineEngine::PollIntervalMs);
     ASSERT_FALSE(s.display.statusHistory.isEmpty());

@@ -11,6 +11,8 @@
 #include "telephony/SimVoiceBox.h"
 #include "telephony/StartupFakes.h"
 #include "telephony/VoiceServices.h"
+#include "telephony/ui/InCallWindowFactory.h"
+#include "telephony/ui/TelephonyWorkspace.h"
 #include "telephony/ui/TfrmFirst.h"
 #include "telephony/ui/TfrmSysConf.h"
 
@@ -60,7 +62,7 @@ struct WorkspaceFixture
     }
     std::unique_ptr<TfrmFirst> workspace()
     {
-        return std::make_unique<TfrmFirst>(context, *engine, box.get(), bar, windows);
+        return std::make_unique<TfrmFirst>(context, *engine, box.get(), bar);
     }
 };
 
@@ -125,7 +127,7 @@ TEST(Workspace, InsideTheMainWindowItComesUpMaximised)
 {
     WorkspaceFixture f(0);
     QMdiArea area;
-    auto* first = new TfrmFirst(f.context, *f.engine, nullptr, f.bar, f.windows);
+    auto* first = new TfrmFirst(f.context, *f.engine, nullptr, f.bar);
     QMdiSubWindow* frame = area.addSubWindow(first);
     frame->showNormal();
     first->action("acQry130")->trigger();
@@ -138,7 +140,7 @@ TEST(Workspace, StartsAndStopsTheLines)
     WorkspaceFixture f(2);
     auto first = f.workspace();
     QSignalSpy shuttingDown(first.get(), &TfrmFirst::aboutToShutDown);
-    ASSERT_TRUE(first->startEngine());
+    ASSERT_TRUE(first->startEngine(f.windows));
     EXPECT_EQ(f.bar.buttons, (QStringList{"0: 空闲/0/线路0", "1: 空闲/0/线路1"}));
     EXPECT_TRUE(f.engine->isPolling());
     first.reset();
@@ -151,7 +153,7 @@ TEST(Workspace, SettingsDialogSwitchesLinesAndReportsAMissingFolder)
 {
     WorkspaceFixture f(2);
     auto first = f.workspace();
-    ASSERT_TRUE(first->startEngine());
+    ASSERT_TRUE(first->startEngine(f.windows));
     const bool rejectBefore = f.engine->line(0).RejectEnabled;
 
     {
@@ -181,4 +183,34 @@ TEST(Workspace, SettingsDialogSwitchesLinesAndReportsAMissingFolder)
     EXPECT_EQ(first->telephoneSettings().speedoff, 5);
     EXPECT_EQ(f.folder.scalar("select conf_value from sysconfig where line_no=1 and conf_id=12").toString(),
               "1");
+}
+
+TEST(Workspace, TheConfiguredVoiceBoxDecidesTheLineButtons)
+{
+    for (const char* kind : {"sim", "none"}) {
+        WorkspaceFixture f(0);
+        f.conf.writeString("other", "voicebox", kind);
+        f.conf.writeString("other", "simlines", "2");
+        QMdiArea area;
+        TelephonyWorkspace telephony(f.context, f.bar, f.display, &area, &area);
+        ASSERT_TRUE(telephony.start()) << kind;
+        ASSERT_NE(telephony.workspace(), nullptr);
+        ASSERT_EQ(area.subWindowList().size(), 1);
+        EXPECT_EQ(area.subWindowList().first()->widget(), telephony.workspace());
+        EXPECT_TRUE(area.subWindowList().first()->isMaximized());
+        if (QString(kind) == "none") {
+            EXPECT_EQ(f.bar.buttons, QStringList{"no device"});
+            EXPECT_FALSE(telephony.engine()->isPolling());
+            continue;
+        }
+        EXPECT_EQ(f.bar.buttons, (QStringList{"0: 空闲/0/线路0", "1: 空闲/0/线路1"}));
+        ASSERT_NE(telephony.callWindows()->window(1), nullptr);
+        auto* box = dynamic_cast<SimVoiceBox*>(telephony.voiceBox());
+        ASSERT_NE(box, nullptr);
+        ASSERT_TRUE(box->startCall(0, "13912345678"));
+        f.clock.advance(LineEngine::PollIntervalMs);
+        ASSERT_FALSE(f.display.statusHistory.isEmpty());
+        EXPECT_TRUE(f.display.statusHistory.first().startsWith("线路1-"))
+            << f.display.statusHistory.first().toStdString();
+    }
 }

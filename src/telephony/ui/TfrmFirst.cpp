@@ -29,10 +29,9 @@ StartupHooks screenHooks(TfrmFirst* workspace)
 
 } // namespace
 
-TfrmFirst::TfrmFirst(AppContext& context, LineEngine& engine, VoiceBox* box, LineBar& bar,
-                     LineWindowFactory& windows, QWidget* parent)
+TfrmFirst::TfrmFirst(AppContext& context, LineEngine& engine, VoiceBox* box, LineBar& bar, QWidget* parent)
     : QWidget(parent), m_context(context), m_engine(engine),
-      m_startup(context, box, engine, bar, windows, screenHooks(this))
+      m_startup(context, box, engine, bar, screenHooks(this))
 {
     setObjectName(QStringLiteral("frmFirst"));
     setWindowTitle(QStringLiteral("今日通话记录"));
@@ -73,9 +72,9 @@ TfrmFirst::~TfrmFirst()
     shutdownEngine();
 }
 
-bool TfrmFirst::startEngine()
+bool TfrmFirst::startEngine(LineWindowFactory& windows)
 {
-    return m_startup.StartEngine();
+    return m_startup.StartEngine(windows);
 }
 
 void TfrmFirst::shutdownEngine()

@@ -20,7 +20,7 @@ class VoiceBox;
 // The workspace ("今日通话记录"): the multi-document child of the main window that hosts the line
 // engine and shows one view at a time (today's lists, queries, directories). The main window puts
 // it into its MDI area, always maximised, adds the workspace actions to its menus and calls
-// startEngine() once it is shown.
+// startEngine() once it is shown (TelephonyWorkspace does all of this).
 class TfrmFirst : public QWidget
 {
     Q_OBJECT
@@ -29,12 +29,14 @@ public:
 
     // Every reference must outlive the workspace. `box` is null without a voice box.
     TfrmFirst(AppContext& context, LineEngine& engine, VoiceBox* box, LineBar& bar,
-              LineWindowFactory& windows, QWidget* parent = nullptr);
+              QWidget* parent = nullptr);
     // Shuts the engine down when that has not been done yet.
     ~TfrmFirst() override;
 
-    // Start-up of the lines (see EngineStartup); false when a step failed and was reported.
-    bool startEngine();
+    // Start-up of the lines (see EngineStartup), their call windows made by `windows`, which must
+    // outlive the workspace or its shutdownEngine(). The call windows may use AreaCodes() before
+    // it is loaded. False when a step failed and was reported.
+    bool startEngine(LineWindowFactory& windows);
     // Saves what the views keep (aboutToShutDown), then stops the lines; runs once.
     void shutdownEngine();
 
@@ -43,7 +45,7 @@ public:
     const AreaCodeCache& AreaCodes() const { return m_startup.AreaCodes(); }
 
     // The recording clean-up dialog, opened for the administrator when the recording folder is
-    // low on space. Set before startEngine().
+    // low on space. Set before startEngine.
     void setRecordingCleanup(std::function<void()> open)
     {
         m_startup.hooks().openRecordingCleanup = std::move(open);
