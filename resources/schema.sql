@@ -1,5 +1,5 @@
 -- SPDX-License-Identifier: GPL-3.0-or-later
--- Schema version 1 of data/calllog2.db. Dates are text 'yyyy-MM-dd HH:mm:ss'; money columns are
+-- Version 1 of data/calllog2.db; later versions are the upgrade steps in src/data/Migrations.cpp. Dates are text 'yyyy-MM-dd HH:mm:ss'; money columns are
 -- integers in 1/10000 units; keys marked "max+1" are allocated by the program.
 -- Statements are separated by a line holding only ";;" (trigger bodies contain ';').
 

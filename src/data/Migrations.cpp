@@ -32,7 +32,13 @@ int scalarInt(QSqlDatabase& db, const QString& sql)
 using Step = std::function<bool(QSqlDatabase&, QString*)>;
 const std::vector<Step>& upgradeSteps()
 {
-    static const std::vector<Step> steps;
+    static const std::vector<Step> steps = {
+        // 2: the call window lists a known customer's calls.
+        [](QSqlDatabase& db, QString* error) {
+            return exec(db, QStringLiteral("CREATE INDEX ix_call_info_cust ON call_info(cust_id, start_time)"),
+                        error);
+        },
+    };
     return steps;
 }
 
@@ -105,6 +111,9 @@ bool Migrations::bringUpToDate(QSqlDatabase& db, const QString& programFolder, c
                 }
                 for (const QString& sql : statements)
                     if (!exec(db, sql, err))
+                        return false;
+                for (const Step& step : upgradeSteps())
+                    if (!step(db, err))
                         return false;
                 return SeedData::seedNewDatabase(db, programFolder, setup, err) &&
                        exec(db, QStringLiteral("PRAGMA user_version=%1").arg(Database::SchemaVersion), err);
