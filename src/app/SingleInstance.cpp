@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/SingleInstance.h"
+
+#include <QDir>
+
+SingleInstance::SingleInstance(const QString& programFolder)
+    : m_lock(QDir(programFolder).filePath(lockFileName()))
+{
+    // A lock is never stale while its owner lives; only a dead owner's lock may be taken over.
+    m_lock.setStaleLockTime(0);
+}
+
+bool SingleInstance::acquire()
+{
+    if (!m_held)
+        m_held = m_lock.tryLock(0);
+    return m_held;
+}
+
+QString SingleInstance::alreadyRunningMessage()
+{
+    return QStringLiteral("软件已经在运行,本实例将退出!");
+}
+
+QString SingleInstance::lockFileName()
+{
+    return QStringLiteral("quorvel.lock");
+}

@@ -1,0 +1,59 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/StartupSteps.h"
+#include "support/TempDataFolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+TEST(StartupSteps, VersionFileIsRewrittenWithOneLine)
+{
+    TempDataFolder folder;
+    QFile old(folder.file("version.txt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("0.0.1\r\nstale second line\r\n");
+    old.close();
+    ASSERT_TRUE(StartupSteps::writeVersionFile(folder.path(), "1.2.3", nullptr));
+    EXPECT_EQ(readAll(folder.file("version.txt")), "1.2.3\r\n");
+}
+
+TEST(StartupSteps, ConfigFolder)
+{
+    TempDataFolder folder;
+    ASSERT_TRUE(StartupSteps::ensureConfigFolder(folder.path(), nullptr));
+    EXPECT_TRUE(QDir(folder.file("Config")).exists());
+    ASSERT_TRUE(StartupSteps::ensureConfigFolder(folder.path(), nullptr)); // already there
+
+    // A file in the way cannot become the folder.
+    TempDataFolder blocked;
+    QFile file(blocked.file("Config"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QString message;
+    EXPECT_FALSE(StartupSteps::ensureConfigFolder(blocked.path(), &message));
+    EXPECT_EQ(message, "无法创建" + blocked.path() + "Config/目录");
+}
+
+TEST(StartupSteps, LeftoverUpdateIsRemoved)
+{
+    TempDataFolder folder;
+    const QString exe = folder.file("quorvel");
+    for (const QString& name : {exe, exe + "old"}) {
+        QFile f(name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    EXPECT_TRUE(StartupSteps::removeLeftoverUpdate(exe));
+    EXPECT_FALSE(QFile::exists(exe + "old"));
+    EXPECT_TRUE(QFile::exists(exe));
+    EXPECT_TRUE(StartupSteps::removeLeftoverUpdate(exe)); // nothing left: nothing to do
+}
+
+} // namespace
