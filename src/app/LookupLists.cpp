@@ -49,10 +49,11 @@ bool LookupLists::open(QString* error)
                   {type}, error))
             return false;
     }
-    if (!fill(m_products, QStringLiteral("select product_id, product_name from product order by product_id"), {},
-              error))
+    if (!fill(m_products, QStringLiteral("select product_id, product_name from product order by product_id"),
+              {}, error))
         return false;
-    if (!fill(m_mealPeriods, QStringLiteral("select lun_id, lun_name from lun_type order by lun_id"), {}, error))
+    if (!fill(m_mealPeriods, QStringLiteral("select lun_id, lun_name from lun_type order by lun_id"), {},
+              error))
         return false;
     emit reloaded();
     return true;

@@ -25,7 +25,7 @@ public:
     QSqlQueryModel* employees() { return &m_employees; } // emp_id, emp_name
     // param_id, param_value of one type; nullptr for a type that is not opened.
     QSqlQueryModel* params(int paramType);
-    QSqlQueryModel* products() { return &m_products; } // product_id, product_name
+    QSqlQueryModel* products() { return &m_products; }       // product_id, product_name
     QSqlQueryModel* mealPeriods() { return &m_mealPeriods; } // lun_id, lun_name
 
 signals:

@@ -110,7 +110,8 @@ LoginSession::Outcome LoginSession::logIn(const QString& typedName, const QStrin
         return outcome;
     }
     if (m_attempts >= MaxWrongPasswords)
-        return refusal(Result::TooManyWrongPasswords, QStringLiteral("由于用户密码输入三次错误，系统将自动退出！"));
+        return refusal(Result::TooManyWrongPasswords,
+                       QStringLiteral("由于用户密码输入三次错误，系统将自动退出！"));
     return refusal(Result::WrongPassword, QStringLiteral("用户密码错误，请重新输入！"));
 }
 

@@ -59,9 +59,9 @@ public:
     enum class Result
     {
         LoggedIn,
-        EmptyName,           // focus the user box
-        UnknownName,         // focus the user box
-        WrongPassword,       // clear and focus the password box
+        EmptyName,             // focus the user box
+        UnknownName,           // focus the user box
+        WrongPassword,         // clear and focus the password box
         TooManyWrongPasswords, // the program ends
         DatabaseError,
     };

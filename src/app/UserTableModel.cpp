@@ -52,16 +52,20 @@ QVariant UserTableModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole && role != Qt::EditRole)
         return {};
     switch (index.column()) {
-    case NameColumn: return r.userName;
+    case NameColumn:
+        return r.userName;
     case PasswordColumn:
         // The editor always starts empty: a stored password is never shown, not even masked text
         // of its length.
         if (role == Qt::EditRole)
             return QString();
         return (r.hasPassword || r.newPassword) ? QString::fromLatin1(PasswordMask) : QString();
-    case RemarkColumn: return r.remark;
-    case CreateTimeColumn: return r.createTime;
-    case UpdateTimeColumn: return r.updateTime;
+    case RemarkColumn:
+        return r.remark;
+    case CreateTimeColumn:
+        return r.createTime;
+    case UpdateTimeColumn:
+        return r.updateTime;
     }
     return {};
 }
@@ -71,11 +75,16 @@ QVariant UserTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     switch (section) {
-    case NameColumn: return QStringLiteral("用户名");
-    case PasswordColumn: return QStringLiteral("登陆密码");
-    case RemarkColumn: return QStringLiteral("描述");
-    case CreateTimeColumn: return QStringLiteral("创建时间");
-    case UpdateTimeColumn: return QStringLiteral("更新时间");
+    case NameColumn:
+        return QStringLiteral("用户名");
+    case PasswordColumn:
+        return QStringLiteral("登陆密码");
+    case RemarkColumn:
+        return QStringLiteral("描述");
+    case CreateTimeColumn:
+        return QStringLiteral("创建时间");
+    case UpdateTimeColumn:
+        return QStringLiteral("更新时间");
     }
     return {};
 }
@@ -112,7 +121,8 @@ bool UserTableModel::setData(const QModelIndex& index, const QVariant& value, in
             return false;
         e.row.remark = text;
         break;
-    default: return false;
+    default:
+        return false;
     }
     if (e.state == State::Clean)
         e.state = State::Modified;

@@ -73,7 +73,8 @@ TEST(DialHistory, BadBytesKeepTheNumbersBeforeThem)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(DialHistory::fileName());
-    writeAll(path, QByteArray("8001\r\n8002\r\n80\xff\xff" "03\r\n8004\r\n"));
+    writeAll(path, QByteArray("8001\r\n8002\r\n80\xff\xff"
+                              "03\r\n8004\r\n"));
     DialHistory history;
     history.load(path);
     EXPECT_EQ(history.numbers(), QStringList({"8001", "8002"}));

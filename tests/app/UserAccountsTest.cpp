@@ -182,7 +182,8 @@ TEST_F(Users, PasswordChange)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
-        const auto result = UserAccounts::changePassword(folder.db(), 1, c.oldPassword, c.newPassword, c.confirmation);
+        const auto result =
+            UserAccounts::changePassword(folder.db(), 1, c.oldPassword, c.newPassword, c.confirmation);
         EXPECT_EQ(result.result, c.expected);
         EXPECT_TRUE(passwordIs(1, c.passwordAfter));
     }
@@ -235,8 +236,9 @@ TEST_F(UserManager, NewRowsGetConsecutiveIdsTimesAndPasswords)
 
     EXPECT_EQ(dave.userId, 3);
     EXPECT_EQ(erin.userId, 4);
-    EXPECT_EQ(folder.scalar("select user_name||'|'||remark||'|'||create_time||'|'||update_time from users "
-                            "where user_id=3")
+    EXPECT_EQ(folder
+                  .scalar("select user_name||'|'||remark||'|'||create_time||'|'||update_time from users "
+                          "where user_id=3")
                   .toString(),
               "dave|早班|2026-03-02 10:30:15|2026-03-02 10:30:15");
     EXPECT_EQ(folder.scalar("select user_name from users where user_id=4").toString(), "Admin");
@@ -255,7 +257,8 @@ TEST_F(UserManager, OnlyOneAdmin)
     UserRow impostor = userRow(" admin ");
     const auto saved = rules.saveNew(impostor);
     ASSERT_TRUE(saved.saved);
-    EXPECT_EQ(saved.notice, "对不起，系统只能有一个名为admin用户，您建的用户名\r\n将被自动改名，请重新修改用户名！");
+    EXPECT_EQ(saved.notice,
+              "对不起，系统只能有一个名为admin用户，您建的用户名\r\n将被自动改名，请重新修改用户名！");
     EXPECT_EQ(folder.scalar("select user_name from users where user_id=3").toString(), "待修改用户名");
 
     // Renaming the administrator is undone, but its other changes are kept.

@@ -24,7 +24,8 @@ protected:
     QString cell(int row, int column) const { return model.index(row, column).data().toString(); }
     bool storedPasswordIs(int id, const QString& password) const
     {
-        return PasswordHash::verify(password, folder.scalar("select passwd from users where user_id=?", {id}).toString());
+        return PasswordHash::verify(
+            password, folder.scalar("select passwd from users where user_id=?", {id}).toString());
     }
 
     TempDataFolder folder;
