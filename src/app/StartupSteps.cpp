@@ -3,18 +3,12 @@
 
 #include "data/Keys.h"
 
-#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
-QString StartupSteps::fileVersion()
+bool StartupSteps::writeVersionFile(const QString& path, const QString& version, QString* error)
 {
-    return QStringLiteral(QUORVEL_VERSION);
-}
-
-bool StartupSteps::writeVersionFile(const QString& programFolder, const QString& version, QString* error)
-{
-    QSaveFile file(QDir(programFolder).filePath(QStringLiteral("version.txt")));
+    QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         if (error)
             *error = file.errorString();
@@ -32,21 +26,6 @@ bool StartupSteps::writeVersionFile(const QString& programFolder, const QString&
 std::optional<int> StartupSteps::nextSmsIndex(const QSqlDatabase& db)
 {
     return Keys::nextKey(db, KeyColumn::SmsRecord);
-}
-
-QString StartupSteps::configFolder(const QString& programFolder)
-{
-    return QDir(programFolder).filePath(QStringLiteral("Config")) + QLatin1Char('/');
-}
-
-bool StartupSteps::ensureConfigFolder(const QString& programFolder, QString* message)
-{
-    const QString folder = configFolder(programFolder);
-    if (QDir().mkpath(folder))
-        return true;
-    if (message)
-        *message = QStringLiteral("无法创建") + folder + QStringLiteral("目录");
-    return false;
 }
 
 bool StartupSteps::removeLeftoverUpdate(const QString& executablePath)

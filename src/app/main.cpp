@@ -29,7 +29,8 @@ int main(int argc, char** argv)
 
     QString folder = parser.value(dataDirOption);
     if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/quorvel");
+        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+                 QStringLiteral("/quorvel");
     folder = QDir(folder).absolutePath() + QLatin1Char('/');
 
     QString error;

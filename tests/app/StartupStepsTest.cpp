@@ -2,7 +2,6 @@
 #include "app/StartupSteps.h"
 #include "support/TempDataFolder.h"
 
-#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -21,25 +20,8 @@ TEST(StartupSteps, VersionFileIsRewrittenWithOneLine)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("0.0.1\r\nstale second line\r\n");
     old.close();
-    ASSERT_TRUE(StartupSteps::writeVersionFile(folder.path(), "1.2.3", nullptr));
+    ASSERT_TRUE(StartupSteps::writeVersionFile(folder.file("version.txt"), "1.2.3", nullptr));
     EXPECT_EQ(readAll(folder.file("version.txt")), "1.2.3\r\n");
-}
-
-TEST(StartupSteps, ConfigFolder)
-{
-    TempDataFolder folder;
-    ASSERT_TRUE(StartupSteps::ensureConfigFolder(folder.path(), nullptr));
-    EXPECT_TRUE(QDir(folder.file("Config")).exists());
-    ASSERT_TRUE(StartupSteps::ensureConfigFolder(folder.path(), nullptr)); // already there
-
-    // A file in the way cannot become the folder.
-    TempDataFolder blocked;
-    QFile file(blocked.file("Config"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.close();
-    QString message;
-    EXPECT_FALSE(StartupSteps::ensureConfigFolder(blocked.path(), &message));
-    EXPECT_EQ(message, "无法创建" + blocked.path() + "Config/目录");
 }
 
 TEST(StartupSteps, LeftoverUpdateIsRemoved)

@@ -1,0 +1,70 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ui/AdminPasswordDialog.h"
+
+#include "common/ui/Prompter.h"
+#include "data/SeedData.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+AdminPasswordDialog::AdminPasswordDialog(QSqlDatabase db, QWidget* parent)
+    : QDialog(parent), m_db(std::move(db))
+{
+    setObjectName(QStringLiteral("AdminPasswordDialog"));
+    setWindowTitle(QStringLiteral("设置管理员密码"));
+    auto* layout = new QVBoxLayout(this);
+    auto* intro = new QLabel(QStringLiteral("这是第一次启动，请为系统管理员 admin 设置登陆密码。"), this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto* form = new QFormLayout;
+    m_password = new QLineEdit(this);
+    m_password->setObjectName(QStringLiteral("edPassword"));
+    m_password->setEchoMode(QLineEdit::Password);
+    m_confirm = new QLineEdit(this);
+    m_confirm->setObjectName(QStringLiteral("edConfirmPassword"));
+    m_confirm->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("管理员密码："), m_password);
+    form->addRow(QStringLiteral("确认密码："), m_confirm);
+    layout->addLayout(form);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = new QPushButton(QStringLiteral("确定"), this);
+    ok->setObjectName(QStringLiteral("btOk"));
+    ok->setDefault(true);
+    auto* cancel = new QPushButton(QStringLiteral("退出"), this);
+    cancel->setObjectName(QStringLiteral("btCancel"));
+    buttons->addStretch();
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    layout->addLayout(buttons);
+    connect(ok, &QPushButton::clicked, this, &AdminPasswordDialog::btOkClick);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void AdminPasswordDialog::btOkClick()
+{
+    const QString caption = QStringLiteral("系统提示：");
+    if (m_password->text().isEmpty()) {
+        Prompter::instance().message(this, caption, QStringLiteral("管理员密码不能为空！"),
+                                     QMessageBox::Warning);
+        m_password->setFocus();
+        return;
+    }
+    if (m_password->text() != m_confirm->text()) {
+        Prompter::instance().message(this, caption, QStringLiteral("两次输入的密码不一致，请重新输入！"),
+                                     QMessageBox::Warning);
+        m_password->clear();
+        m_confirm->clear();
+        m_password->setFocus();
+        return;
+    }
+    QString error;
+    if (!SeedData::setAdministratorPassword(m_db, m_password->text(), &error)) {
+        Prompter::instance().message(this, caption, error, QMessageBox::Critical);
+        return;
+    }
+    accept();
+}

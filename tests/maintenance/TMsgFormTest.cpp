@@ -1,0 +1,126 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "maintenance/ui/TMsgForm.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QPointer>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QRect WorkArea(0, 0, 1024, 740); // bottom edge at y = 740
+
+void processDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Ticks until the notice stops sliding in; the number of 15 ms ticks that took.
+int ticksUntilShown(VirtualClock& clock, TMsgForm& notice)
+{
+    int ticks = 0;
+    while (notice.phase() == TMsgForm::Phase::SlidingIn && ticks < 1000) {
+        clock.advance(TMsgForm::TickMs);
+        ++ticks;
+    }
+    return ticks;
+}
+
+TEST(TMsgForm, SlidesInPausesFiveSecondsAndSlidesAway)
+{
+    VirtualClock clock;
+    QPointer<TMsgForm> notice = new TMsgForm("有电话[88880001]呼入\n[福建 福州]", 1, clock, {}, WorkArea);
+    EXPECT_TRUE(notice->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(notice->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    // Created just below the work area, at its right edge.
+    EXPECT_EQ(notice->geometry().right(), WorkArea.right());
+    EXPECT_EQ(notice->y(), 740);
+
+    // Speeds 1,1,1,2,2,2,2,3,... add up to the height; the last step stops at the edge.
+    clock.advance(TMsgForm::TickMs);
+    EXPECT_EQ(notice->y(), 739);
+    const int height = notice->height();
+    int expectedTicks = 0;
+    for (int moved = 0; moved < height;)
+        moved += TMsgForm::speedFor(++expectedTicks);
+    EXPECT_EQ(ticksUntilShown(clock, *notice) + 1, expectedTicks);
+    EXPECT_EQ(notice->phase(), TMsgForm::Phase::Pausing);
+    EXPECT_EQ(notice->geometry().bottom(), WorkArea.bottom());
+
+    clock.advance(TMsgForm::PauseMs - 1);
+    EXPECT_EQ(notice->phase(), TMsgForm::Phase::Pausing);
+    EXPECT_EQ(notice->geometry().bottom(), WorkArea.bottom());
+    clock.advance(1);
+    EXPECT_EQ(notice->phase(), TMsgForm::Phase::SlidingOut);
+
+    // Sliding out slows down again as the step count runs back towards 0.
+    const int before = notice->y();
+    clock.advance(TMsgForm::TickMs);
+    EXPECT_EQ(notice->y() - before, TMsgForm::speedFor(expectedTicks - 1));
+    clock.advance(60'000);
+    processDeletes();
+    EXPECT_TRUE(notice.isNull());
+    EXPECT_EQ(clock.activeTimers(), 0);
+}
+
+TEST(TMsgForm, ClickRunsTheActionAndSlidesOutAtOnce)
+{
+    VirtualClock clock;
+    int clicks = 0;
+    QPointer<TMsgForm> notice = new TMsgForm(
+        "x", 1, clock, [&] { ++clicks; }, WorkArea);
+    clock.advance(TMsgForm::TickMs * 5); // still sliding in
+    notice->show();
+    QTest::mouseClick(notice, Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(notice->phase(), TMsgForm::Phase::SlidingOut);
+    clock.advance(10'000);
+    processDeletes();
+    EXPECT_TRUE(notice.isNull());
+}
+
+TEST(TMsgForm, KindsAndSeveralAtOnce)
+{
+    VirtualClock clock;
+    struct Case
+    {
+        int kind;
+        const char* caption;
+        QColor end;
+    };
+    const Case cases[] = {
+        {0, "错误", QColor(240, 128, 128)},
+        {2, "警告", QColor(224, 240, 128)},
+        {1, "来电提示", QColor(128, 224, 240)},
+        {7, "来电提示", QColor(128, 224, 240)},
+    };
+    QList<QPointer<TMsgForm>> notices;
+    for (const Case& c : cases) {
+        clock.advance(1000); // each starts later and moves on its own
+        auto* notice = new TMsgForm("text", c.kind, clock, {}, WorkArea);
+        EXPECT_EQ(notice->caption(), c.caption) << c.kind;
+        EXPECT_EQ(notice->gradientEnd(), c.end) << c.kind;
+        notices << notice;
+    }
+    EXPECT_EQ(TMsgForm::openNotices().size(), 4);
+    EXPECT_EQ(notices[0]->phase(), TMsgForm::Phase::Pausing);
+    EXPECT_EQ(notices[3]->phase(), TMsgForm::Phase::SlidingIn);
+
+    TMsgForm::closeAll();
+    EXPECT_TRUE(TMsgForm::openNotices().isEmpty());
+    EXPECT_EQ(clock.activeTimers(), 0);
+}
+
+TEST(TMsgForm, LongTextMakesTheNoticeTaller)
+{
+    VirtualClock clock;
+    TMsgForm shortOne("一行", 1, clock, {}, WorkArea);
+    TMsgForm longOne(QString("很长的提示文字").repeated(30), 1, clock, {}, WorkArea);
+    EXPECT_GT(longOne.height(), shortOne.height());
+    const auto* message = longOne.findChild<QWidget*>("lbMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_LE(message->geometry().bottom(), longOne.height());
+}
+
+} // namespace
