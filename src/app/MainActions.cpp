@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/MainActions.h"
+
+bool MainActions::hiddenFromOthers(MainAction action)
+{
+    switch (action) {
+    case MainAction::ExtendConf:
+    case MainAction::CustBlack:
+    case MainAction::ClrFiles:
+    case MainAction::SysConf:
+    case MainAction::SpeechBox:
+    case MainAction::SpeechLead:
+    case MainAction::ExportCust:
+    case MainAction::Backup:
+    case MainAction::Restore:
+    case MainAction::Compress:
+    case MainAction::UserManager:
+    case MainAction::TodaySales:
+    case MainAction::SalesRanking:
+    case MainAction::SalesTrend:
+    case MainAction::CallStats:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString MainActions::refusal(MainAction action, int currentUserId)
+{
+    if (currentUserId == 0)
+        return {};
+    switch (action) {
+    case MainAction::ImportCust:
+        return QStringLiteral("只有管理员才可以导入");
+    case MainAction::ExportCust:
+        return QStringLiteral("只有管理员才可以导出");
+    case MainAction::ClrFiles:
+    case MainAction::Backup:
+    case MainAction::Restore:
+    case MainAction::Compress:
+        return QStringLiteral("只有管理员才可以操作");
+    case MainAction::UserManager:
+        return QStringLiteral("只有管理员才可以管理用户");
+    default:
+        return {};
+    }
+}
