@@ -10,12 +10,14 @@
 
 QString LineMenu::mailboxEntry(int speechMode)
 {
-    return speechMode == int(Service::Mailbox) ? QStringLiteral("停止语音信箱") : QStringLiteral("启动语音信箱");
+    return speechMode == int(Service::Mailbox) ? QStringLiteral("停止语音信箱")
+                                               : QStringLiteral("启动语音信箱");
 }
 
 QString LineMenu::voiceMenuEntry(int speechMode)
 {
-    return speechMode == int(Service::VoiceMenu) ? QStringLiteral("停止语音导航") : QStringLiteral("启动语音导航");
+    return speechMode == int(Service::VoiceMenu) ? QStringLiteral("停止语音导航")
+                                                 : QStringLiteral("启动语音导航");
 }
 
 bool LineMenu::quickDialEnabled(int buttonIcon)
@@ -30,7 +32,8 @@ LineMenu::Toggle LineMenu::toggle(LineEngine& engine, int line, Service service,
     const int mode = starting ? int(service) : 0;
 
     Toggle result;
-    if (!Sql::exec(engine.database(), QStringLiteral("update sysconfig set conf_value=? where conf_id=12 and line_no=?"),
+    if (!Sql::exec(engine.database(),
+                   QStringLiteral("update sysconfig set conf_value=? where conf_id=12 and line_no=?"),
                    {QString::number(mode), record.LineNo}, &result.error))
         return result;
     record.SpeechMode = mode;
@@ -45,12 +48,13 @@ LineMenu::Toggle LineMenu::toggle(LineEngine& engine, int line, Service service,
     }
     result.caption = caption.left(cut);
     if (starting)
-        result.caption += service == Service::Mailbox ? QStringLiteral("\n [已启动信箱]") : QStringLiteral("\n [已启动导航]");
+        result.caption += service == Service::Mailbox ? QStringLiteral("\n [已启动信箱]")
+                                                      : QStringLiteral("\n [已启动导航]");
     return result;
 }
 
-std::optional<LineMenu::LatestCall> LineMenu::latestCallToday(const QSqlDatabase& db, int lineNo, const QDate& today,
-                                                              QString* error)
+std::optional<LineMenu::LatestCall> LineMenu::latestCallToday(const QSqlDatabase& db, int lineNo,
+                                                              const QDate& today, QString* error)
 {
     const auto range = DateText::dayRange(today, today);
     QSqlQuery q(db);

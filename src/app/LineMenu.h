@@ -15,7 +15,8 @@ namespace LineMenu {
 // The image-list picture of a free line.
 inline constexpr int IdleIcon = 0;
 
-enum class Service {
+enum class Service
+{
     VoiceMenu = 1, // SpeechMode 1
     Mailbox = 2,   // SpeechMode 2
 };

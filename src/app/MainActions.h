@@ -5,7 +5,8 @@
 
 // Everything the main window's menus, navigation bar and application menu can do. Several
 // entries may share one action ("配料管理" and "点菜特殊要求"); each action is handled once.
-enum class MainAction {
+enum class MainAction
+{
     // 信息
     CustInfo,            // 客户资料管理: TfrmCustInfo
     ImportCust,          // 客户资料导入

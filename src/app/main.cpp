@@ -1,13 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/AppContext.h"
+#include "app/DataFolder.h"
+#include "app/ProgramValues.h"
+#include "app/ui/StartupSequence.h"
+#include "common/Clock.h"
+#include "common/IniFile.h"
+#include "common/ProcessRunner.h"
 #include "common/ui/Prompter.h"
 #include "data/Database.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFont>
-#include <QMainWindow>
-#include <QStandardPaths>
 
 int main(int argc, char** argv)
 {
@@ -27,22 +31,27 @@ int main(int argc, char** argv)
     parser.addOption(demoOption);
     parser.process(app);
 
-    QString folder = parser.value(dataDirOption);
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                 QStringLiteral("/quorvel");
-    folder = QDir(folder).absolutePath() + QLatin1Char('/');
-
+    const DataFolder folder(parser.value(dataDirOption));
     QString error;
-    auto database = Database::open(folder, DatabaseSetup{parser.isSet(demoOption), {}}, &error);
+    std::unique_ptr<Database> database;
+    if (folder.ensureExists(&error))
+        database = Database::open(folder.root(), DatabaseSetup{parser.isSet(demoOption), {}}, &error);
     if (!database) {
         Prompter::instance().message(nullptr, QStringLiteral("错误"), error, QMessageBox::Critical);
         return 1;
     }
 
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Quorvel"));
-    window.resize(1200, 800);
-    window.show();
+    IniFile conf(folder.confIni());
+    conf.load();
+    ProgramValues values;
+    values.ProgramFolder = folder.root();
+    values.loadFromConf(conf);
+    SystemClock clock;
+    QProcessRunner processRunner;
+    AppContext context{database.get(), &values, &conf, &clock, &processRunner};
+
+    StartupSequence startup(context);
+    if (!startup.run())
+        return startup.exitCode();
     return app.exec();
 }

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LineEngineRig.h"
 #include "app/DialNumber.h"
+#include "LineEngineRig.h"
 
 #include <gtest/gtest.h>
 

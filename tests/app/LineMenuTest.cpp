@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "LineEngineRig.h"
 #include "app/LineMenu.h"
+#include "LineEngineRig.h"
 #include "common/DateText.h"
 
 #include <gtest/gtest.h>
@@ -31,8 +31,10 @@ TEST(LineMenu, TogglesStoreTheModeAndMarkTheCaption)
     };
     LineEngineRig rig;
     // Line 2 has its own rows; line 1's must stay as they are.
-    rig.folder.exec("insert into sysconfig(line_no,conf_id,conf_name,conf_value) values(1,12,'语音服务','0')");
-    rig.folder.exec("insert into sysconfig(line_no,conf_id,conf_name,conf_value) values(2,12,'语音服务','0')");
+    rig.folder.exec(
+        "insert into sysconfig(line_no,conf_id,conf_name,conf_value) values(1,12,'语音服务','0')");
+    rig.folder.exec(
+        "insert into sysconfig(line_no,conf_id,conf_name,conf_value) values(2,12,'语音服务','0')");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
         rig.engine->line(1).SpeechMode = c.modeBefore;
@@ -41,11 +43,15 @@ TEST(LineMenu, TogglesStoreTheModeAndMarkTheCaption)
         EXPECT_EQ(result.speechMode, c.modeAfter);
         EXPECT_EQ(rig.engine->line(1).SpeechMode, c.modeAfter);
         EXPECT_EQ(result.caption, c.captionAfter);
-        EXPECT_EQ(rig.folder.scalar("select conf_value from sysconfig where line_no=2 and conf_id=12").toInt(),
-                  c.modeAfter);
+        EXPECT_EQ(
+            rig.folder.scalar("select conf_value from sysconfig where line_no=2 and conf_id=12").toInt(),
+            c.modeAfter);
     }
-    EXPECT_EQ(rig.folder.scalar("select conf_value from sysconfig where line_no=1 and conf_id=12").toString(), "0");
-    EXPECT_EQ(rig.folder.scalar("select conf_value from sysconfig where line_no=-1 and conf_id=12").toString(), "0");
+    EXPECT_EQ(rig.folder.scalar("select conf_value from sysconfig where line_no=1 and conf_id=12").toString(),
+              "0");
+    EXPECT_EQ(
+        rig.folder.scalar("select conf_value from sysconfig where line_no=-1 and conf_id=12").toString(),
+        "0");
 }
 
 TEST(LineMenu, LatestCallOfToday)

@@ -21,6 +21,7 @@ TFrmLogin::TFrmLogin(QSqlDatabase db, ProgramValues& values, QWidget* parent)
     setObjectName(QStringLiteral("FrmLogin"));
     setWindowTitle(QStringLiteral("欢迎使用Quorvel"));
     setModal(true);
+    setMinimumWidth(340);
 
     auto* frame = new QVBoxLayout(this);
     auto* product = new QLabel(values.ProductName, this);

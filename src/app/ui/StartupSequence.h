@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/SingleInstance.h"
+
+#include <functional>
+#include <memory>
+
+struct AppContext;
+class TMainForm;
+
+// The program's start from the creation of the main window on: single instance, splash, login,
+// the start-up chores, the SMS start, then the workspace and the recording player, which other
+// parts build and main() hands in. Keep the object alive while the program runs: it holds the
+// data folder against a second copy.
+class StartupSequence
+{
+public:
+    using Step = std::function<void(TMainForm&)>;
+
+    explicit StartupSequence(AppContext& context);
+    ~StartupSequence();
+
+    // Opens Quorvel.ini, connects the modems and starts the sending thread.
+    void setStartSms(Step step) { m_startSms = std::move(step); }
+    // Creates the workspace window TfrmFirst (it starts the line engine).
+    void setCreateWorkspace(Step step) { m_createWorkspace = std::move(step); }
+    // Creates the shared recording player.
+    void setCreatePlayer(Step step) { m_createPlayer = std::move(step); }
+    // How long the splash stays (the About window, shown without waiting for input).
+    void setSplashMs(int ms) { m_splashMs = ms; }
+
+    // Runs the start and shows the main window. nullptr when the program is to end now, with
+    // the exit code in exitCode() (0 when the user chose to leave).
+    TMainForm* run();
+    int exitCode() const { return m_exitCode; }
+    TMainForm* mainForm() const { return m_mainForm.get(); }
+
+private:
+    TMainForm* fail(const QString& text);
+    void showSplash();
+
+    AppContext& m_context;
+    std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<TMainForm> m_mainForm;
+    Step m_startSms;
+    Step m_createWorkspace;
+    Step m_createPlayer;
+    int m_splashMs = 2000;
+    int m_exitCode = 0;
+};
