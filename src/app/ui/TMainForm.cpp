@@ -562,9 +562,9 @@ void TMainForm::addNoDeviceButton()
         return;
     m_noDevice = new QToolButton(m_lineBar);
     m_noDevice->setObjectName(QStringLiteral("btNoDevice"));
-    m_noDevice->setText(QStringLiteral(" 无设备"));
-    m_noDevice->setToolTip(QStringLiteral("未找到USB语音答录盒"));
-    m_noDevice->setIcon(PhoneIcons::icon(PhoneIcons::NoDevice));
+    m_noDevice->setText(NoDeviceText.toString());
+    m_noDevice->setToolTip(NoDeviceHint.toString());
+    m_noDevice->setIcon(PhoneIcons::icon(NoDeviceIcon));
     m_noDevice->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     m_lineBar->addWidget(m_noDevice);
 }

@@ -4,6 +4,7 @@
 #include "app/DialHistory.h"
 #include "app/LineMenu.h"
 #include "app/MainActions.h"
+#include "telephony/LineBar.h"
 #include "telephony/LineView.h"
 
 #include <QHash>
@@ -25,12 +26,12 @@ class QToolButton;
 
 // The main window: a frame of multi-document windows with the menus, the navigation bar and the
 // application menu that open every other screen, the line bar (one button per telephone line
-// with its menu), the dial pad and the status bar. The line engine draws on it through
-// EngineDisplay.
+// with its menu; filled by the engine start-up through LineBar), the dial pad and the status bar.
+// The line engine draws on it through EngineDisplay.
 //
 // Screens of other parts plug in with setHandler(); an entry without a handler does nothing.
 // The administrator rules (hidden entries, refusals) are applied here, before any handler runs.
-class TMainForm : public QMainWindow, public EngineDisplay
+class TMainForm : public QMainWindow, public EngineDisplay, public LineBar
 {
     Q_OBJECT
 public:
@@ -62,9 +63,8 @@ public:
 
     // --- Line bar --------------------------------------------------------------------------
     // Lines are numbered by the order their buttons were added (the line index of the engine).
-    void addLineButton(int channel, const QString& text, int icon, const QString& hint);
-    // Without a voice box: a single " 无设备" button.
-    void addNoDeviceButton();
+    void addLineButton(int channel, const QString& text, int icon, const QString& hint) override;
+    void addNoDeviceButton() override;
     int lineButtonCount() const { return int(m_lineButtons.size()); }
     QString lineButtonText(int line) const;
     int lineButtonIcon(int line) const;
