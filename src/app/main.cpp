@@ -3,11 +3,14 @@
 #include "app/DataFolder.h"
 #include "app/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
+#include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/ProcessRunner.h"
 #include "common/ui/Prompter.h"
 #include "data/Database.h"
+#include "telephony/ui/TelephonyWorkspace.h"
+#include "telephony/ui/TfrmFirst.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -42,7 +45,13 @@ int main(int argc, char** argv)
     }
 
     IniFile conf(folder.confIni());
-    conf.load();
+    if (!conf.load())
+        Prompter::instance().message(nullptr, QStringLiteral("警告"), conf.lastError(), QMessageBox::Warning);
+    if (parser.isSet(demoOption) && database->wasCreated() && !conf.hasKey("other", "voicebox")) {
+        // A demo shop gets simulated lines so that calls can be tried at once.
+        conf.writeString("other", "voicebox", "sim");
+        conf.writeInt("other", "simlines", 2);
+    }
     ProgramValues values;
     values.ProgramFolder = folder.root();
     values.loadFromConf(conf);
@@ -51,6 +60,9 @@ int main(int argc, char** argv)
     AppContext context{database.get(), &values, &conf, &clock, &processRunner};
 
     StartupSequence startup(context);
+    // Declared after the start-up so the lines shut down before the main window goes.
+    std::unique_ptr<TelephonyWorkspace> telephony;
+    startup.setCreateWorkspace([&](TMainForm& mainForm) { telephony = startTelephony(context, mainForm); });
     if (!startup.run())
         return startup.exitCode();
     return app.exec();
