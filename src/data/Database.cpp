@@ -2,6 +2,7 @@
 #include "data/Database.h"
 
 #include "data/Migrations.h"
+#include "data/SqlUtil.h"
 #include "data/SeedData.h"
 
 #include <QAtomicInt>
@@ -35,16 +36,6 @@ sqlite3* sqliteHandle(const QSqlDatabase& db)
     if (!v.isValid() || qstrcmp(v.typeName(), "sqlite3*") != 0)
         return nullptr;
     return *static_cast<sqlite3* const*>(v.constData());
-}
-
-bool exec(QSqlDatabase& db, const QString& sql, QString* error)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
 }
 
 void removeDatabaseFiles(const QString& path)
@@ -87,9 +78,9 @@ QSqlDatabase Database::openConnection(const QString& filePath, const QString& na
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
             failure = q.lastError().text();
-        else if (!exec(db, QStringLiteral("PRAGMA synchronous=FULL"), &failure) ||
-                 !exec(db, QStringLiteral("PRAGMA foreign_keys=OFF"), &failure)) {
-        }
+        else
+            Sql::run(db, QStringLiteral("PRAGMA synchronous=FULL"), &failure) &&
+                Sql::run(db, QStringLiteral("PRAGMA foreign_keys=OFF"), &failure);
     }
     if (!failure.isEmpty()) {
         if (error)

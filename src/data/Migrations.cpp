@@ -2,6 +2,7 @@
 #include "data/Migrations.h"
 
 #include "data/Database.h"
+#include "data/SqlUtil.h"
 #include "data/SeedData.h"
 
 #include <QFile>
@@ -12,22 +13,6 @@
 
 namespace {
 
-bool exec(QSqlDatabase& db, const QString& sql, QString* error)
-{
-    QSqlQuery q(db);
-    if (q.exec(sql))
-        return true;
-    if (error)
-        *error = q.lastError().text() + QStringLiteral("\n") + sql.left(200);
-    return false;
-}
-
-int scalarInt(QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    return q.exec(sql) && q.next() ? q.value(0).toInt() : -1;
-}
-
 // Steps that lead from version N-1 to N, for N = 2, 3, ... Version 1 is the schema file itself.
 using Step = std::function<bool(QSqlDatabase&, QString*)>;
 const std::vector<Step>& upgradeSteps()
@@ -35,7 +20,7 @@ const std::vector<Step>& upgradeSteps()
     static const std::vector<Step> steps = {
         // 2: the call window lists a known customer's calls.
         [](QSqlDatabase& db, QString* error) {
-            return exec(db, QStringLiteral("CREATE INDEX ix_call_info_cust ON call_info(cust_id, start_time)"),
+            return Sql::run(db, QStringLiteral("CREATE INDEX ix_call_info_cust ON call_info(cust_id, start_time)"),
                         error);
         },
     };
@@ -88,14 +73,14 @@ QStringList Migrations::schemaStatements()
 bool Migrations::bringUpToDate(QSqlDatabase& db, const QString& programFolder, const DatabaseSetup& setup,
                                QString* error)
 {
-    const int version = scalarInt(db, QStringLiteral("PRAGMA user_version"));
+    const int version = Sql::scalar(db, QStringLiteral("PRAGMA user_version")).value_or(QVariant(-1)).toInt();
     if (version < 0) {
         if (error)
             *error = db.lastError().text();
         return false;
     }
     if (version == 0) {
-        if (scalarInt(db, QStringLiteral("select count(*) from sqlite_master")) != 0) {
+        if (Sql::scalar(db, QStringLiteral("select count(*) from sqlite_master")).value_or(QVariant(-1)).toInt() != 0) {
             if (error)
                 *error = QStringLiteral("该文件不是本系统的数据库。");
             return false;
@@ -110,13 +95,13 @@ bool Migrations::bringUpToDate(QSqlDatabase& db, const QString& programFolder, c
                     return false;
                 }
                 for (const QString& sql : statements)
-                    if (!exec(db, sql, err))
+                    if (!Sql::run(db, sql, err))
                         return false;
                 for (const Step& step : upgradeSteps())
                     if (!step(db, err))
                         return false;
                 return SeedData::seedNewDatabase(db, programFolder, setup, err) &&
-                       exec(db, QStringLiteral("PRAGMA user_version=%1").arg(Database::SchemaVersion), err);
+                       Sql::run(db, QStringLiteral("PRAGMA user_version=%1").arg(Database::SchemaVersion), err);
             },
             error);
     }
@@ -131,7 +116,7 @@ bool Migrations::bringUpToDate(QSqlDatabase& db, const QString& programFolder, c
         if (!inTransaction(
                 db,
                 [&](QString* err) {
-                    return step(db, err) && exec(db, QStringLiteral("PRAGMA user_version=%1").arg(v), err);
+                    return step(db, err) && Sql::run(db, QStringLiteral("PRAGMA user_version=%1").arg(v), err);
                 },
                 error))
             return false;

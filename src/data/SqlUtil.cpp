@@ -12,6 +12,16 @@ bool Sql::exec(QSqlQuery& query, QString* error)
     return false;
 }
 
+bool Sql::run(const QSqlDatabase& db, const QString& sql, QString* error)
+{
+    QSqlQuery q(db);
+    if (q.exec(sql))
+        return true;
+    if (error)
+        *error = q.lastError().text() + QStringLiteral("\n") + sql.left(200);
+    return false;
+}
+
 bool Sql::exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error)
 {
     QSqlQuery q(db);

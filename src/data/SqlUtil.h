@@ -11,6 +11,8 @@
 namespace Sql {
 
 bool exec(QSqlQuery& query, QString* error);
+// Runs a statement that takes no values (schema, PRAGMA); the error names the statement.
+bool run(const QSqlDatabase& db, const QString& sql, QString* error);
 // Prepares `sql`, binds the values in order (positional '?') and executes.
 bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error);
 // The first column of the first row; empty when there is no row or on error.
