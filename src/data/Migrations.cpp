@@ -23,6 +23,20 @@ const std::vector<Step>& upgradeSteps()
             return Sql::run(db, QStringLiteral("CREATE INDEX ix_call_info_cust ON call_info(cust_id, start_time)"),
                         error);
         },
+        // 3: the caller's spending summary reads every order and order line of the customer while
+        // the telephone rings; covering indexes answer it without visiting the table rows.
+        [](QSqlDatabase& db, QString* error) {
+            return Sql::run(db, QStringLiteral("DROP INDEX ix_orders_cust"), error) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX ix_orders_cust ON "
+                                           "orders(cust_id, sale_time, order_id, total_price, status)"),
+                            error) &&
+                   Sql::run(db, QStringLiteral("DROP INDEX ix_order_detail_order"), error) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX ix_order_detail_order ON "
+                                           "Order_detail(order_id, product_id, total)"),
+                            error);
+        },
     };
     return steps;
 }
