@@ -4,6 +4,7 @@
 #include "app/UserTableModel.h"
 #include "common/ui/GridPainters.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -49,14 +50,6 @@ public:
     }
 };
 
-QPushButton* navigatorButton(QWidget* parent, const QString& caption, const char* name)
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    button->setAutoDefault(false);
-    return button;
-}
-
 } // namespace
 
 TfrmUserManager::TfrmUserManager(QSqlDatabase db, Clock& clock, QWidget* parent) : QDialog(parent)
@@ -85,12 +78,14 @@ TfrmUserManager::TfrmUserManager(QSqlDatabase db, Clock& clock, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     auto* navigator = new QHBoxLayout;
-    auto* insert = navigatorButton(this, QStringLiteral("新增"), "btInsert");
-    auto* remove = navigatorButton(this, QStringLiteral("删除"), "btDelete");
-    auto* post = navigatorButton(this, QStringLiteral("保存"), "btPost");
-    auto* cancel = navigatorButton(this, QStringLiteral("取消编辑"), "btCancel");
-    for (QPushButton* b : {insert, remove, post, cancel})
+    auto* insert = namedButton(this, "btInsert", QStringLiteral("新增"));
+    auto* remove = namedButton(this, "btDelete", QStringLiteral("删除"));
+    auto* post = namedButton(this, "btPost", QStringLiteral("保存"));
+    auto* cancel = namedButton(this, "btCancel", QStringLiteral("取消编辑"));
+    for (QPushButton* b : {insert, remove, post, cancel}) {
+        b->setAutoDefault(false);
         navigator->addWidget(b);
+    }
     navigator->addStretch();
     layout->addLayout(navigator);
     layout->addWidget(m_grid);

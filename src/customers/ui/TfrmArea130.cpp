@@ -3,6 +3,7 @@
 
 #include "app/AppContext.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
 #include "customers/PhoneDirectory.h"
 #include "customers/ui/HistoryComboBox.h"
 
@@ -29,16 +30,11 @@ TfrmArea130::TfrmArea130(AppContext& context, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("frmArea130"));
     setWindowTitle(QStringLiteral("手机号码归属地查询"));
 
-    auto* title = new QLabel(QStringLiteral("手机号码归属地查询"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSize(titleFont.pointSize() + 4);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    QLabel* title = viewTitle(QStringLiteral("手机号码归属地查询"), this);
 
     m_number = new HistoryComboBox(this);
     m_number->setObjectName(QStringLiteral("edNumber"));
-    m_find = new QPushButton(QStringLiteral("查询(&F)"), this);
-    m_find->setObjectName(QStringLiteral("btFind"));
+    m_find = namedButton(this, "btFind", QStringLiteral("查询(&F)"));
 
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("手机号码："), this));

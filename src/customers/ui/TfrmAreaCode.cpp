@@ -2,14 +2,13 @@
 #include "customers/ui/TfrmAreaCode.h"
 
 #include "app/AppContext.h"
-#include "common/ui/GridPainters.h"
 #include "common/ui/GridPrinter.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
 #include "customers/PhoneDirectory.h"
 #include "customers/ui/HistoryComboBox.h"
 
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQueryModel>
@@ -21,11 +20,7 @@ TfrmAreaCode::TfrmAreaCode(AppContext& context, QWidget* parent) : QWidget(paren
     setObjectName(QStringLiteral("frmAreaCode"));
     setWindowTitle(QStringLiteral("区号查询"));
 
-    auto* title = new QLabel(QStringLiteral("区号查询"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSize(titleFont.pointSize() + 4);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    QLabel* title = viewTitle(QStringLiteral("区号查询"), this);
 
     m_code = new HistoryComboBox(this);
     m_code->setObjectName(QStringLiteral("edAreaCode"));
@@ -33,10 +28,8 @@ TfrmAreaCode::TfrmAreaCode(AppContext& context, QWidget* parent) : QWidget(paren
     m_city->setObjectName(QStringLiteral("edCity"));
     m_province = new HistoryComboBox(this);
     m_province->setObjectName(QStringLiteral("edProvince"));
-    m_find = new QPushButton(QStringLiteral("查询(&F)"), this);
-    m_find->setObjectName(QStringLiteral("btFind"));
-    m_print = new QPushButton(QStringLiteral("打印(&P)"), this);
-    m_print->setObjectName(QStringLiteral("btPrint"));
+    m_find = namedButton(this, "btFind", QStringLiteral("查询(&F)"));
+    m_print = namedButton(this, "btPrint", QStringLiteral("打印(&P)"));
     // Nothing to print before the first query.
     m_print->setEnabled(false);
 
@@ -52,13 +45,7 @@ TfrmAreaCode::TfrmAreaCode(AppContext& context, QWidget* parent) : QWidget(paren
     search->addStretch();
 
     m_model = new QSqlQueryModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("gridAreaCode"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    applyGridLook(m_grid);
+    m_grid = readOnlyGrid(this, "gridAreaCode", m_model, QAbstractItemView::ExtendedSelection);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(title);

@@ -2,15 +2,14 @@
 #include "customers/ui/TfrmCommonPhone.h"
 
 #include "app/AppContext.h"
-#include "common/ui/GridPainters.h"
 #include "common/ui/GridPrinter.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
 #include "customers/PhoneDirectory.h"
 #include "customers/ui/HistoryComboBox.h"
 
 #include <QAction>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQueryModel>
@@ -22,20 +21,14 @@ TfrmCommonPhone::TfrmCommonPhone(AppContext& context, QWidget* parent) : QWidget
     setObjectName(QStringLiteral("frmCommonPhone"));
     setWindowTitle(QStringLiteral("常用电话查询"));
 
-    auto* title = new QLabel(QStringLiteral("常用电话查询"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSize(titleFont.pointSize() + 4);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    QLabel* title = viewTitle(QStringLiteral("常用电话查询"), this);
 
     m_number = new HistoryComboBox(this);
     m_number->setObjectName(QStringLiteral("edNumber"));
     m_remark = new HistoryComboBox(this);
     m_remark->setObjectName(QStringLiteral("edRemark"));
-    m_find = new QPushButton(QStringLiteral("查询(&F)"), this);
-    m_find->setObjectName(QStringLiteral("btFind"));
-    m_print = new QPushButton(QStringLiteral("打印(&P)"), this);
-    m_print->setObjectName(QStringLiteral("btPrint"));
+    m_find = namedButton(this, "btFind", QStringLiteral("查询(&F)"));
+    m_print = namedButton(this, "btPrint", QStringLiteral("打印(&P)"));
     m_print->setEnabled(false);
 
     auto* search = new QHBoxLayout;
@@ -48,14 +41,7 @@ TfrmCommonPhone::TfrmCommonPhone(AppContext& context, QWidget* parent) : QWidget
     search->addStretch();
 
     m_model = new QSqlQueryModel(this);
-    m_grid = new QTableView(this);
-    m_grid->setObjectName(QStringLiteral("gridCommonPhone"));
-    m_grid->setModel(m_model);
-    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_grid->horizontalHeader()->setStretchLastSection(true);
-    applyGridLook(m_grid);
+    m_grid = readOnlyGrid(this, "gridCommonPhone", m_model);
     m_grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* dial = new QAction(QStringLiteral("拨号"), m_grid);
     dial->setObjectName(QStringLiteral("acDial"));

@@ -2,8 +2,8 @@
 #include "telephony/ui/TfrmInCall.h"
 
 #include "app/ProgramValues.h"
-#include "common/ui/GridPainters.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
 #include "customers/NumberLocation.h"
 #include "telephony/CallerLookup.h"
 #include "telephony/InCallModels.h"
@@ -13,7 +13,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -29,26 +28,13 @@ namespace {
 const QString kDefaultCaption = QStringLiteral("电话呼入");
 const QString kDetailCaption = QStringLiteral("查看通话详细信息");
 
+// The call window's buttons are never auto-default: Enter presses none of them.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
 {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QLatin1String(name));
+    QPushButton* b = namedButton(parent, name, caption);
     b->setToolTip(hint);
     b->setAutoDefault(false);
     return b;
-}
-
-QTableView* makeGrid(QWidget* parent, const char* name, QAbstractItemModel* model)
-{
-    auto* grid = new QTableView(parent);
-    grid->setObjectName(QLatin1String(name));
-    grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->horizontalHeader()->setStretchLastSection(true);
-    applyGridLook(grid);
-    return grid;
 }
 
 } // namespace
@@ -174,7 +160,7 @@ void TfrmInCall::buildUi()
     auto* lastOrderBox = new QGroupBox(QStringLiteral("最近一次订单"), customerPage);
     auto* lastOrderLayout = new QVBoxLayout(lastOrderBox);
     m_lastOrderModel = new LastOrderModel(this);
-    m_lastOrderGrid = makeGrid(lastOrderBox, "grdLastOrder", m_lastOrderModel);
+    m_lastOrderGrid = readOnlyGrid(lastOrderBox, "grdLastOrder", m_lastOrderModel);
     lastOrderLayout->addWidget(m_lastOrderGrid);
     m_btModifyOrder = makeButton(lastOrderBox, "btModifyOrder", QStringLiteral("修改订单"));
     m_btModifyOrder->setEnabled(false);
@@ -194,7 +180,7 @@ void TfrmInCall::buildUi()
     callsPage->setObjectName(QStringLiteral("tsCalls"));
     auto* callsLayout = new QVBoxLayout(callsPage);
     m_callsModel = new CallHistoryModel(this);
-    m_callsGrid = makeGrid(callsPage, "grdCalls", m_callsModel);
+    m_callsGrid = readOnlyGrid(callsPage, "grdCalls", m_callsModel);
     for (int c = CallHistoryModel::FirstHiddenColumn; c < CallHistoryModel::ColumnCount; ++c)
         m_callsGrid->setColumnHidden(c, true);
     callsLayout->addWidget(m_callsGrid, 1);

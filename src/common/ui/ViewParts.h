@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QAbstractItemView>
+#include <QString>
+
+class QAbstractItemModel;
+class QLabel;
+class QPushButton;
+class QTableView;
+class QWidget;
+
+// Small pieces that screens build the same way, so that they look and behave alike.
+
+// The heading above a view: its caption, bold and four points larger than the parent's font.
+QLabel* viewTitle(const QString& caption, QWidget* parent);
+
+// A push button under `name`, the name tests and the screen's own code find it by.
+QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption);
+
+// A grid of `model` under `name` that shows rows and never edits them: clicks select whole rows,
+// the last column takes the spare width, and it has the grid look (applyGridLook).
+QTableView* readOnlyGrid(QWidget* parent, const char* name, QAbstractItemModel* model,
+                         QAbstractItemView::SelectionMode selection = QAbstractItemView::SingleSelection);
