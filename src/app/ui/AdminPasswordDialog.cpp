@@ -2,6 +2,7 @@
 #include "app/ui/AdminPasswordDialog.h"
 
 #include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
 #include "data/SeedData.h"
 
 #include <QFormLayout>
@@ -21,27 +22,14 @@ AdminPasswordDialog::AdminPasswordDialog(QSqlDatabase db, QWidget* parent)
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto* form = new QFormLayout;
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("edPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
-    m_confirm = new QLineEdit(this);
-    m_confirm->setObjectName(QStringLiteral("edConfirmPassword"));
-    m_confirm->setEchoMode(QLineEdit::Password);
+    m_password = passwordBox(this, "edPassword");
+    m_confirm = passwordBox(this, "edConfirmPassword");
     form->addRow(QStringLiteral("管理员密码："), m_password);
     form->addRow(QStringLiteral("确认密码："), m_confirm);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btOk"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("退出"), this);
-    cancel->setObjectName(QStringLiteral("btCancel"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &AdminPasswordDialog::btOkClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogButtons buttons = okCancelButtons(this, QStringLiteral("退出"));
+    layout->addLayout(buttons.row);
+    connect(buttons.ok, &QPushButton::clicked, this, &AdminPasswordDialog::btOkClick);
 }
 
 void AdminPasswordDialog::btOkClick()

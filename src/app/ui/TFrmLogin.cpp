@@ -3,6 +3,7 @@
 
 #include "app/ProgramValues.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -43,9 +44,7 @@ TFrmLogin::TFrmLogin(QSqlDatabase db, ProgramValues& values, QWidget* parent)
     m_user->addItems(UserAccounts::userNames(db));
     if (m_user->count() > 0)
         m_user->setCurrentIndex(0);
-    m_password = new QLineEdit(this);
-    m_password->setObjectName(QStringLiteral("edPassword"));
-    m_password->setEchoMode(QLineEdit::Password);
+    m_password = passwordBox(this, "edPassword");
     grid->addWidget(new QLabel(QStringLiteral("用 户"), this), 0, 0);
     grid->addWidget(m_user, 0, 1);
     grid->addWidget(new QLabel(QStringLiteral("密 码"), this), 1, 0);

@@ -3,22 +3,13 @@
 
 #include "app/UserAccounts.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
-
-namespace {
-QLineEdit* passwordBox(QWidget* parent, const char* name)
-{
-    auto* edit = new QLineEdit(parent);
-    edit->setObjectName(QString::fromLatin1(name));
-    edit->setEchoMode(QLineEdit::Password);
-    return edit;
-}
-} // namespace
 
 TFrmPWDModify::TFrmPWDModify(QSqlDatabase db, int currentUserId, QWidget* parent)
     : QDialog(parent), m_db(std::move(db)), m_userId(currentUserId)
@@ -34,18 +25,9 @@ TFrmPWDModify::TFrmPWDModify(QSqlDatabase db, int currentUserId, QWidget* parent
     form->addRow(QStringLiteral("新密码："), m_new);
     form->addRow(QStringLiteral("确认新密码："), m_confirm);
     layout->addLayout(form);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("确定"), this);
-    ok->setObjectName(QStringLiteral("btOk"));
-    ok->setDefault(true);
-    auto* cancel = new QPushButton(QStringLiteral("取消"), this);
-    cancel->setObjectName(QStringLiteral("btCancel"));
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    layout->addLayout(buttons);
-    connect(ok, &QPushButton::clicked, this, &TFrmPWDModify::btOkClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    const DialogButtons buttons = okCancelButtons(this, QStringLiteral("取消"));
+    layout->addLayout(buttons.row);
+    connect(buttons.ok, &QPushButton::clicked, this, &TFrmPWDModify::btOkClick);
 }
 
 void TFrmPWDModify::btOkClick()

@@ -3,8 +3,11 @@
 
 #include "common/ui/GridPainters.h"
 
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 
@@ -38,4 +41,25 @@ QTableView* readOnlyGrid(QWidget* parent, const char* name, QAbstractItemModel* 
     grid->horizontalHeader()->setStretchLastSection(true);
     applyGridLook(grid);
     return grid;
+}
+
+QLineEdit* passwordBox(QWidget* parent, const char* name)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    edit->setEchoMode(QLineEdit::Password);
+    return edit;
+}
+
+DialogButtons okCancelButtons(QDialog* dialog, const QString& cancelCaption)
+{
+    QPushButton* ok = namedButton(dialog, "btOk", QStringLiteral("确定"));
+    ok->setDefault(true);
+    QPushButton* cancel = namedButton(dialog, "btCancel", cancelCaption);
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(ok);
+    row->addWidget(cancel);
+    QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+    return {row, ok};
 }

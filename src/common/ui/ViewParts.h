@@ -5,7 +5,10 @@
 #include <QString>
 
 class QAbstractItemModel;
+class QDialog;
+class QHBoxLayout;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class QTableView;
 class QWidget;
@@ -22,3 +25,15 @@ QPushButton* namedButton(QWidget* parent, const char* name, const QString& capti
 // the last column takes the spare width, and it has the grid look (applyGridLook).
 QTableView* readOnlyGrid(QWidget* parent, const char* name, QAbstractItemModel* model,
                          QAbstractItemView::SelectionMode selection = QAbstractItemView::SingleSelection);
+
+// A one-line editor under `name` that hides what is typed.
+QLineEdit* passwordBox(QWidget* parent, const char* name);
+
+// The bottom row of a dialog, pushed to the right: "确定" (btOk), the default button, for the
+// caller to connect, and `cancelCaption` (btCancel), which rejects the dialog.
+struct DialogButtons
+{
+    QHBoxLayout* row;
+    QPushButton* ok;
+};
+DialogButtons okCancelButtons(QDialog* dialog, const QString& cancelCaption);

@@ -4,6 +4,7 @@
 #include "app/AppContext.h"
 #include "app/ProgramValues.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
 #include "telephony/LineEngine.h"
 
 #include <QCheckBox>
@@ -111,17 +112,11 @@ TfrmSysConf::TfrmSysConf(AppContext& context, LineEngine& engine, TelephoneSetti
     otherRows->addRow(QStringLiteral("挂机灵敏度（请不要修改）"), edSpeedHang);
     m_pages->addTab(otherPage, QStringLiteral("其他设置"));
 
-    auto* ok = named(new QPushButton(QStringLiteral("确定"), this), "btOk");
-    auto* cancel = named(new QPushButton(QStringLiteral("取消"), this), "btCancel");
-    ok->setDefault(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
+    const DialogButtons buttons = okCancelButtons(this, QStringLiteral("取消"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pages, 1);
-    layout->addLayout(buttons);
+    layout->addLayout(buttons.row);
 
     // Fill the rows, then follow the user.
     const TelephoneSettingsEditor::OtherRows& other = m_editor.otherRows;
@@ -143,8 +138,7 @@ TfrmSysConf::TfrmSysConf(AppContext& context, LineEngine& engine, TelephoneSetti
     connect(m_lines, &QListWidget::currentRowChanged, this, &TfrmSysConf::lbLinesClick);
     connect(ringButton, &QPushButton::clicked, this, &TfrmSysConf::btRingFileClick);
     connect(pathButton, &QPushButton::clicked, this, &TfrmSysConf::btPathClick);
-    connect(ok, &QPushButton::clicked, this, &TfrmSysConf::btOkClick);
-    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(buttons.ok, &QPushButton::clicked, this, &TfrmSysConf::btOkClick);
 }
 
 void TfrmSysConf::rowsToEditor()
