@@ -387,7 +387,7 @@ void TfrmInCall::showCustomerPage()
     LookupCaller();
     m_btModifyOrder->setEnabled(false);
     m_lastOrderId = CallerLookup::NoId;
-    m_lastOrderModel->setLines({});
+    m_lastOrderModel->setRows({});
     const int custId = CustId();
     if (custId == CallerLookup::NoId)
         return;
@@ -399,7 +399,7 @@ void TfrmInCall::showCustomerPage()
         return;
     m_lastOrderId = last.orderId;
     m_btModifyOrder->setEnabled(last.modifiable);
-    m_lastOrderModel->setLines(last.lines);
+    m_lastOrderModel->setRows(last.lines);
 }
 
 void TfrmInCall::showCallsPage()
@@ -415,7 +415,7 @@ void TfrmInCall::showCallsPage()
 void TfrmInCall::openOrderWindow(int orderType)
 {
     QList<OrderWindowPool::LastOrderLine> lines;
-    for (const CallerLookup::OrderLine& l : m_lastOrderModel->lines())
+    for (const CallerLookup::OrderLine& l : m_lastOrderModel->rows())
         lines.append({l.productName, l.price, l.amount});
     const OrderWindowPool::OpenResult result = m_orderWindows.open(
         CustId(), orderType, PhoneNumber(), OrderWindowPool::lastOrderList(m_favouriteText, lines));
