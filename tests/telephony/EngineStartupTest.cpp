@@ -57,23 +57,9 @@ struct Start
     }
 };
 
-struct StartupFixture
+struct StartupFixture : ProgramFolderFixture
 {
-    TempDataFolder folder;
-    VirtualClock clock;
-    IniFile conf{folder.file("conf.ini")};
-    ProgramValues values;
-    AppContext context;
-
-    explicit StartupFixture(DatabaseSetup setup = {}) : folder(setup)
-    {
-        values.ProgramFolder = folder.path();
-        context.database = &folder.database();
-        context.values = &values;
-        context.conf = &conf;
-        context.clock = &clock;
-        conf.writeString("other", "first", "0");
-    }
+    using ProgramFolderFixture::ProgramFolderFixture;
     int count(const QString& sql, const QVariantList& values = {}) const
     {
         return folder.scalar(sql, values).toInt();

@@ -1,7 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "app/AppContext.h"
+#include "app/ProgramValues.h"
+#include "common/Clock.h"
+#include "common/IniFile.h"
 #include "support/FakeLineView.h"
+#include "support/TempDataFolder.h"
 #include "telephony/LineBar.h"
 
 #include <QStringList>
@@ -37,4 +42,25 @@ public:
     }
     std::vector<std::unique_ptr<FakeLineView>> views;
     int destroyed = 0;
+};
+
+// A program folder with a fresh database and the context a start-up reads from it. The settings
+// dialog that opens by itself on a first start is marked as done.
+struct ProgramFolderFixture
+{
+    TempDataFolder folder;
+    VirtualClock clock;
+    IniFile conf{folder.file("conf.ini")};
+    ProgramValues values;
+    AppContext context;
+
+    explicit ProgramFolderFixture(DatabaseSetup setup = {}) : folder(setup)
+    {
+        values.ProgramFolder = folder.path();
+        context.database = &folder.database();
+        context.values = &values;
+        context.conf = &conf;
+        context.clock = &clock;
+        conf.writeString("other", "first", "0");
+    }
 };

@@ -31,13 +31,8 @@
 
 namespace {
 
-struct WorkspaceFixture
+struct WorkspaceFixture : ProgramFolderFixture
 {
-    TempDataFolder folder;
-    VirtualClock clock;
-    IniFile conf{folder.file("conf.ini")};
-    ProgramValues values;
-    AppContext context;
     ScopedScriptedPrompter prompter;
     FakeLineBar bar;
     FakeWindows windows;
@@ -49,12 +44,6 @@ struct WorkspaceFixture
 
     explicit WorkspaceFixture(int lines)
     {
-        values.ProgramFolder = folder.path();
-        context.database = &folder.database();
-        context.values = &values;
-        context.conf = &conf;
-        context.clock = &clock;
-        conf.writeString("other", "first", "0");
         if (lines > 0)
             box = std::make_unique<SimVoiceBox>(clock, lines);
         engine = std::make_unique<LineEngine>(box.get(), clock, folder.db(), callLog, voice, display,
