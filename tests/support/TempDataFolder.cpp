@@ -21,6 +21,12 @@ QString templateFolder(bool demo)
                              .arg(exe.fileName())
                              .arg(exe.lastModified().toMSecsSinceEpoch());
     const QString folder = root + (demo ? "demo/" : "plain/");
+    if (!QDir(root).exists()) {
+        // Folders left by earlier builds of this program are of no use any more.
+        QDir parent(QStringLiteral(QUORVEL_BINARY_DIR "/test-templates"));
+        for (const QString& stale : parent.entryList({exe.fileName() + "-*"}, QDir::Dirs | QDir::NoDotAndDotDot))
+            QDir(parent.filePath(stale)).removeRecursively();
+    }
     QDir().mkpath(root);
     QLockFile lock(root + (demo ? "demo.lock" : "plain.lock"));
     lock.setStaleLockTime(0);
