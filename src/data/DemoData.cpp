@@ -1,16 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/DemoData.h"
 
+#include "common/DateText.h"
 #include "data/SqlUtil.h"
 
 #include <QDateTime>
 
 namespace {
-
-QString stamp(const QDateTime& t)
-{
-    return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
 
 constexpr qint64 yuan(double value)
 {
@@ -84,7 +80,7 @@ bool DemoData::insert(QSqlDatabase& db, QString* error)
                        "insert into cust_info(cust_id,cust_name,sex,addr,company_addr,cust_jifen,group_id,"
                        "cust_type,create_date,update_date) values(?,?,?,?,?,0,0,0,?,?)",
                        {custId, QString::fromUtf8(c.name), c.sex < 0 ? QVariant() : QVariant(c.sex),
-                        QString::fromUtf8(c.addr), QString::fromUtf8(c.street), stamp(now), stamp(now)},
+                        QString::fromUtf8(c.addr), QString::fromUtf8(c.street), DateText::toDbText(now), DateText::toDbText(now)},
                        error))
             return false;
         for (const char* tel : {c.tel, c.tel2}) {
@@ -107,7 +103,7 @@ bool DemoData::insert(QSqlDatabase& db, QString* error)
                        "insert into product(product_name,presave8,group_id,unit,price,price2,price3,cost,"
                        "wh_amount,product_type,ji_fen,create_date) values(?,?,?,'份',?,?,?,?,100,?,0,?)",
                        {QString::fromUtf8(p.name), QString::fromLatin1(p.code), p.group, yuan(p.price),
-                        yuan(p.price * 0.9), yuan(p.price * 0.85), yuan(p.price * 0.4), p.type, stamp(now)},
+                        yuan(p.price * 0.9), yuan(p.price * 0.85), yuan(p.price * 0.4), p.type, DateText::toDbText(now)},
                        error))
             return false;
     for (const DemoSpecial& s : kSpecials)
@@ -141,15 +137,16 @@ bool DemoData::insert(QSqlDatabase& db, QString* error)
         {11, 30, 0, 0, {{1, 2, 5}, {2, 4, 0}, {9, 2, 0}, {11, 6, 0}}},
         {0, 20, 1, 0, {{6, 1, 2}, {10, 1, 0}}},
     };
+    // A line's unit price includes the surcharge of its extra.
+    const auto unitPrice = [](const Line& l) {
+        return yuan(kProducts[l.product - 1].price) + (l.special ? yuan(kSpecials[l.special - 1].price) : 0);
+    };
     int orderNo = 0;
     for (const Order& o : orders) {
         ++orderNo;
         qint64 total = 0;
-        for (const Line& l : o.lines) {
-            const qint64 price = yuan(kProducts[l.product - 1].price) +
-                                 (l.special ? yuan(kSpecials[l.special - 1].price) : 0);
-            total += price * l.amount;
-        }
+        for (const Line& l : o.lines)
+            total += unitPrice(l) * l.amount;
         const DemoCustomer* c = o.cust ? &kCustomers[o.cust - 1] : nullptr;
         const QDateTime when = now.addSecs(-60LL * o.minutesAgo);
         if (!Sql::exec(db,
@@ -157,14 +154,14 @@ bool DemoData::insert(QSqlDatabase& db, QString* error)
                        "total_price,discount,if_tax,tax,ship_date,ship_addr,ship_tel,ship_contact,tb_id,remark,"
                        "presave8) values(?,?,?,?,?,?,1,?,1,0,0,?,?,?,?,-999,'','demo')",
                        {orderNo, o.cust ? o.cust : -999, c ? QString::fromUtf8(c->name) : QString(),
-                        stamp(when), o.type, o.status, total, stamp(when.addSecs(1800)),
+                        DateText::toDbText(when), o.type, o.status, total, DateText::toDbText(when.addSecs(1800)),
                         c ? QString::fromUtf8(c->addr) : QString(), c ? QString::fromLatin1(c->tel) : QString(),
                         c ? QString::fromUtf8(c->name) : QString()},
                        error))
             return false;
         for (const Line& l : o.lines) {
             const DemoProduct& p = kProducts[l.product - 1];
-            const qint64 price = yuan(p.price) + (l.special ? yuan(kSpecials[l.special - 1].price) : 0);
+            const qint64 price = unitPrice(l);
             if (!Sql::exec(db,
                            "insert into Order_detail(order_id,product_id,product_name,price,amount,total,"
                            "special_desc) values(?,?,?,?,?,?,?)",
@@ -200,7 +197,7 @@ bool DemoData::insert(QSqlDatabase& db, QString* error)
                        "insert into call_info(call_id,start_time,end_time,call_dur,call_tel,local_nbr,cust_name,"
                        "cust_id,call_type,status,if_record,rec_file,remark,line_no,GuiShuDi,ZIP_STATE,BOX_ID,"
                        "preserve8) values(?,?,?,?,?,'',?,?,?,?,0,'','',1,'',0,1,'demo')",
-                       {callId, stamp(start), stamp(start.addSecs(c.seconds)), c.seconds,
+                       {callId, DateText::toDbText(start), DateText::toDbText(start.addSecs(c.seconds)), c.seconds,
                         cust ? QString::fromLatin1(cust->tel) : QString::fromLatin1(c.tel),
                         cust ? QString::fromUtf8(cust->name) : QString(), cust ? c.cust : -999, c.type,
                         c.status},
@@ -226,7 +223,7 @@ bool DemoData::insert(QSqlDatabase& db, QString* error)
         if (!Sql::exec(db,
                        "insert into SmsRecordTable(SmsIndex,SmsTime,Name,PhoneNumber,SmsContent,Status,CommName,"
                        "client_no) values(?,?,?,?,?,?,'/dev/ttyUSB0',-888)",
-                       {++smsIndex, stamp(now.addSecs(-60LL * s.minutesAgo)), QString::fromUtf8(c.name),
+                       {++smsIndex, DateText::toDbText(now.addSecs(-60LL * s.minutesAgo)), QString::fromUtf8(c.name),
                         QString::fromLatin1(c.tel), QString::fromUtf8(s.text), QString::fromUtf8(s.status)},
                        error))
             return false;

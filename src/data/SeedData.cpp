@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/SeedData.h"
 
+#include "common/DateText.h"
 #include "common/PasswordHash.h"
 #include "data/Database.h"
 #include "data/DemoData.h"
@@ -55,7 +56,7 @@ bool insertAdministrator(QSqlDatabase& db, const DatabaseSetup& setup, QString* 
     QString password = setup.adminPassword;
     if (password.isEmpty())
         password = qEnvironmentVariable("QUORVEL_ADMIN_PASSWORD");
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    const QString now = DateText::toDbText(QDateTime::currentDateTime());
     QSqlQuery q(db);
     q.prepare(QStringLiteral("insert into users(user_id,user_name,passwd,create_time,update_time,remark) "
                              "values(0,'admin',NULL,:now,:now,:remark)"));
