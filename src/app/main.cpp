@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "app/DataFolder.h"
-#include "app/ProgramValues.h"
+#include "core/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
 #include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"

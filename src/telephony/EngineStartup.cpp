@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/EngineStartup.h"
 
-#include "app/AppContext.h"
-#include "app/ProgramValues.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
 #include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/IniFile.h"

@@ -2,8 +2,8 @@
 // The product's central job on the real main window: a call rings in on a simulated line, the
 // line's call window pops up with the customer, the operator lifts and hangs up, and the call is
 // logged with its recording.
-#include "app/AppContext.h"
-#include "app/ProgramValues.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TelephonyWiring.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineEngineRig.h"
-#include "app/AppContext.h"
-#include "app/ProgramValues.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
 #include "app/ui/TMainForm.h"
 #include "common/DateText.h"
 #include "common/ui/Prompter.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/StartupSequence.h"
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "app/LookupLists.h"
-#include "app/ProgramValues.h"
+#include "core/ProgramValues.h"
 #include "app/SingleInstance.h"
 #include "app/UserAccounts.h"
 #include "app/ui/TMainForm.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AppContext.h"
-#include "app/ProgramValues.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
 #include "common/Clock.h"
 #include "common/ui/Prompter.h"
 #include "customers/NumberLocation.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/TFrmLogin.h"
 
-#include "app/ProgramValues.h"
+#include "core/ProgramValues.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/TMainForm.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "app/DataFolder.h"
 #include "app/DialNumber.h"
 #include "app/LookupLists.h"
-#include "app/ProgramValues.h"
+#include "core/ProgramValues.h"
 #include "app/ui/PhoneIcons.h"
 #include "app/ui/TFrmPWDModify.h"
 #include "app/ui/TfrmAbout.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "customers/ui/TfrmCommonPhone.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "common/ui/GridPrinter.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/TelephonyWorkspace.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "common/ui/Prompter.h"
 #include "telephony/CallLogRepository.h"
 #include "telephony/EngineStartup.h"

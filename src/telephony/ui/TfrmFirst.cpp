@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/TfrmFirst.h"
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "common/ui/Prompter.h"
 #include "customers/ui/TfrmArea130.h"
 #include "customers/ui/TfrmAreaCode.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/TfrmInCall.h"
 
-#include "app/ProgramValues.h"
+#include "core/ProgramValues.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "customers/NumberLocation.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 #include "orders/OrderWindowPool.h"
 #include "telephony/LineRecord.h"
 #include "telephony/LineView.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/TfrmSysConf.h"
 
-#include "app/AppContext.h"
-#include "app/ProgramValues.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "telephony/LineEngine.h"

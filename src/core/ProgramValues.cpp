@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/ProgramValues.h"
+#include "core/ProgramValues.h"
 
 #include "common/IniFile.h"
 

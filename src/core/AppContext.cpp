@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/AppContext.h"
+#include "core/AppContext.h"
 
 #include "data/Database.h"
 
