@@ -10,7 +10,6 @@
 #include "common/ui/Prompter.h"
 #include "data/Database.h"
 #include "telephony/ui/TelephonyWorkspace.h"
-#include "telephony/ui/TfrmFirst.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
