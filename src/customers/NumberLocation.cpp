@@ -7,13 +7,13 @@
 namespace {
 const QString kUnknownArea = QStringLiteral("未知区域");
 
-bool isMobileStart(QStringView s)
+} // namespace
+
+bool IsMobileStart(QStringView number)
 {
     // Mobile numbers begin with 13 to 19 (the whole 1x plan in use today, not only 13 and 15).
-    return s.size() >= 2 && s[0] == u'1' && s[1] >= u'3' && s[1] <= u'9';
+    return number.size() >= 2 && number[0] == u'1' && number[1] >= u'3' && number[1] <= u'9';
 }
-
-} // namespace
 
 AreaCodeCache::AreaCodeCache(QList<TAreaCode> codes) : m_codes(std::move(codes))
 {
@@ -52,9 +52,9 @@ qint64 MobilePrefix(const QString& number)
         copy = copy.mid(2);
     if (copy.size() <= 10)
         return NotMobile;
-    if (copy.startsWith(u'0') && isMobileStart(copy.mid(1)))
+    if (copy.startsWith(u'0') && IsMobileStart(copy.mid(1)))
         copy = copy.mid(1);
-    else if (!isMobileStart(copy))
+    else if (!IsMobileStart(copy))
         return NotMobile;
     return MobileSegmentKey(copy, SegmentLength::Full);
 }

@@ -1,0 +1,77 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ui/CustomersWiring.h"
+
+#include "app/MainActions.h"
+#include "app/ui/TMainForm.h"
+#include "app/ui/TelephonyWiring.h"
+#include "app/ui/TfrmFirst.h"
+#include "common/Clock.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
+#include "customers/ui/CustomerHooks.h"
+#include "customers/ui/TfrmCustBlack.h"
+#include "customers/ui/TfrmCustInfo.h"
+#include "customers/ui/TfrmQryCust.h"
+#include "customers/ui/TfrmQryCust2.h"
+#include "telephony/LineEngine.h"
+#include "telephony/ui/CallWindowHooks.h"
+
+#include <QPointer>
+
+namespace {
+
+CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm)
+{
+    CustomerHooks hooks;
+    QPointer<TMainForm> main(&mainForm);
+    hooks.dial = [main](const QString& number) {
+        if (main)
+            main->DialNumber(number);
+    };
+    hooks.firstLineRejects = [main]() -> std::optional<bool> {
+        LineEngine* engine = main ? main->lineEngine() : nullptr;
+        if (!engine || engine->LineCount() == 0)
+            return std::nullopt;
+        return engine->line(0).RejectEnabled;
+    };
+    ProgramValues* values = context.values;
+    hooks.currentUserId = [values] { return values ? values->CurrentUserId : 0; };
+    if (TfrmFirst* window = workspaceWindow(mainForm)) {
+        QPointer<TfrmFirst> workspace(window);
+        hooks.showWorkspace = [workspace] {
+            if (workspace)
+                workspace->bringToFront();
+        };
+    }
+    return hooks;
+}
+
+} // namespace
+
+void wireCustomers(AppContext& context, TMainForm& mainForm)
+{
+    const CustomerHooks hooks = customerHooks(context, mainForm);
+    const QSqlDatabase db = context.db();
+    mainForm.setHandler(MainAction::CustInfo, [&mainForm, db, hooks] {
+        mainForm.openDocument(QStringLiteral("frmCustInfo"), [db, hooks] { return new TfrmCustInfo(db, hooks); });
+    });
+    Clock* clock = context.clock;
+    mainForm.setHandler(MainAction::CustBlack, [&mainForm, db, clock] {
+        TfrmCustBlack dialog(db, [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }, &mainForm);
+        dialog.exec();
+    });
+
+    // One picker per call window, made on first use and kept (with its last result) as the
+    // window's child.
+    CallWindowHooks::setPickCustomer([db, hooks](QWidget* callWindow, const QString& number) {
+        auto* picker = callWindow->findChild<TfrmQryCust2*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!picker)
+            picker = new TfrmQryCust2(db, hooks, callWindow);
+        return picker->pickFor(number);
+    });
+
+    if (TfrmFirst* workspace = workspaceWindow(mainForm))
+        workspace->setViewFactory(QStringLiteral("acQryCust"), [db, hooks](QWidget* parent) {
+            return new TfrmQryCust(db, hooks, parent);
+        });
+}
