@@ -17,6 +17,7 @@
 #include "telephony/SimVoiceBox.h"
 #include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
+#include "app/ui/TfrmFirst.h"
 #include "telephony/ui/TfrmInCall.h"
 
 #include <QAbstractButton>

@@ -3,7 +3,6 @@
 
 #include "app/MainActions.h"
 #include "app/ui/TMainForm.h"
-#include "app/ui/TelephonyWiring.h"
 #include "app/ui/TfrmFirst.h"
 #include "common/Clock.h"
 #include "core/AppContext.h"
@@ -36,8 +35,8 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm)
     };
     ProgramValues* values = context.values;
     hooks.currentUserId = [values] { return values ? values->CurrentUserId : 0; };
-    if (TfrmFirst* window = workspaceWindow(mainForm)) {
-        QPointer<TfrmFirst> workspace(window);
+    if (TfrmFirst* first = mainForm.findChild<TfrmFirst*>()) {
+        QPointer<TfrmFirst> workspace(first);
         hooks.showWorkspace = [workspace] {
             if (workspace)
                 workspace->bringToFront();
@@ -70,7 +69,7 @@ void wireCustomers(AppContext& context, TMainForm& mainForm)
         return picker->pickFor(number);
     });
 
-    if (TfrmFirst* workspace = workspaceWindow(mainForm))
+    if (TfrmFirst* workspace = mainForm.findChild<TfrmFirst*>())
         workspace->setViewFactory(QStringLiteral("acQryCust"), [db, hooks](QWidget* parent) {
             return new TfrmQryCust(db, hooks, parent);
         });

@@ -77,8 +77,3 @@ std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainFor
     routeMenuEntries(mainForm, workspace, telephony.get());
     return telephony;
 }
-
-TfrmFirst* workspaceWindow(const TMainForm& mainForm)
-{
-    return mainForm.findChild<TfrmFirst*>();
-}

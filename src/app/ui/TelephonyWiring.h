@@ -4,7 +4,6 @@
 #include <memory>
 
 struct AppContext;
-class TfrmFirst;
 class TMainForm;
 class TelephonyWorkspace;
 
@@ -13,6 +12,3 @@ class TelephonyWorkspace;
 // requests that lead into them. The result must be destroyed before the main window; the
 // workspace window stays with the main window.
 std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainForm& mainForm);
-
-// The workspace window startTelephony put into the main window; null before.
-TfrmFirst* workspaceWindow(const TMainForm& mainForm);
