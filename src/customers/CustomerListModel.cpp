@@ -141,7 +141,7 @@ QVariant CustomerListModel::data(const QModelIndex& index, int role) const
     const Row& r = phonesOf(int(index.internalId() - 1));
     if (index.row() >= r.phones.size())
         return {};
-    const CustomerPhone& p = r.phones.at(index.row());
+    const CustomerNumber& p = r.phones.at(index.row());
     switch (index.column()) {
     case PhoneTel: return p.Tel;
     case PhoneKind: return PhoneKinds::caption(p.type);

@@ -59,7 +59,7 @@ private:
         int custId = -999;
         QString cells[ColumnCount];
         bool phonesLoaded = false;
-        QList<CustomerPhone> phones;
+        QList<CustomerNumber> phones;
     };
     void readBatch();
     Row& phonesOf(int row) const;

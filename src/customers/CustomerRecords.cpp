@@ -129,9 +129,9 @@ std::optional<CustomerRecord> CustomerRecords::load(const QSqlDatabase& db, int 
     return c;
 }
 
-QList<CustomerPhone> CustomerRecords::phones(const QSqlDatabase& db, int custId, QString* error)
+QList<CustomerNumber> CustomerRecords::phones(const QSqlDatabase& db, int custId, QString* error)
 {
-    QList<CustomerPhone> list;
+    QList<CustomerNumber> list;
     QSqlQuery q(db);
     q.prepare(QStringLiteral("select Tel, type, if_ext, tel_type_id, presave1 from cust_phone where cust_id=? "
                              "order by rowid"));
@@ -155,7 +155,7 @@ QList<QPair<int, QString>> CustomerRecords::numberAttributes(const QSqlDatabase&
     return list;
 }
 
-bool CustomerRecords::insertPhone(const QSqlDatabase& db, int custId, const CustomerPhone& phone, QString* error)
+bool CustomerRecords::insertPhone(const QSqlDatabase& db, int custId, const CustomerNumber& phone, QString* error)
 {
     return Sql::exec(db,
                      QStringLiteral("insert into cust_phone(Tel, type, cust_id, if_ext, tel_type_id, presave1) "
@@ -165,7 +165,7 @@ bool CustomerRecords::insertPhone(const QSqlDatabase& db, int custId, const Cust
                      error);
 }
 
-bool CustomerRecords::save(const QSqlDatabase& db, CustomerRecord& customer, const QList<CustomerPhone>& phones,
+bool CustomerRecords::save(const QSqlDatabase& db, CustomerRecord& customer, const QList<CustomerNumber>& phones,
                            QString* error)
 {
     CustomerRecord written = customer;
@@ -177,7 +177,7 @@ bool CustomerRecords::save(const QSqlDatabase& db, CustomerRecord& customer, con
             if (!customer.isNew() &&
                 !Sql::exec(db, QStringLiteral("delete from cust_phone where cust_id=?"), {written.cust_id}, err))
                 return false;
-            for (CustomerPhone phone : phones) {
+            for (CustomerNumber phone : phones) {
                 phone.Tel = DigitsOnly(phone.Tel.trimmed());
                 if (phone.Tel.isEmpty())
                     continue;
@@ -210,7 +210,7 @@ bool CustomerRecords::remove(const QSqlDatabase& db, const QList<int>& custIds, 
 bool CustomerRecords::attachNumber(const QSqlDatabase& db, int custId, const QString& number, QString* error)
 {
     const QString trimmed = number.trimmed();
-    CustomerPhone phone;
+    CustomerNumber phone;
     phone.Tel = trimmed;
     phone.type = IsMobileStart(trimmed) ? 1 : 0;
     phone.if_ext = 0;

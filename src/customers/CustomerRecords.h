@@ -27,7 +27,7 @@ struct CustomerRecord
 };
 
 // One cust_phone row of a customer.
-struct CustomerPhone
+struct CustomerNumber
 {
     QString Tel;
     QVariant type;        // 0 fixed, 1 mobile, 2 fax, -1 unclassified, null when not given
@@ -53,13 +53,13 @@ std::optional<int> NextCustId(const QSqlDatabase& db);
 namespace CustomerRecords {
 
 std::optional<CustomerRecord> load(const QSqlDatabase& db, int custId, QString* error = nullptr);
-QList<CustomerPhone> phones(const QSqlDatabase& db, int custId, QString* error = nullptr);
+QList<CustomerNumber> phones(const QSqlDatabase& db, int custId, QString* error = nullptr);
 
 // Writes a customer and exactly these numbers in one transaction: a new customer takes
 // NextCustId (written back into `customer`), an existing one is updated and its numbers are
 // replaced. Numbers are stored digits-only and rows left without digits are dropped. On failure
 // nothing is written and *error holds the engine's text.
-bool save(const QSqlDatabase& db, CustomerRecord& customer, const QList<CustomerPhone>& phones, QString* error);
+bool save(const QSqlDatabase& db, CustomerRecord& customer, const QList<CustomerNumber>& phones, QString* error);
 
 // Deletes customers together with their numbers, all in one transaction. Their spec_phone and
 // orders rows stay.
@@ -74,7 +74,7 @@ bool attachNumber(const QSqlDatabase& db, int custId, const QString& number, QSt
 QList<QPair<int, QString>> numberAttributes(const QSqlDatabase& db);
 
 // The one place customer screens insert a cust_phone row.
-bool insertPhone(const QSqlDatabase& db, int custId, const CustomerPhone& phone, QString* error);
+bool insertPhone(const QSqlDatabase& db, int custId, const CustomerNumber& phone, QString* error);
 
 } // namespace CustomerRecords
 

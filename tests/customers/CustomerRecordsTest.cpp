@@ -33,9 +33,9 @@ struct Shop
     }
 };
 
-CustomerPhone phone(const QString& tel, QVariant type = {})
+CustomerNumber phone(const QString& tel, QVariant type = {})
 {
-    CustomerPhone p;
+    CustomerNumber p;
     p.Tel = tel;
     p.type = type;
     return p;
@@ -73,7 +73,7 @@ TEST(CustomerRecords, EditReplacesTheNumbersAndKeepsHiddenColumns)
                      "'1990-01-01 00:00:00', '某公司')");
     shop.folder.exec("insert into cust_phone(Tel, type, cust_id, if_ext) values('13900000001', 1, 7, 0)");
     CustomerRecord c = *CustomerRecords::load(shop.folder.db(), 7);
-    QList<CustomerPhone> phones = CustomerRecords::phones(shop.folder.db(), 7);
+    QList<CustomerNumber> phones = CustomerRecords::phones(shop.folder.db(), 7);
     ASSERT_EQ(phones.size(), 1);
     c.cust_name = QStringLiteral("新名");
     phones.append(phone("0591-1234", 0));

@@ -225,7 +225,7 @@ int TfrmNewCust::phoneRowCount() const
     return int(m_committed.size());
 }
 
-void TfrmNewCust::setPhones(const QList<CustomerPhone>& phones)
+void TfrmNewCust::setPhones(const QList<CustomerNumber>& phones)
 {
     m_phoneGrid->clearSpans();
     m_phoneGrid->setRowCount(0);
@@ -238,13 +238,13 @@ void TfrmNewCust::setPhones(const QList<CustomerPhone>& phones)
     hint->setForeground(Qt::gray);
     m_phoneGrid->setItem(0, 0, hint);
     m_phoneGrid->setSpan(0, 0, 1, PhoneColumns);
-    for (const CustomerPhone& p : phones) {
+    for (const CustomerNumber& p : phones) {
         appendPhoneRow(p);
         m_rowSaved.last() = true;
     }
 }
 
-void TfrmNewCust::appendPhoneRow(const CustomerPhone& phone)
+void TfrmNewCust::appendPhoneRow(const CustomerNumber& phone)
 {
     const int row = phoneRowCount();
     m_phoneGrid->insertRow(row);
@@ -273,7 +273,7 @@ void TfrmNewCust::appendPhoneRow(const CustomerPhone& phone)
     writePhoneRow(row, phone);
 }
 
-void TfrmNewCust::writePhoneRow(int row, const CustomerPhone& phone)
+void TfrmNewCust::writePhoneRow(int row, const CustomerNumber& phone)
 {
     m_phoneGrid->setItem(row, ColTel, new QTableWidgetItem(phone.Tel));
     m_phoneGrid->setItem(row, ColRemark, new QTableWidgetItem(phone.presave1));
@@ -281,9 +281,9 @@ void TfrmNewCust::writePhoneRow(int row, const CustomerPhone& phone)
     selectValue(qobject_cast<QComboBox*>(m_phoneGrid->cellWidget(row, ColKind)), phone.type);
 }
 
-CustomerPhone TfrmNewCust::phoneAt(int row) const
+CustomerNumber TfrmNewCust::phoneAt(int row) const
 {
-    CustomerPhone p = m_committed.at(row); // carries the columns the grid does not show (if_ext)
+    CustomerNumber p = m_committed.at(row); // carries the columns the grid does not show (if_ext)
     const QTableWidgetItem* tel = m_phoneGrid->item(row, ColTel);
     const QTableWidgetItem* remark = m_phoneGrid->item(row, ColRemark);
     p.Tel = tel ? tel->text() : QString();
@@ -293,9 +293,9 @@ CustomerPhone TfrmNewCust::phoneAt(int row) const
     return p;
 }
 
-QList<CustomerPhone> TfrmNewCust::phones() const
+QList<CustomerNumber> TfrmNewCust::phones() const
 {
-    QList<CustomerPhone> list;
+    QList<CustomerNumber> list;
     for (int r = 0; r < phoneRowCount(); ++r)
         list << phoneAt(r);
     return list;
@@ -308,7 +308,7 @@ void TfrmNewCust::btAddPhoneClick()
         m_name->setFocus();
         return;
     }
-    appendPhoneRow(CustomerPhone());
+    appendPhoneRow(CustomerNumber());
     const int row = phoneRowCount() - 1;
     m_phoneGrid->setCurrentCell(row, ColTel);
     m_phoneGrid->editItem(m_phoneGrid->item(row, ColTel));
@@ -331,7 +331,7 @@ void TfrmNewCust::btSavePhoneClick()
     const int row = m_phoneGrid->currentRow();
     if (row < 0 || row >= phoneRowCount())
         return;
-    CustomerPhone p = phoneAt(row);
+    CustomerNumber p = phoneAt(row);
     p.Tel = DigitsOnly(p.Tel.trimmed());
     m_committed[row] = p;
     m_rowSaved[row] = true;

@@ -30,7 +30,7 @@ public:
     // The customer as last saved (its real id after a successful save of a new one).
     const CustomerRecord& customer() const { return m_customer; }
     // The numbers as the grid holds them now, edits included.
-    QList<CustomerPhone> phones() const;
+    QList<CustomerNumber> phones() const;
 
     // The phone list's buttons and the dialog's own, for the screens and tests that drive them.
     void btAddPhoneClick();
@@ -42,10 +42,10 @@ public:
 
 private:
     void buildUi();
-    void setPhones(const QList<CustomerPhone>& phones);
-    void appendPhoneRow(const CustomerPhone& phone);
-    CustomerPhone phoneAt(int row) const;
-    void writePhoneRow(int row, const CustomerPhone& phone);
+    void setPhones(const QList<CustomerNumber>& phones);
+    void appendPhoneRow(const CustomerNumber& phone);
+    CustomerNumber phoneAt(int row) const;
+    void writePhoneRow(int row, const CustomerNumber& phone);
     int phoneRowCount() const;
     void dialRow(int row);
     void pageShown(int index);
@@ -55,7 +55,7 @@ private:
     QSqlDatabase m_db;
     CustomerHooks m_hooks;
     CustomerRecord m_customer;
-    QList<CustomerPhone> m_committed; // per grid row: the row as last saved; cancel goes back to it
+    QList<CustomerNumber> m_committed; // per grid row: the row as last saved; cancel goes back to it
     QList<bool> m_rowSaved;           // whether the row was ever saved (an unsaved new row is dropped)
     QList<QPair<int, QString>> m_attributes;
 

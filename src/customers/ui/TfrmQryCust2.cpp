@@ -97,10 +97,15 @@ bool TfrmQryCust2::finish(bool ok)
     return true;
 }
 
+void TfrmQryCust2::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    m_search->numberBox()->setFocus();
+}
+
 bool TfrmQryCust2::pickFor(const QString& number)
 {
     setNumber(number);
-    m_search->numberBox()->setFocus();
     const bool ok = exec() == QDialog::Accepted;
     return finish(ok);
 }

@@ -35,6 +35,9 @@ public:
     // Closing: picks the current row, and on OK attaches the number. Returns what it attached.
     bool finish(bool ok);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QSqlDatabase m_db;
     CustomerHooks m_hooks;
