@@ -154,7 +154,14 @@ TEST_P(TicketRenderTest, LongTextsWrapInsideThePaper)
     EXPECT_TRUE(names.contains("特别长的招牌菜名字红烧狮子头配秘制酱汁(大份,加辣,不要葱,不要香菜,多加汤汁)"))
         << where << "\n"
         << flat.toStdString();
-    EXPECT_TRUE(flat.contains("2,016.00")) << where;
+    // Amounts too wide for their columns are set smaller, never run into their neighbours: the
+    // quantity and the subtotals stay words of their own.
+    int subtotals = 0;
+    for (const PdfText::Page& page : pages) {
+        for (const PdfText::Word& w : page.words)
+            subtotals += w.text == "2,016.00" ? 1 : 0;
+    }
+    EXPECT_EQ(subtotals, 2) << where;
 }
 
 TEST_P(TicketRenderTest, ALongTicketGoesOnOverPagesWithoutLosingALine)

@@ -20,6 +20,7 @@ constexpr double FooterPt = 10;
 constexpr double RowGapMm = 0.8;
 constexpr double TopMarginMm = 1.5;
 constexpr double MinFittedPt = 6;
+constexpr double CellGapMm = 0.8;
 
 } // namespace
 
@@ -84,8 +85,10 @@ public:
             return height;
         double textMm = metrics.horizontalAdvance(text) / m_dotsPerMmX;
         const double ascent = metrics.ascent();
-        if (fit && textMm > widthMm && textMm > 0) {
-            font.setPointSizeF(qMax(MinFittedPt, font.pointSizeF() * widthMm / textMm));
+        // Columns of the templates touch each other: a fitted text keeps a gap to its neighbour.
+        const double room = widthMm - CellGapMm;
+        if (fit && textMm > room && textMm > 0) {
+            font.setPointSizeF(qMax(MinFittedPt, font.pointSizeF() * room / textMm));
             textMm = QFontMetricsF(font, m_device).horizontalAdvance(text) / m_dotsPerMmX;
         }
         double x = xMm;
@@ -188,7 +191,7 @@ std::vector<TicketRenderer::Block> TicketRenderer::blocks(const TicketJob& job, 
         }
         double cells = 0;
         if (!l.lineOnTwoRows)
-            cells = c.text(p, name, f, l.name.x, top, l.name.width, Qt::AlignLeft);
+            cells = c.text(p, name, f, l.name.x, top, l.name.width - CellGapMm, Qt::AlignLeft);
         if (l.price.exists())
             cells = qMax(cells, c.cell(p, price, f, l.price.x, top, l.price.width, Qt::AlignHCenter, true));
         cells = qMax(cells, c.cell(p, amount, f, l.amount.x, top, l.amount.width, Qt::AlignHCenter, true));
