@@ -27,7 +27,10 @@ std::unique_ptr<RawTicketSink> RawTicketSink::create(const PrinterTarget& target
 
 // --- TCP ------------------------------------------------------------------------------------
 
-TcpTicketSink::TcpTicketSink(QString host, quint16 port) : m_host(std::move(host)), m_port(port) {}
+TcpTicketSink::TcpTicketSink(QString host, quint16 port, int timeoutMs)
+    : m_host(std::move(host)), m_port(port), m_timeoutMs(timeoutMs)
+{
+}
 
 TcpTicketSink::~TcpTicketSink()
 {
@@ -43,7 +46,7 @@ void TcpTicketSink::send(const QByteArray& bytes, Done done)
     m_timer = new QTimer(this);
     m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, [this] {
-        finish(QStringLiteral("打印机%1:%2无响应（超时%3秒）").arg(m_host).arg(m_port).arg(TimeoutMs / 1000));
+        finish(QStringLiteral("打印机%1:%2无响应（超时%3秒）").arg(m_host).arg(m_port).arg(m_timeoutMs / 1000.0));
     });
     connect(m_socket, &QTcpSocket::connected, this, [this] { m_socket->write(m_bytes); });
     connect(m_socket, &QTcpSocket::bytesWritten, this, [this] {
@@ -54,7 +57,7 @@ void TcpTicketSink::send(const QByteArray& bytes, Done done)
     connect(m_socket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError) {
         finish(QStringLiteral("无法连接打印机%1:%2：").arg(m_host).arg(m_port) + m_socket->errorString());
     });
-    m_timer->start(TimeoutMs);
+    m_timer->start(m_timeoutMs);
     m_socket->connectToHost(m_host, m_port);
 }
 

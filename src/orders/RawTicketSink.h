@@ -32,7 +32,7 @@ public:
 class TcpTicketSink : public QObject, public RawTicketSink
 {
 public:
-    TcpTicketSink(QString host, quint16 port);
+    TcpTicketSink(QString host, quint16 port, int timeoutMs = TimeoutMs);
     ~TcpTicketSink() override;
     void send(const QByteArray& bytes, Done done) override;
 
@@ -41,6 +41,7 @@ private:
 
     QString m_host;
     quint16 m_port;
+    int m_timeoutMs;
     QTcpSocket* m_socket = nullptr;
     QTimer* m_timer = nullptr;
     QByteArray m_bytes;

@@ -110,6 +110,24 @@ TEST(TicketPrinting, RefusedConnectionIsReportedAndTheOrderStays)
     EXPECT_EQ(rig.folder.scalar("select count(*) from order_detail where order_id=?", {id}).toInt(), 1);
 }
 
+TEST(TicketPrinting, APrinterThatStopsTakingDataTimesOut)
+{
+    // A listener that never reads: once the socket buffers are full the rest waits for good.
+    QTcpServer stuck;
+    ASSERT_TRUE(stuck.listen(QHostAddress::LocalHost));
+    TcpTicketSink sink("127.0.0.1", stuck.serverPort(), 300);
+    QString error = "not called";
+    int calls = 0;
+    sink.send(QByteArray(64 * 1024 * 1024, 'x'), [&](const QString& e) {
+        error = e;
+        ++calls;
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return calls > 0; }, 10000));
+    EXPECT_EQ(error, QString("打印机127.0.0.1:%1无响应（超时0.3秒）").arg(stuck.serverPort()));
+    QTest::qWait(50);
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(TicketPrinting, DeviceTargets)
 {
     QTemporaryDir dir;
