@@ -17,6 +17,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -61,18 +62,38 @@ double medianMs(std::vector<double>& samples)
     return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
 }
 
-template <typename Work> double measure(benchmark::State& state, Work work)
+double threadCpuMs()
 {
-    std::vector<double> samples;
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// The median wall time, and the median processor time of the thread: on a machine shared with
+// other work the wall time mostly measures waiting for a processor, while the processor time is
+// what the same work takes on an idle counter computer (the work is single-threaded).
+struct Medians
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+template <typename Work> Medians measure(benchmark::State& state, Work work)
+{
+    std::vector<double> wall, cpu;
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = threadCpuMs();
         work();
+        const double c1 = threadCpuMs();
         const auto t1 = std::chrono::steady_clock::now();
-        samples.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        cpu.push_back(c1 - c0);
     }
-    const double median = medianMs(samples);
-    state.counters["median_ms"] = median;
-    return median;
+    const Medians m{medianMs(wall), medianMs(cpu)};
+    state.counters["median_ms"] = m.wallMs;
+    state.counters["median_cpu_ms"] = m.cpuMs;
+    return m;
 }
 
 // A PDF of the ticket's paper in memory; `draw` fills it.
@@ -89,14 +110,29 @@ template <typename Draw> qsizetype pdf(const TicketLayout& layout, Draw draw)
     return buffer.size();
 }
 
-double g_pdfMs = 0, g_emptyMs = 0, g_escPosMs = 0;
+Medians g_pdf, g_empty, g_twoLines, g_escPos;
 
 void BM_EmptyPdfPage(benchmark::State& state)
 {
-    g_emptyMs = measure(state, [] {
+    g_empty = measure(state, [] {
         benchmark::DoNotOptimize(pdf(TicketLayout::mm80(), [](QPdfWriter& w) {
             QPainter p(&w);
             p.drawLine(0, 0, 1, 1);
+        }));
+    });
+}
+
+// Two lines of text in the ticket's two faces: most of a ticket's PDF time is the fixed cost of
+// embedding the CJK faces (Qt maps every code point of each face to build the text map).
+void BM_TwoLinePdf(benchmark::State& state)
+{
+    g_twoLines = measure(state, [] {
+        benchmark::DoNotOptimize(pdf(TicketLayout::mm80(), [](QPdfWriter& w) {
+            QPainter p(&w);
+            p.setFont(TicketRenderer::font(10, true));
+            p.drawText(QPointF(100, 300), QStringLiteral("百年老店快餐配送"));
+            p.setFont(TicketRenderer::font(10));
+            p.drawText(QPointF(100, 600), QStringLiteral("订单号:193"));
         }));
     });
 }
@@ -105,18 +141,18 @@ void BM_TicketPdf(benchmark::State& state)
 {
     const TicketJob job = twentyLineJob();
     const TicketLayout& layout = TicketLayout::forWidthSetting(int(state.range(0)));
-    const double median = measure(state, [&] {
+    const Medians m = measure(state, [&] {
         benchmark::DoNotOptimize(pdf(layout, [&](QPdfWriter& w) { TicketRenderer(layout).render(job, &w); }));
     });
-    g_pdfMs = std::max(g_pdfMs, median);
+    g_pdf = {std::max(g_pdf.wallMs, m.wallMs), std::max(g_pdf.cpuMs, m.cpuMs)};
 }
 
 void BM_TicketEscPos(benchmark::State& state)
 {
     const TicketJob job = twentyLineJob();
     const TicketLayout& layout = TicketLayout::forWidthSetting(int(state.range(0)));
-    const double median = measure(state, [&] { benchmark::DoNotOptimize(EscPosTicket::build(job, layout, 1).size()); });
-    g_escPosMs = std::max(g_escPosMs, median);
+    const Medians m = measure(state, [&] { benchmark::DoNotOptimize(EscPosTicket::build(job, layout, 1).size()); });
+    g_escPos = {std::max(g_escPos.wallMs, m.wallMs), std::max(g_escPos.cpuMs, m.cpuMs)};
 }
 
 } // namespace
@@ -133,16 +169,20 @@ int main(int argc, char** argv)
     pdf(TicketLayout::mm80(), [](QPdfWriter& w) { TicketRenderer(TicketLayout::mm80()).render(twentyLineJob(), &w); });
 
     benchmark::RegisterBenchmark("EmptyPdfPage/baseline", BM_EmptyPdfPage)->Iterations(200)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("TwoLinePdf/baseline", BM_TwoLinePdf)->Iterations(100)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TicketPdf/20_lines", BM_TicketPdf)
         ->Arg(0)->Arg(1)->Arg(2)->Iterations(200)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TicketEscPos/20_lines", BM_TicketEscPos)
         ->Arg(0)->Arg(1)->Arg(2)->Iterations(2000)->Unit(benchmark::kMicrosecond);
     benchmark::RunSpecifiedBenchmarks();
 
-    std::printf("\nmedian 20-line ticket to PDF (widest of the three templates): %.2f ms (target < %.0f ms)\n"
-                "median empty PDF page (baseline):                            %.2f ms, ticket / baseline %.1fx\n"
-                "median 20-line ticket as ESC/POS bytes:                      %.3f ms (target < %.0f ms)\n",
-                g_pdfMs, TargetPdfMs, g_emptyMs, g_emptyMs > 0 ? g_pdfMs / g_emptyMs : 0.0, g_escPosMs, TargetEscPosMs);
+    std::printf("\n(slowest of the three templates)            wall       processor\n"
+                "median 20-line ticket to PDF:           %8.3f ms %8.3f ms (target < %.0f ms)\n"
+                "median empty PDF page (baseline):       %8.3f ms %8.3f ms, ticket / baseline %.1fx\n"
+                "median two text lines in PDF:           %8.3f ms %8.3f ms (fixed cost of the two faces)\n"
+                "median 20-line ticket as ESC/POS bytes: %8.3f ms %8.3f ms (target < %.0f ms)\n",
+                g_pdf.wallMs, g_pdf.cpuMs, TargetPdfMs, g_empty.wallMs, g_empty.cpuMs,
+                g_empty.cpuMs > 0 ? g_pdf.cpuMs / g_empty.cpuMs : 0.0, g_twoLines.wallMs, g_twoLines.cpuMs, g_escPos.wallMs, g_escPos.cpuMs, TargetEscPosMs);
     benchmark::Shutdown();
     return 0;
 }
