@@ -9,7 +9,8 @@
 #   - the CMake files the configure step loaded (the inputs of build.ninja's RERUN_CMAKE rule);
 #   - cmake and ninja themselves.
 # Each file is mapped to its package with one batched dpkg -S and compared with the closure of
-# `./dev packages` (apt-cache depends --recurse over hard dependencies, installed packages only).
+# `./dev packages` (apt-cache depends --recurse over hard dependencies and the providers of
+# virtual ones).
 #
 # usage: tools/check-build-packages.sh [BUILD_DIR]   (default: $BUILD_DIR or ./build)
 set -euo pipefail
@@ -81,7 +82,10 @@ cut -f1 "$TMP/file-owner" | sort -u | comm -23 "$TMP/files" - > "$TMP/unowned"
 
 # --- 3. What ./dev brings -----------------------------------------------------------------------
 "$ROOT/dev" packages > "$TMP/listed"
-xargs apt-cache depends --recurse --installed --no-recommends --no-suggests --no-conflicts \
+# Without --installed: that option drops virtual dependencies (libphonenumber-dev needs
+# protobuf-api-32-0, which libprotobuf-dev provides). Packages that are not installed cannot have
+# been read by the build, so the wider closure changes nothing else.
+xargs apt-cache depends --recurse --no-recommends --no-suggests --no-conflicts \
       --no-breaks --no-replaces --no-enhances < "$TMP/listed" 2>/dev/null \
     | awk '/^[^ <]/ { sub(/:.*/, ""); print }' | cat - "$TMP/listed" | sort -u > "$TMP/closure"
 

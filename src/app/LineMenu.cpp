@@ -27,16 +27,12 @@ bool LineMenu::quickDialEnabled(int buttonIcon)
 
 LineMenu::Toggle LineMenu::toggle(LineEngine& engine, int line, Service service, const QString& caption)
 {
-    LineRecord& record = engine.line(line);
-    const bool starting = record.SpeechMode != int(service);
+    const bool starting = engine.line(line).SpeechMode != int(service);
     const int mode = starting ? int(service) : 0;
 
     Toggle result;
-    if (!Sql::exec(engine.database(),
-                   QStringLiteral("update sysconfig set conf_value=? where conf_id=12 and line_no=?"),
-                   {QString::number(mode), record.LineNo}, &result.error))
+    if (!engine.setSpeechMode(line, mode, &result.error))
         return result;
-    record.SpeechMode = mode;
 
     result.ok = true;
     result.speechMode = mode;

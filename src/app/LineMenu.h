@@ -34,9 +34,9 @@ struct Toggle
     QString error;      // when not ok: the database's text; nothing was changed
 };
 // Starts the service on the line when it is not running, stops it otherwise (the two services
-// exclude each other: starting one replaces the other). The mode is stored first (sysconfig
-// code 12 of the line), then set on the line; `caption` loses everything from its first line
-// break and, when starting, gets the service's marker on a new line.
+// exclude each other: starting one replaces the other) through LineEngine::setSpeechMode.
+// `caption` loses everything from its first line break and, when starting, gets the service's
+// marker on a new line.
 Toggle toggle(LineEngine& engine, int line, Service service, const QString& caption);
 
 struct LatestCall

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/LookupLists.h"
 
+#include "data/SqlUtil.h"
+
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -24,14 +26,8 @@ QSqlQueryModel* LookupLists::params(int paramType)
 bool LookupLists::fill(QSqlQueryModel& model, const QString& sql, const QVariantList& values, QString* error)
 {
     QSqlQuery q(m_db);
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        if (error)
-            *error = q.lastError().text();
+    if (!Sql::exec(q, sql, values, error))
         return false;
-    }
     model.setQuery(std::move(q));
     while (model.canFetchMore())
         model.fetchMore();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/MainActions.h"
 
+#include "core/UserRights.h"
+
 bool MainActions::hiddenFromOthers(MainAction action)
 {
     switch (action) {
@@ -25,9 +27,9 @@ bool MainActions::hiddenFromOthers(MainAction action)
     }
 }
 
-QString MainActions::refusal(MainAction action, int currentUserId)
+QString MainActions::refusal(MainAction action, bool administrator)
 {
-    if (currentUserId == 0)
+    if (administrator)
         return {};
     switch (action) {
     case MainAction::ImportCust:
@@ -38,7 +40,16 @@ QString MainActions::refusal(MainAction action, int currentUserId)
     case MainAction::Backup:
     case MainAction::Restore:
     case MainAction::Compress:
-        return QStringLiteral("只有管理员才可以操作");
+    case MainAction::ExtendConf:
+    case MainAction::CustBlack:
+    case MainAction::SysConf:
+    case MainAction::SpeechBox:
+    case MainAction::SpeechLead:
+    case MainAction::TodaySales:
+    case MainAction::SalesRanking:
+    case MainAction::SalesTrend:
+    case MainAction::CallStats:
+        return UserRights::adminOnlyMessage();
     case MainAction::UserManager:
         return QStringLiteral("只有管理员才可以管理用户");
     default:

@@ -59,15 +59,16 @@ enum class MainAction
     Settlement,  // 送餐结算
 };
 
-// The administrator rules of the main window. User 0 is the administrator.
+// The administrator rules of the main window.
 namespace MainActions {
 
 // The entries of the main menu that other users do not see (the sub-menus "电话设置" and
 // "备份/恢复" and the whole "报表" menu go with them).
 bool hiddenFromOthers(MainAction action);
 
-// The message with which the handler itself turns another user away; empty when the action is
-// open to everybody, whichever menu it was chosen from.
-QString refusal(MainAction action, int currentUserId);
+// The message with which the handler itself turns a user other than the administrator away;
+// empty when the action is open to everybody (or `administrator`), whichever menu it was chosen
+// from.
+QString refusal(MainAction action, bool administrator);
 
 } // namespace MainActions

@@ -11,7 +11,6 @@
 #include "common/ui/Prompter.h"
 #include "data/Database.h"
 #include "telephony/ui/TelephonyWorkspace.h"
-#include "telephony/ui/TfrmFirst.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -65,7 +64,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TelephonyWorkspace> telephony;
     startup.setCreateWorkspace([&](TMainForm& mainForm) {
         telephony = startTelephony(context, mainForm);
-        wireCustomers(context, mainForm, telephony.get());
+        wireCustomers(context, mainForm);
     });
     if (!startup.run())
         return startup.exitCode();

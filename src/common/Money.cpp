@@ -114,18 +114,29 @@ Money Money::fromDb(const QVariant& value, bool* ok)
     return Money();
 }
 
-QString Money::format() const
+QString Money::format(Style style) const
 {
     const quint64 magnitude = m_raw < 0 ? 0 - quint64(m_raw) : quint64(m_raw);
+    QString out;
+    if (style == Style::Shortest) {
+        QString fraction = QStringLiteral("%1").arg(magnitude % Scale, 4, 10, QLatin1Char('0'));
+        while (fraction.endsWith(u'0'))
+            fraction.chop(1);
+        if (m_raw < 0)
+            out += u'-';
+        out += QString::number(magnitude / Scale);
+        if (!fraction.isEmpty())
+            out += u'.' + fraction;
+        return out;
+    }
     const quint64 cents = (magnitude + 50) / 100;
     if (cents == 0)
         return QStringLiteral("0.00");
     const QString whole = QString::number(cents / 100);
-    QString out;
     if (m_raw < 0)
         out += u'-';
     for (qsizetype i = 0; i < whole.size(); ++i) {
-        if (i > 0 && (whole.size() - i) % 3 == 0)
+        if (style == Style::Grouped && i > 0 && (whole.size() - i) % 3 == 0)
             out += u',';
         out += whole[i];
     }

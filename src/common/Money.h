@@ -42,9 +42,16 @@ public:
     double toDouble() const { return double(m_raw) / Scale; }
     constexpr bool isZero() const { return m_raw == 0; }
 
-    // "#,0.00;-#,0.00": thousands separators, two decimals rounded half away from zero. An
-    // amount that rounds to zero is shown as "0.00", without a minus sign.
-    QString format() const;
+    // How an amount is shown; the one place that turns money into text.
+    enum class Style
+    {
+        Grouped,     // "#,0.00;-#,0.00": "1,234.50" (lists, totals, tickets)
+        TwoDecimals, // "1234.50": summary texts
+        Shortest,    // the exact amount without trailing zeros: "12", "12.5", "3.3333" (prices)
+    };
+    // The two-decimal styles round half away from zero and show an amount that rounds to zero
+    // as "0.00", without a minus sign.
+    QString format(Style style = Style::Grouped) const;
 
     // Applies a factor such as a discount (0.85, 8.5 / 10). The factor is taken as the decimal
     // number it was written as (15 significant digits, so 0.15 is 0.15 and not the nearest

@@ -7,13 +7,6 @@
 namespace {
 const QString kUnknownArea = QStringLiteral("未知区域");
 
-qint64 sevenDigits(QStringView s)
-{
-    const QStringView head = s.left(7);
-    if (head.size() != 7 || !std::all_of(head.begin(), head.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
-        return -1;
-    return head.toLongLong();
-}
 } // namespace
 
 bool IsMobileStart(QStringView number)
@@ -40,6 +33,15 @@ AreaCodeCache AreaCodeCache::load(const QSqlDatabase& db)
     return AreaCodeCache(std::move(codes));
 }
 
+qint64 MobileSegmentKey(QStringView number, SegmentLength length)
+{
+    const QStringView head = number.left(7);
+    if (head.isEmpty() || (length == SegmentLength::Full && head.size() != 7) ||
+        !std::all_of(head.begin(), head.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+        return -1;
+    return head.toLongLong();
+}
+
 qint64 MobilePrefix(const QString& number)
 {
     QStringView copy(number);
@@ -49,12 +51,12 @@ qint64 MobilePrefix(const QString& number)
     if (copy.startsWith(u"86"))
         copy = copy.mid(2);
     if (copy.size() <= 10)
-        return -1;
-    if (IsMobileStart(copy))
-        return sevenDigits(copy);
+        return NotMobile;
     if (copy.startsWith(u'0') && IsMobileStart(copy.mid(1)))
-        return sevenDigits(copy.mid(1));
-    return -1;
+        copy = copy.mid(1);
+    else if (!IsMobileStart(copy))
+        return NotMobile;
+    return MobileSegmentKey(copy, SegmentLength::Full);
 }
 
 bool FindMobileSegment(const QSqlDatabase& db, qint64 prefix, MobileSegment* out)
@@ -74,16 +76,9 @@ QString LocateNumber(const QSqlDatabase& db, const AreaCodeCache& areaCodes, con
     const QString trimmed = number.trimmed();
     if (trimmed.size() <= 2)
         return kUnknownArea;
-    QString copy = trimmed;
-    if (copy.startsWith(u"+86"))
-        copy.remove(0, 3);
-    if (copy.startsWith(u"86"))
-        copy.remove(0, 2);
-    const bool looksMobile =
-        copy.size() > 10 && (IsMobileStart(copy) || (copy.startsWith(u'0') && IsMobileStart(QStringView(copy).mid(1))));
-    if (looksMobile) {
+    const qint64 prefix = MobilePrefix(trimmed);
+    if (prefix != NotMobile) {
         MobileSegment segment;
-        const qint64 prefix = MobilePrefix(trimmed);
         // A segment that is not all digits cannot be in the table: unknown, not an error.
         if (prefix < 0 || !FindMobileSegment(db, prefix, &segment))
             return kUnknownArea;

@@ -43,7 +43,18 @@ struct MobileSegment
 // The citytable row covering a 7-digit prefix; false when none.
 bool FindMobileSegment(const QSqlDatabase& db, qint64 prefix, MobileSegment* out);
 
-// The 7-digit prefix of a mobile number after the +86/86 handling: numbers longer than 10
-// characters beginning with 13 to 19, or with 013 to 019 when dialled with a leading 0. -1 when
-// the number is not a mobile number (or its prefix is not all digits).
+// The one reading of mobile numbers. MobilePrefix: the 7-digit segment of a mobile number after
+// the +86/86 handling: numbers longer than 10 characters beginning with 13 to 19, or with 013 to
+// 019 when dialled with a leading 0. NotMobile when the number is not a mobile number, -1 when it
+// is one but its segment is not all digits.
+inline constexpr qint64 NotMobile = -2;
 qint64 MobilePrefix(const QString& number);
+// The citytable key of a number's segment: its first seven characters read as a number, -1 when
+// they are not all digits. SegmentLength::Typed also takes fewer than seven (a prefix typed into
+// a query reads as the smaller number it is).
+enum class SegmentLength
+{
+    Full,
+    Typed,
+};
+qint64 MobileSegmentKey(QStringView number, SegmentLength length);

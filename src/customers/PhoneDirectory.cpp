@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "customers/PhoneDirectory.h"
 
+#include "data/SqlUtil.h"
+
 #include <QSqlError>
 #include <algorithm>
 
@@ -13,20 +15,6 @@ QString contains(const QString& text)
     return QLatin1Char('%') + text + QLatin1Char('%');
 }
 
-QSqlQuery run(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error)
-{
-    QSqlQuery q(db);
-    bool ok = q.prepare(sql);
-    if (ok) {
-        for (const QVariant& v : values)
-            q.addBindValue(v);
-        ok = q.exec();
-    }
-    if (error)
-        *error = ok ? QString() : q.lastError().text();
-    return q;
-}
-
 } // namespace
 
 std::optional<MobileSegment> findMobile(const QSqlDatabase& db, const QString& typed)
@@ -34,13 +22,12 @@ std::optional<MobileSegment> findMobile(const QSqlDatabase& db, const QString& t
     const QString number = typed.trimmed();
     if (!number.startsWith(QLatin1Char('1')))
         return std::nullopt;
-    // The segment is read from the first 7 characters; a shorter number reads as the smaller
-    // integer it is and simply finds no segment.
-    const QString head = number.left(7);
-    if (!std::all_of(head.begin(), head.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+    // A shorter number reads as the smaller integer it is and simply finds no segment.
+    const qint64 key = MobileSegmentKey(number, SegmentLength::Typed);
+    if (key < 0)
         return std::nullopt;
     MobileSegment segment;
-    if (!FindMobileSegment(db, head.toLongLong(), &segment))
+    if (!FindMobileSegment(db, key, &segment))
         return std::nullopt;
     return segment;
 }
@@ -55,13 +42,13 @@ QSqlQuery selectAreaCodes(const QSqlDatabase& db, const QString& code, const QSt
 {
     const QString select = QStringLiteral("select area_code,name,province from area_code");
     if (!code.trimmed().isEmpty())
-        return run(db, select + QStringLiteral(" where area_code = ?"), {code.trimmed()}, error);
+        return Sql::select(db, select + QStringLiteral(" where area_code = ?"), {code.trimmed()}, error);
     if (!city.trimmed().isEmpty())
-        return run(db, select + QStringLiteral(" where name like ?"), {contains(city.trimmed())}, error);
+        return Sql::select(db, select + QStringLiteral(" where name like ?"), {contains(city.trimmed())}, error);
     if (!province.trimmed().isEmpty())
-        return run(db, select + QStringLiteral(" where province like ?"), {contains(province.trimmed())},
+        return Sql::select(db, select + QStringLiteral(" where province like ?"), {contains(province.trimmed())},
                    error);
-    return run(db, select, {}, error);
+    return Sql::select(db, select, {}, error);
 }
 
 QSqlQuery selectCommonPhones(const QSqlDatabase& db, const QString& number, const QString& remark,
@@ -80,7 +67,7 @@ QSqlQuery selectCommonPhones(const QSqlDatabase& db, const QString& number, cons
     }
     if (!filters.isEmpty())
         sql += QStringLiteral(" where ") + filters.join(QStringLiteral(" and "));
-    return run(db, sql, values, error);
+    return Sql::select(db, sql, values, error);
 }
 
 } // namespace PhoneDirectory

@@ -22,31 +22,37 @@ bool Sql::run(const QSqlDatabase& db, const QString& sql, QString* error)
     return false;
 }
 
-bool Sql::exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error)
+bool Sql::exec(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error)
 {
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) {
+    if (!query.prepare(sql)) {
         if (error)
-            *error = q.lastError().text();
+            *error = query.lastError().text();
         return false;
     }
     for (const QVariant& v : values)
-        q.addBindValue(v);
-    return exec(q, error);
+        query.addBindValue(v);
+    return exec(query, error);
+}
+
+bool Sql::exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error)
+{
+    QSqlQuery q(db);
+    return exec(q, sql, values, error);
+}
+
+QSqlQuery Sql::select(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error)
+{
+    QSqlQuery q(db);
+    if (exec(q, sql, values, error) && error)
+        error->clear();
+    return q;
 }
 
 std::optional<QVariant> Sql::scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                                     QString* error)
 {
     QSqlQuery q(db);
-    if (!q.prepare(sql)) {
-        if (error)
-            *error = q.lastError().text();
-        return std::nullopt;
-    }
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!exec(q, error) || !q.next())
+    if (!exec(q, sql, values, error) || !q.next())
         return std::nullopt;
     return q.value(0);
 }

@@ -13,8 +13,14 @@ namespace Sql {
 bool exec(QSqlQuery& query, QString* error);
 // Runs a statement that takes no values (schema, PRAGMA); the error names the statement.
 bool run(const QSqlDatabase& db, const QString& sql, QString* error);
-// Prepares `sql`, binds the values in order (positional '?') and executes.
+// Prepares `sql` on `query`, binds the values in order (positional '?') and executes; the query
+// keeps its rows for the caller to read.
+bool exec(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* error);
+// The same on a statement of its own, for statements whose rows are not needed.
 bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error);
+// The same on a new query of `db`, returned with its rows (inactive after an error); *error is
+// emptied on success.
+QSqlQuery select(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error);
 // The first column of the first row; empty when there is no row or on error.
 std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
                                QString* error = nullptr);

@@ -42,22 +42,8 @@ QStringList OrderWindowPool::lastOrderList(const QString& favouriteText, const Q
 {
     QStringList list{favouriteText};
     for (const LastOrderLine& l : lines)
-        list.append(l.productName + QStringLiteral("     单价[") + plainAmountText(l.price) +
+        list.append(l.productName + QStringLiteral("     单价[") + l.price.format(Money::Style::Shortest) +
                     QStringLiteral("]      数量[") + QString::number(l.amount) + u']');
     return list;
 }
 
-QString plainAmountText(Money amount)
-{
-    const qint64 raw = amount.raw();
-    const quint64 magnitude = raw < 0 ? 0 - quint64(raw) : quint64(raw);
-    QString text = QString::number(magnitude / Money::Scale);
-    QString fraction = QStringLiteral("%1").arg(magnitude % Money::Scale, 4, 10, QLatin1Char('0'));
-    while (fraction.endsWith(u'0'))
-        fraction.chop(1);
-    if (!fraction.isEmpty())
-        text += u'.' + fraction;
-    if (raw < 0)
-        text.prepend(u'-');
-    return text;
-}

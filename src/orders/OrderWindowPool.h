@@ -74,5 +74,3 @@ private:
     std::vector<std::unique_ptr<OrderEntryWindow>> m_windows;
 };
 
-// A price the way a cell shows it: no thousands separators, no trailing zeros ("12", "12.5").
-QString plainAmountText(Money amount);

@@ -2,6 +2,7 @@
 #include "telephony/CallerLookup.h"
 
 #include "data/Database.h"
+#include "data/SqlUtil.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -14,15 +15,6 @@ namespace {
 
 const QString kUnknown = QStringLiteral("未知");
 const QString kNeverOrdered = QStringLiteral("该客户没有订过餐");
-
-bool run(QSqlQuery& q, QString* error)
-{
-    if (q.exec())
-        return true;
-    if (error)
-        *error = q.lastError().text();
-    return false;
-}
 
 // A cell as text the way the rules compare it: trimmed, an empty cell being "".
 QString cellText(const QVariant& v)
@@ -76,7 +68,7 @@ std::optional<CustomerMatch> findCustomer(const QSqlDatabase& db, const QString&
         q.prepare(kCustomerColumns + QStringLiteral("b.Tel like :tel") + kShortestFirst);
         q.bindValue(QStringLiteral(":tel"), QStringLiteral("%") + number);
     }
-    if (!run(q, error) || !q.next())
+    if (!Sql::exec(q, error) || !q.next())
         return std::nullopt;
     CustomerMatch m;
     m.custId = q.value(0).toInt();
@@ -105,7 +97,7 @@ QList<SpendingRow> spendingRows(const QSqlDatabase& db, int custId, QString* err
         "left join Order_detail a on a.order_id=c.order_id left join product b on b.product_id=a.product_id "
         "where c.cust_id=:id"));
     q.bindValue(QStringLiteral(":id"), custId);
-    if (!run(q, error))
+    if (!Sql::exec(q, error))
         return {};
 
     struct Dish
@@ -163,17 +155,6 @@ QList<SpendingRow> spendingRows(const QSqlDatabase& db, int custId, QString* err
     return rows;
 }
 
-QString amountText(Money amount)
-{
-    const qint64 raw = amount.raw();
-    const quint64 magnitude = raw < 0 ? 0 - quint64(raw) : quint64(raw);
-    const quint64 cents = (magnitude + 50) / 100;
-    QString text = QStringLiteral("%1.%2").arg(cents / 100).arg(cents % 100, 2, 10, QLatin1Char('0'));
-    if (raw < 0 && cents != 0)
-        text.prepend(u'-');
-    return text;
-}
-
 SpendingSummary buildSpendingSummary(const QList<SpendingRow>& rows)
 {
     SpendingSummary s;
@@ -185,7 +166,7 @@ SpendingSummary buildSpendingSummary(const QList<SpendingRow>& rows)
         switch (r.type) {
         case 1:
             s.text += QStringLiteral("订餐次数: [%1次]  消费总额: [%2元] ")
-                          .arg(QString::number(r.times), amountText(r.price));
+                          .arg(QString::number(r.times), r.price.format(Money::Style::TwoDecimals));
             break;
         case 2:
             s.favouriteText =
@@ -194,7 +175,7 @@ SpendingSummary buildSpendingSummary(const QList<SpendingRow>& rows)
             break;
         case 3:
             s.text += QStringLiteral("\n最近订餐：[%1] 消费额: [%2元]")
-                          .arg(r.saleTime.trimmed(), amountText(r.price));
+                          .arg(r.saleTime.trimmed(), r.price.format(Money::Style::TwoDecimals));
             break;
         default:
             break;
@@ -241,7 +222,7 @@ LastOrder lastOrder(const QSqlDatabase& db, int custId, QString* error)
     q.prepare(QStringLiteral(
         "select order_id, status from orders where cust_id=:id order by order_id desc limit 1"));
     q.bindValue(QStringLiteral(":id"), custId);
-    if (!run(q, error) || !q.next())
+    if (!Sql::exec(q, error) || !q.next())
         return last;
     last.orderId = q.value(0).toInt();
     // An empty status counts as 0, not settled.
@@ -250,7 +231,7 @@ LastOrder lastOrder(const QSqlDatabase& db, int custId, QString* error)
     q.prepare(QStringLiteral("select Order_Detail_ID, product_id, product_name, price, amount, total, "
                              "special_desc from Order_detail where order_id=:id order by Order_Detail_ID"));
     q.bindValue(QStringLiteral(":id"), last.orderId);
-    if (!run(q, error))
+    if (!Sql::exec(q, error))
         return last;
     while (q.next())
         last.lines.append({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString(),
@@ -277,7 +258,7 @@ QList<CallHistoryRow> callHistory(const QSqlDatabase& db, int custId, const QStr
     }
     q.bindValue(QStringLiteral(":limit"), CallHistoryLimit);
     QList<CallHistoryRow> rows;
-    if (!run(q, error))
+    if (!Sql::exec(q, error))
         return rows;
     while (q.next()) {
         CallHistoryRow r;

@@ -88,9 +88,6 @@ SpendingSummary buildSpendingSummary(const QList<SpendingRow>& rows);
 // The whole lookup behind the customer rows: the match, the summary and the location text.
 CallerRecord LookupCaller(const QSqlDatabase& db, const QString& phoneNumber, QString* error = nullptr);
 
-// Amounts in the summary texts: two decimals, no thousands separators ("1234.50").
-QString amountText(Money amount);
-
 // A line of an order as the last-order grid shows it.
 struct OrderLine
 {

@@ -3,6 +3,7 @@
 
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
+#include "core/UserRights.h"
 #include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/IniFile.h"
@@ -164,8 +165,7 @@ void EngineStartup::checkFreeSpace()
     const qint64 free = m_hooks.freeSpace ? m_hooks.freeSpace(folder) : freeSpaceMb(folder);
     if (free < 0 || free > m_settings.freespace)
         return;
-    const bool administrator = !m_context.values || m_context.values->CurrentUserId == 0;
-    if (administrator && m_hooks.openRecordingCleanup) {
+    if (UserRights::isAdministrator(m_context.values) && m_hooks.openRecordingCleanup) {
         m_hooks.openRecordingCleanup();
         return;
     }

@@ -6,6 +6,7 @@
 #include "data/Keys.h"
 #include "data/SqlUtil.h"
 #include "telephony/LineView.h"
+#include "telephony/TelephoneSettings.h"
 #include "telephony/VoiceBox.h"
 #include "telephony/VoiceServices.h"
 
@@ -863,4 +864,35 @@ void LineEngine::appendDebugLine(const QString& text)
         return;
     file.write(
         gbkLine(DateText::toDbText(m_clock.now()) + QStringLiteral(" ") + text + QStringLiteral("\n")));
+}
+
+bool LineEngine::setSpeechMode(int line, int mode, QString* error)
+{
+    LineRecord& record = m_lines[size_t(line)];
+    LineSettings settings = LineSettings::fromRecord(record);
+    settings.SpeechMode = mode;
+    if (!LineSettings::save(m_db, record.LineNo, settings, error))
+        return false;
+    record.SpeechMode = mode;
+    return true;
+}
+
+bool LineEngine::voiceServicesAvailable() const
+{
+    return m_voice.available();
+}
+
+void LineEngine::showLoggedCall(int line, const QString& phoneNumber, int callType, int lineNo)
+{
+    LineRecord& record = m_lines[size_t(line)];
+    record.PhoneNumber = phoneNumber;
+    record.CallType = callType;
+    LineView* view = m_views[size_t(line)];
+    if (!view)
+        return;
+    view->setCaption(QString::number(lineNo) + QStringLiteral("号线路最近一次通话记录"));
+    view->showFirstPage();
+    for (CallButton button : {CallButton::HangUp, CallButton::NoRecord, CallButton::Reject, CallButton::Answer})
+        view->setButtonVisible(button, false);
+    view->showInFront();
 }

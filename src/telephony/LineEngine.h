@@ -92,6 +92,16 @@ public:
     QString AutoCall(int line, const QString& number);
     void DontRecord(int line);
 
+    // The operator's changes to a line. The line's voice service (0 none, 1 voice menu,
+    // 2 mailbox) is stored with the line's other settings (one transaction), then set on the line;
+    // false with the database's text in *error, and nothing changed.
+    bool setSpeechMode(int line, int mode, QString* error = nullptr);
+    bool voiceServicesAvailable() const;
+    // Shows a logged call in the window of a free line: the line's record takes the call's
+    // number and type until the next call comes in, and the window opens on its first page,
+    // captioned "<lineNo>号线路最近一次通话记录", without the buttons that act on a live call.
+    void showLoggedCall(int line, const QString& phoneNumber, int callType, int lineNo);
+
     // Texts and icons of the line states; the line-button text gets the mode suffix.
     static QString stateText(int state);
     static int stateIcon(int state);

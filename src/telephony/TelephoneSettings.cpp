@@ -92,10 +92,18 @@ bool LineSettings::save(const QSqlDatabase& db, int lineNo, const LineSettings& 
         {10, s.RingFile},
         {14, s.OwnNumber},
     };
-    for (const auto& [confId, value] : rows)
-        if (!Sql::exec(db, sql, {value, confId, lineNo}, error))
+    // A savepoint is a transaction of its own when none is running and nests inside the settings
+    // dialog's transaction over all lines: the six rows are stored together or not at all.
+    if (!Sql::run(db, QStringLiteral("savepoint line_settings"), error))
+        return false;
+    for (const auto& [confId, value] : rows) {
+        if (!Sql::exec(db, sql, {value, confId, lineNo}, error)) {
+            Sql::run(db, QStringLiteral("rollback to line_settings"), nullptr);
+            Sql::run(db, QStringLiteral("release line_settings"), nullptr);
             return false;
-    return true;
+        }
+    }
+    return Sql::run(db, QStringLiteral("release line_settings"), error);
 }
 
 void TelephoneSettings::load(const IniFile& conf)

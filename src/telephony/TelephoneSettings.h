@@ -27,7 +27,8 @@ struct LineSettings
     // Reads the line's rows; a missing row leaves its default. False with the database's text in
     // *error when the rows cannot be read.
     static bool load(const QSqlDatabase& db, int lineNo, LineSettings* out, QString* error = nullptr);
-    // Stores all six values in the line's existing rows.
+    // Stores all six values in the line's existing rows, all or none (the one place that writes a
+    // line's settings).
     static bool save(const QSqlDatabase& db, int lineNo, const LineSettings& settings,
                      QString* error = nullptr);
 };

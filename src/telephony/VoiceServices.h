@@ -13,6 +13,9 @@ class VoiceServices
 {
 public:
     virtual ~VoiceServices() = default;
+    // False while the voice menu and the mailboxes are not built: the screens then offer no
+    // switch for them.
+    virtual bool available() const { return true; }
 
     // Loads a menu level into the line's MenuNodes and PlayList (the prompts in key order). The
     // engine asks for the top level (-1) when a call comes in on a voice-menu line and answers
@@ -32,6 +35,7 @@ public:
 class NullVoiceServices : public VoiceServices
 {
 public:
+    bool available() const override { return false; }
     void LoadMenuLevel(LineEngine&, int, int, bool) override {}
     void PrepareMailbox(LineEngine&, int, const QString&) override {}
     void HandleDigit(LineEngine&, int, const QString&) override {}

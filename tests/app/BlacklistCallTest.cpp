@@ -17,7 +17,7 @@
 #include "telephony/SimVoiceBox.h"
 #include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
-#include "telephony/ui/TfrmFirst.h"
+#include "app/ui/TfrmFirst.h"
 #include "telephony/ui/TfrmInCall.h"
 
 #include <QAbstractButton>
@@ -51,7 +51,7 @@ TEST(EndToEnd, BlacklistedCustomerIsRejectedAndLoggedAsRejected)
     std::unique_ptr<TelephonyWorkspace> telephony;
     startup.setCreateWorkspace([&](TMainForm& main) {
         telephony = startTelephony(context, main);
-        wireCustomers(context, main, telephony.get());
+        wireCustomers(context, main);
     });
     QTimer::singleShot(0, [] {
         QWidget* login = QApplication::activeModalWidget();

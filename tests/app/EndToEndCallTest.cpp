@@ -16,7 +16,6 @@
 #include "telephony/WaveFile.h"
 #include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
-#include "telephony/ui/TfrmFirst.h"
 #include "telephony/ui/TfrmInCall.h"
 
 #include <QAbstractButton>

@@ -54,6 +54,28 @@ TEST(LineMenu, TogglesStoreTheModeAndMarkTheCaption)
         "0");
 }
 
+TEST(LineMenu, AFailedStoreChangesNeitherTheLineNorItsRows)
+{
+    LineEngineRig rig;
+    for (int confId = 9; confId <= 14; ++confId)
+        rig.folder.exec("insert into sysconfig(line_no,conf_id,conf_name,conf_value) values(2,?,'x','0')",
+                        {confId});
+    // The line's own number is stored after its voice service: refusing it must undo the mode.
+    rig.folder.exec("create trigger refuse_own_number before update on sysconfig when new.conf_id=14 "
+                    "begin select raise(abort, 'disk full'); end");
+    const auto result = LineMenu::toggle(*rig.engine, 1, Service::Mailbox, " 空闲");
+    EXPECT_FALSE(result.ok);
+    EXPECT_TRUE(result.error.contains("disk full")) << result.error.toStdString();
+    EXPECT_EQ(rig.engine->line(1).SpeechMode, 0);
+    EXPECT_EQ(rig.folder.scalar("select conf_value from sysconfig where line_no=2 and conf_id=12").toString(),
+              "0");
+    // The connection is usable afterwards: no transaction left open.
+    rig.folder.exec("drop trigger refuse_own_number");
+    EXPECT_TRUE(LineMenu::toggle(*rig.engine, 1, Service::Mailbox, " 空闲").ok);
+    EXPECT_EQ(rig.folder.scalar("select conf_value from sysconfig where line_no=2 and conf_id=12").toString(),
+              "2");
+}
+
 TEST(LineMenu, LatestCallOfToday)
 {
     TempDataFolder folder;

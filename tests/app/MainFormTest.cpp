@@ -2,6 +2,7 @@
 #include "LineEngineRig.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
+#include "app/ui/LineButtonBar.h"
 #include "app/ui/TMainForm.h"
 #include "common/DateText.h"
 #include "common/ui/Prompter.h"
@@ -34,7 +35,7 @@ protected:
         m_form->setLineEngine(rig.engine.get());
         m_form->applyUserRights();
         for (int line = 0; line < 2; ++line)
-            m_form->addLineButton(line, " 空闲", 0, "线路" + QString::number(line));
+            m_form->lineBar().addLineButton(line, " 空闲", 0, "线路" + QString::number(line));
         return *m_form;
     }
 
@@ -68,36 +69,135 @@ TEST_F(MainForm, OtherUsersDoNotSeeAdministratorEntriesAndAreRefused)
         EXPECT_FALSE(main.findChild<QMenu*>(menu)->menuAction()->isVisible()) << menu;
     EXPECT_TRUE(main.menuAction(MainAction::ImportCust)->isVisible());
     EXPECT_TRUE(main.menuAction(MainAction::ChangePassword)->isVisible());
+}
 
-    // The handlers refuse even when reached another way (the application menu shows everything).
-    QStringList opened;
-    const struct
-    {
-        MainAction action;
-        const char* refusal;
-    } cases[] = {
-        {MainAction::ImportCust, "只有管理员才可以导入"},
-        {MainAction::ExportCust, "只有管理员才可以导出"},
-        {MainAction::ClrFiles, "只有管理员才可以操作"},
-        {MainAction::Backup, "只有管理员才可以操作"},
-        {MainAction::Restore, "只有管理员才可以操作"},
-        {MainAction::Compress, "只有管理员才可以操作"},
-        {MainAction::UserManager, "只有管理员才可以管理用户"},
-        {MainAction::ExtendConf, nullptr},
-        {MainAction::TodaySales, nullptr},
+// Every entry of every menu path (main menu, application menu and its shortcuts, navigation
+// bar) that leads to an administrator's action refuses a second user in the handler.
+TEST_F(MainForm, EveryPathToAnAdministratorActionRefusesOtherUsers)
+{
+    TMainForm& main = form(3);
+    const QHash<MainAction, QString> refusals = {
+        {MainAction::ImportCust, "只有管理员才可以导入"},  {MainAction::ExportCust, "只有管理员才可以导出"},
+        {MainAction::UserManager, "只有管理员才可以管理用户"}, {MainAction::ClrFiles, "只有管理员才可以操作"},
+        {MainAction::Backup, "只有管理员才可以操作"},      {MainAction::Restore, "只有管理员才可以操作"},
+        {MainAction::Compress, "只有管理员才可以操作"},    {MainAction::ExtendConf, "只有管理员才可以操作"},
+        {MainAction::CustBlack, "只有管理员才可以操作"},   {MainAction::SysConf, "只有管理员才可以操作"},
+        {MainAction::SpeechBox, "只有管理员才可以操作"},   {MainAction::SpeechLead, "只有管理员才可以操作"},
+        {MainAction::TodaySales, "只有管理员才可以操作"},  {MainAction::SalesRanking, "只有管理员才可以操作"},
+        {MainAction::SalesTrend, "只有管理员才可以操作"},  {MainAction::CallStats, "只有管理员才可以操作"},
     };
-    for (const auto& c : cases) {
-        main.setHandler(c.action, [&] { opened << QString::number(int(c.action)); });
-        prompter.shown.clear();
-        main.trigger(c.action);
-        if (c.refusal) {
-            EXPECT_EQ(prompter.shown, QStringList(c.refusal));
-            EXPECT_FALSE(opened.contains(QString::number(int(c.action))));
-        } else {
-            EXPECT_TRUE(prompter.shown.isEmpty());
-            EXPECT_TRUE(opened.contains(QString::number(int(c.action))));
-        }
+    QList<MainAction> opened;
+    for (auto it = refusals.cbegin(); it != refusals.cend(); ++it) {
+        const MainAction action = it.key();
+        main.setHandler(action, [&opened, action] { opened << action; });
     }
+    main.setHandler(MainAction::CustInfo, [&opened] { opened << MainAction::CustInfo; });
+
+    // The entries of every path, found by their captions.
+    const QStringList administratorCaptions = {
+        "客户资料导入", "客户资料导出", "用户管理", "录音文件清理", "数据备份", "数据恢复", "压缩数据库",
+        "信息设置", "信息设置 ", "特殊号码管理", "基本设置", "电话基本设置", "语音信箱管理",
+        "自动语音导航管理", "今日销售统计", "销售排行表", "产品销售排行榜", "销售趋势表", "销售趋势图",
+        "话务统计"};
+    int paths = 0;
+    for (QAction* entry : main.findChildren<QAction*>()) {
+        if (!administratorCaptions.contains(entry->text()))
+            continue;
+        ++paths;
+        prompter.shown.clear();
+        entry->trigger();
+        ASSERT_EQ(prompter.shown.size(), 1) << entry->text().toStdString();
+        EXPECT_TRUE(prompter.shown.first().startsWith("只有管理员才可以")) << entry->text().toStdString();
+    }
+    for (QToolButton* entry : main.findChildren<QToolButton*>()) {
+        if (!administratorCaptions.contains(entry->text()))
+            continue;
+        ++paths;
+        prompter.shown.clear();
+        entry->click();
+        EXPECT_EQ(prompter.shown, QStringList("只有管理员才可以操作")) << entry->text().toStdString();
+    }
+    // Main menu, application menu with its sub-menus and shortcuts, navigation bar.
+    EXPECT_EQ(paths, 39);
+    EXPECT_TRUE(opened.isEmpty());
+    for (auto it = refusals.cbegin(); it != refusals.cend(); ++it) {
+        prompter.shown.clear();
+        main.trigger(it.key());
+        EXPECT_EQ(prompter.shown, QStringList(it.value()));
+    }
+    EXPECT_TRUE(opened.isEmpty());
+
+    main.trigger(MainAction::CustInfo); // open to everybody
+    EXPECT_EQ(opened, QList<MainAction>{MainAction::CustInfo});
+}
+
+TEST_F(MainForm, WithoutALoggedInUserAdministratorActionsAreRefused)
+{
+    TMainForm& main = form(0);
+    bool opened = false;
+    main.setHandler(MainAction::Backup, [&] { opened = true; });
+    context.values = nullptr;
+    TMainForm nobody(context);
+    nobody.setHandler(MainAction::Backup, [&] { opened = true; });
+    nobody.applyUserRights();
+    EXPECT_FALSE(nobody.menuAction(MainAction::Backup)->isVisible());
+    nobody.trigger(MainAction::Backup);
+    EXPECT_FALSE(opened);
+    EXPECT_EQ(prompter.shown, QStringList("只有管理员才可以操作"));
+    context.values = &values;
+    main.trigger(MainAction::Backup);
+    EXPECT_TRUE(opened);
+}
+
+TEST_F(MainForm, EntriesWithoutAScreenAreDisabledUntilTheirHandlerIsSet)
+{
+    TMainForm& main = form(0);
+    const auto entriesOf = [&](const QString& caption) {
+        QList<QObject*> entries;
+        for (QAction* a : main.findChildren<QAction*>())
+            if (a->text() == caption)
+                entries << a;
+        for (QToolButton* b : main.findChildren<QToolButton*>())
+            if (b->text() == caption)
+                entries << b;
+        return entries;
+    };
+    const auto enabled = [](QObject* entry) {
+        if (auto* a = qobject_cast<QAction*>(entry))
+            return a->isEnabled();
+        return qobject_cast<QWidget*>(entry)->isEnabled();
+    };
+    const auto tip = [](QObject* entry) {
+        if (auto* a = qobject_cast<QAction*>(entry))
+            return a->toolTip();
+        return qobject_cast<QWidget*>(entry)->toolTip();
+    };
+
+    // "客户资料管理": main menu, application menu, its shortcut and the navigation bar.
+    const auto customers = entriesOf("客户资料管理");
+    ASSERT_EQ(customers.size(), 4);
+    for (QObject* entry : customers) {
+        EXPECT_FALSE(enabled(entry));
+        EXPECT_EQ(tip(entry), "此功能将在后续版本提供");
+    }
+    main.setHandler(MainAction::CustInfo, [] {});
+    for (QObject* entry : customers) {
+        EXPECT_TRUE(enabled(entry));
+        EXPECT_NE(tip(entry), "此功能将在后续版本提供");
+    }
+    EXPECT_EQ(main.findChild<QToolButton*>("nbCustInfo")->toolTip(), "管理客户资料");
+
+    // Screens the main window has itself work from the start.
+    for (const char* caption : {"用户管理", "修改登陆密码", "关于...", "退出系统"})
+        for (QObject* entry : entriesOf(caption))
+            EXPECT_TRUE(enabled(entry)) << caption;
+
+    // The phone information needs its handler and a connected phone.
+    QAction* phoneInfo = main.menuAction(MainAction::PhoneInfo);
+    main.setHandler(MainAction::PhoneInfo, [] {});
+    EXPECT_FALSE(phoneInfo->isEnabled());
+    main.setPhoneConnected(true);
+    EXPECT_TRUE(phoneInfo->isEnabled());
 }
 
 TEST_F(MainForm, AdministratorSeesEverything)
@@ -110,20 +210,6 @@ TEST_F(MainForm, AdministratorSeesEverything)
     main.menuAction(MainAction::Backup)->trigger();
     EXPECT_TRUE(opened);
     EXPECT_TRUE(prompter.shown.isEmpty());
-}
-
-TEST_F(MainForm, TelephoneSettingsNeedALine)
-{
-    values.CurrentUserId = 0;
-    TMainForm main(context);
-    bool opened = false;
-    main.setHandler(MainAction::SysConf, [&] { opened = true; });
-    main.trigger(MainAction::SysConf);
-    EXPECT_FALSE(opened);
-    EXPECT_EQ(prompter.shown, QStringList("对不起，没有USB电话语音盒，无法对电话进行设置！"));
-    main.setLineEngine(rig.engine.get());
-    main.trigger(MainAction::SysConf);
-    EXPECT_TRUE(opened);
 }
 
 TEST_F(MainForm, DocumentWindowsAreFoundByNameAndOpenedOnce)
@@ -170,10 +256,35 @@ TEST_F(MainForm, DialPad)
     EXPECT_EQ(main.dialHistory().numbers(), QStringList({"12", "88880001"}));
     EXPECT_EQ(prompter.shown, QStringList({"无效号码", "无效号码"}));
 
-    // A click on the panel itself puts it away.
+    // A click on the panel itself puts it away, and what was typed goes with it.
     main.showDialPad();
+    press("bt5");
     QTest::mouseClick(main.findChild<QWidget*>("pnlDial"), Qt::LeftButton, {}, QPoint(2, 2));
     EXPECT_FALSE(main.isDialPadVisible());
+    main.showDialPad();
+    EXPECT_EQ(dialPadNumber(), "");
+}
+
+// After "请先拿起话筒" the pad hides; the refused number must not prefix the next one.
+TEST_F(MainForm, ARefusedNumberDoesNotPrefixTheNextOne)
+{
+    TMainForm& main = form();
+    main.show();
+    main.showDialPad();
+    for (const char* key : {"bt1", "bt3", "bt9"})
+        press(key);
+    press("btDial");
+    EXPECT_EQ(prompter.shown, QStringList("请先拿起话筒"));
+    EXPECT_FALSE(main.isDialPadVisible());
+
+    rig.box.setHeadset(0, true);
+    main.showDialPad();
+    EXPECT_EQ(dialPadNumber(), "");
+    for (const char* key : {"bt8", "bt8", "bt8", "bt8", "bt0", "bt0", "bt0", "bt1"})
+        press(key);
+    press("btDial");
+    EXPECT_EQ(rig.engine->line(0).LineState, 12);
+    EXPECT_EQ(main.dialHistory().numbers().first(), "88880001");
 }
 
 TEST_F(MainForm, DialHistoryIsSavedWhenTheWindowGoes)
@@ -219,18 +330,18 @@ TEST_F(MainForm, StatusBarAndLineButtons)
     EXPECT_EQ(main.statusText(0), "线路1-电话呼入 ");
     EXPECT_EQ(main.statusText(2), "手机1已连接");
 
-    main.setLineButton(1, "电话呼入\n启动信箱", 2);
-    EXPECT_EQ(main.lineButton(1)->text(), "电话呼入\n启动信箱");
-    EXPECT_EQ(main.lineButton(1)->toolTip(), "线路1");
-    EXPECT_EQ(main.lineButtonIcon(1), 2);
+    main.setLineButton(1, "电话呼入\r\n启动信箱", 2);
+    EXPECT_EQ(main.lineBar().lineButton(1)->text(), "电话呼入\n启动信箱");
+    EXPECT_EQ(main.lineBar().lineButton(1)->toolTip(), "线路1");
+    EXPECT_EQ(main.lineBar().lineButtonIcon(1), 2);
 
     TMainForm bare(context);
-    bare.addNoDeviceButton();
+    bare.lineBar().addNoDeviceButton();
     const auto* none = bare.findChild<QToolButton*>("btNoDevice");
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->text(), " 无设备");
     EXPECT_EQ(none->toolTip(), "未找到USB语音答录盒");
-    EXPECT_EQ(bare.lineButtonCount(), 0);
+    EXPECT_EQ(bare.lineBar().lineButtonCount(), 0);
 }
 
 TEST_F(MainForm, LineMenuEntriesFollowTheLine)
@@ -238,32 +349,31 @@ TEST_F(MainForm, LineMenuEntriesFollowTheLine)
     rig.folder.exec(
         "insert into sysconfig(line_no,conf_id,conf_name,conf_value) values(2,12,'语音服务','0')");
     TMainForm& main = form();
+    LineButtonBar& bar = main.lineBar();
     const auto entry = [](QMenu* menu, const char* name) { return menu->findChild<QAction*>(name); };
 
-    QMenu* menu = main.openLineMenu(1);
+    QMenu* menu = bar.openLineMenu(1);
     EXPECT_EQ(values.CurrentLine, 1);
     EXPECT_EQ(entry(menu, "actMailbox")->text(), "启动语音信箱");
     EXPECT_EQ(entry(menu, "actVoiceMenu")->text(), "启动语音导航");
     EXPECT_TRUE(entry(menu, "actQuickDial")->isEnabled());
 
-    entry(menu, "actVoiceMenu")->trigger();
-    main.openLineMenu(1);
-    EXPECT_EQ(entry(menu, "actVoiceMenu")->text(), "停止语音导航");
-    EXPECT_EQ(main.lineButtonText(1), " 空闲\n [已启动导航]");
-
-    // The two services exclude each other.
-    entry(menu, "actMailbox")->trigger();
-    main.openLineMenu(1);
-    EXPECT_EQ(entry(menu, "actMailbox")->text(), "停止语音信箱");
-    EXPECT_EQ(entry(menu, "actVoiceMenu")->text(), "启动语音导航");
-    EXPECT_EQ(main.lineButtonText(1), " 空闲\n [已启动信箱]");
+    // The voice services are not built yet: their switches say so and mark nothing.
+    for (const char* name : {"actMailbox", "actVoiceMenu"}) {
+        EXPECT_FALSE(entry(menu, name)->isEnabled()) << name;
+        EXPECT_EQ(entry(menu, name)->toolTip(), "此功能将在后续版本提供") << name;
+    }
+    bar.toggleService(1, LineMenu::Service::Mailbox);
+    EXPECT_EQ(prompter.shown, QStringList("此功能将在后续版本提供"));
+    EXPECT_EQ(bar.lineButtonText(1), " 空闲");
+    EXPECT_EQ(rig.engine->line(1).SpeechMode, 0);
     EXPECT_EQ(rig.folder.scalar("select conf_value from sysconfig where line_no=2 and conf_id=12").toInt(),
-              2);
+              0);
 
     main.setLineButton(1, "通话中...", 3);
-    main.openLineMenu(1);
+    bar.openLineMenu(1);
     EXPECT_FALSE(entry(menu, "actQuickDial")->isEnabled());
-    entry(main.openLineMenu(0), "actQuickDial")->trigger();
+    entry(bar.openLineMenu(0), "actQuickDial")->trigger();
     EXPECT_EQ(values.CurrentLine, 0);
     EXPECT_TRUE(main.isDialPadVisible());
 }
@@ -271,7 +381,8 @@ TEST_F(MainForm, LineMenuEntriesFollowTheLine)
 TEST_F(MainForm, ViewCall)
 {
     TMainForm& main = form();
-    main.viewCall(0);
+    LineButtonBar& bar = main.lineBar();
+    bar.viewCall(0);
     EXPECT_EQ(prompter.shown, QStringList("线路0今天无通话记录！"));
     EXPECT_TRUE(rig.views[0].actions.isEmpty());
 
@@ -279,7 +390,7 @@ TEST_F(MainForm, ViewCall)
     rig.folder.exec(
         "insert into call_info(call_id,start_time,line_no,call_tel,call_type) values(1,?,1,'88880001',1)",
         {DateText::toDbText(QDateTime(today, QTime(8, 0)))});
-    main.viewCall(0);
+    bar.viewCall(0);
     EXPECT_EQ(rig.views[0].actions,
               QStringList({"caption 1号线路最近一次通话记录", "firstPage", "hangup hidden", "norecord hidden",
                            "reject hidden", "answer hidden", "show", "lookup"}));
@@ -288,7 +399,7 @@ TEST_F(MainForm, ViewCall)
 
     // A line that is not free shows its window as it is.
     main.setLineButton(1, "通话中...", 3);
-    main.viewCall(1);
+    bar.viewCall(1);
     EXPECT_EQ(rig.views[1].actions, QStringList({"show", "lookup"}));
 }
 

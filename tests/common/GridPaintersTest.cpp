@@ -86,6 +86,34 @@ TEST(GridPainters, ApplyGridLookKeepsTheHeaderSettingsMadeBefore)
     // The indicator follows the view's current row through the shared selection model.
     EXPECT_EQ(view.verticalHeader()->selectionModel(), view.selectionModel());
     EXPECT_EQ(view.verticalHeader()->selectionModel()->currentIndex().row(), 1);
-    view.resize(300, 200);
-    EXPECT_FALSE(view.grab().isNull());
+}
+
+// What the grid look paints: pale blue row indicator cells with the arrow on the current row
+// only, and below the last row the white-to-pale-blue gradient instead of the plain base colour.
+TEST(GridPainters, RowsGetTheIndicatorColoursAndTheEmptyAreaTheGradient)
+{
+    QStandardItemModel model(3, 2);
+    QTableView view;
+    view.setModel(&model);
+    view.verticalHeader()->setDefaultSectionSize(24);
+    applyGridLook(&view);
+    view.setCurrentIndex(model.index(1, 0));
+    view.resize(300, 260);
+    view.show();
+    const QImage shot = view.grab().toImage();
+
+    const QHeaderView* rows = view.verticalHeader();
+    const auto indicatorCentre = [&](int row) {
+        const QPoint inHeader(rows->width() / 2, rows->sectionViewportPosition(row) + rows->sectionSize(row) / 2);
+        return QColor(shot.pixel(rows->viewport()->mapTo(&view, inHeader)));
+    };
+    const QColor arrow = rows->palette().color(QPalette::ButtonText);
+    EXPECT_EQ(indicatorCentre(0), fromBgr(PaleBlue));
+    EXPECT_EQ(indicatorCentre(1), arrow);
+    EXPECT_EQ(indicatorCentre(2), fromBgr(PaleBlue));
+
+    // The last pixel row of the viewport lies below every row: the gradient's last band.
+    const QWidget* viewport = view.viewport();
+    const QPoint bottom = viewport->mapTo(&view, QPoint(viewport->width() / 2, viewport->height() - 1));
+    EXPECT_EQ(QColor(shot.pixel(bottom)), bandColor(QColor(Qt::white), fromBgr(PaleBlue), 63));
 }

@@ -83,6 +83,32 @@ TEST(Money, FormatsWithGroupingAndRoundsHalfAwayFromZero)
         EXPECT_EQ(Money::fromRaw(c.raw).format(), QString::fromUtf8(c.shown)) << c.raw;
 }
 
+TEST(Money, OtherStylesShowTheSameRoundingWithoutSeparatorsOrExactly)
+{
+    const struct
+    {
+        qint64 raw;
+        const char* twoDecimals;
+        const char* shortest;
+    } cases[] = {
+        {0, "0.00", "0"},
+        {50, "0.01", "0.005"},
+        {49, "0.00", "0.0049"},
+        {-49, "0.00", "-0.0049"},
+        {-5000, "-0.50", "-0.5"},
+        {-12345, "-1.23", "-1.2345"},
+        {125000, "12.50", "12.5"},
+        {20000, "2.00", "2"},
+        {33333, "3.33", "3.3333"},
+        {12345000, "1234.50", "1234.5"},
+        {123456789012, "12345678.90", "12345678.9012"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(Money::fromRaw(c.raw).format(Money::Style::TwoDecimals), c.twoDecimals) << c.raw;
+        EXPECT_EQ(Money::fromRaw(c.raw).format(Money::Style::Shortest), c.shortest) << c.raw;
+    }
+}
+
 TEST(Money, ArithmeticIsExact)
 {
     // 0.1 + 0.2 is exactly 0.3 here, as it never is in binary floating point.

@@ -4,6 +4,7 @@
 #include "common/IniFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,10 +13,20 @@ TEST(ProgramValues, DefaultsBeforeAnythingIsRead)
     const ProgramValues v;
     EXPECT_EQ(v.CurrentUserId, 0);
     EXPECT_EQ(v.ProductName, "Quorvel");
-    EXPECT_EQ(v.FileVersion, QUORVEL_VERSION);
-    EXPECT_FALSE(v.FileVersion.isEmpty());
     EXPECT_EQ(v.DeviceSelect, 0);
     EXPECT_EQ(v.DeviceSerial, 0);
+}
+
+// The version the program reports (About window, version.txt) is the one the project is
+// released as, in three numbers.
+TEST(ProgramValues, TheVersionIsTheReleasedOne)
+{
+    QFile project(QStringLiteral(QUORVEL_SOURCE_DIR "/CMakeLists.txt"));
+    ASSERT_TRUE(project.open(QIODevice::ReadOnly));
+    const auto declared = QRegularExpression(QStringLiteral(R"(project\(Quorvel VERSION ([0-9]+\.[0-9]+\.[0-9]+))"))
+                              .match(QString::fromUtf8(project.readAll()));
+    ASSERT_TRUE(declared.hasMatch());
+    EXPECT_EQ(ProgramValues().FileVersion, declared.captured(1));
 }
 
 TEST(ProgramValues, LoadsProductTextsUpdateAddressAndDeviceChoiceFromConf)

@@ -16,48 +16,45 @@ void processDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Ticks until the notice stops sliding in; the number of 15 ms ticks that took.
-int ticksUntilShown(VirtualClock& clock, TMsgForm& notice)
-{
-    int ticks = 0;
-    while (notice.phase() == TMsgForm::Phase::SlidingIn && ticks < 1000) {
-        clock.advance(TMsgForm::TickMs);
-        ++ticks;
-    }
-    return ticks;
-}
-
 TEST(TMsgForm, SlidesInPausesFiveSecondsAndSlidesAway)
 {
     VirtualClock clock;
-    QPointer<TMsgForm> notice = new TMsgForm("有电话[88880001]呼入\n[福建 福州]", 1, clock, {}, WorkArea);
+    QPointer<TMsgForm> notice = new TMsgForm("有电话呼入", 1, clock, {}, WorkArea);
     EXPECT_TRUE(notice->testAttribute(Qt::WA_ShowWithoutActivating));
     EXPECT_TRUE(notice->windowFlags() & Qt::WindowDoesNotAcceptFocus);
-    // Created just below the work area, at its right edge.
+    // Created just below the work area, at its right edge; one line of text keeps it 120 high.
     EXPECT_EQ(notice->geometry().right(), WorkArea.right());
     EXPECT_EQ(notice->y(), 740);
+    ASSERT_EQ(notice->height(), 120);
 
-    // Speeds 1,1,1,2,2,2,2,3,... add up to the height; the last step stops at the edge.
-    clock.advance(TMsgForm::TickMs);
-    EXPECT_EQ(notice->y(), 739);
-    const int height = notice->height();
-    int expectedTicks = 0;
-    for (int moved = 0; moved < height;)
-        moved += TMsgForm::speedFor(++expectedTicks);
-    EXPECT_EQ(ticksUntilShown(clock, *notice) + 1, expectedTicks);
-    EXPECT_EQ(notice->phase(), TMsgForm::Phase::Pausing);
+    // Where the top edge is after so many milliseconds: it starts slowly and speeds up (1, 1, 1,
+    // 2, 2, 2, 2, 3, ... pixels a tick), and the last tick stops it at the bottom of the work area.
+    const struct
+    {
+        int atMs;
+        int top;
+    } slideIn[] = {{15, 739}, {45, 737}, {150, 720}, {300, 672}, {405, 622}, {420, 620}};
+    int elapsed = 0;
+    for (const auto& at : slideIn) {
+        clock.advance(at.atMs - elapsed);
+        elapsed = at.atMs;
+        EXPECT_EQ(notice->y(), at.top) << at.atMs << " ms";
+        EXPECT_EQ(notice->phase(), at.atMs < 420 ? TMsgForm::Phase::SlidingIn : TMsgForm::Phase::Pausing)
+            << at.atMs << " ms";
+    }
     EXPECT_EQ(notice->geometry().bottom(), WorkArea.bottom());
 
     clock.advance(TMsgForm::PauseMs - 1);
     EXPECT_EQ(notice->phase(), TMsgForm::Phase::Pausing);
-    EXPECT_EQ(notice->geometry().bottom(), WorkArea.bottom());
+    EXPECT_EQ(notice->y(), 620);
     clock.advance(1);
     EXPECT_EQ(notice->phase(), TMsgForm::Phase::SlidingOut);
 
-    // Sliding out slows down again as the step count runs back towards 0.
-    const int before = notice->y();
-    clock.advance(TMsgForm::TickMs);
-    EXPECT_EQ(notice->y() - before, TMsgForm::speedFor(expectedTicks - 1));
+    // Sliding out starts fast and slows down again.
+    for (const int top : {628, 636, 643}) {
+        clock.advance(TMsgForm::TickMs);
+        EXPECT_EQ(notice->y(), top);
+    }
     clock.advance(60'000);
     processDeletes();
     EXPECT_TRUE(notice.isNull());

@@ -192,16 +192,6 @@ TEST(SpendingSummary, IsBuiltOnlyFromExactlyThreeRows)
     EXPECT_EQ(buildSpendingSummary({totals, odd, latest}).favouriteText, "最喜欢的菜:[50%2份]订了[1次]");
 }
 
-TEST(SpendingSummary, AmountsHaveTwoDecimalsWithoutSeparators)
-{
-    const std::pair<qint64, const char*> cases[] = {
-        {0, "0.00"},       {50, "0.01"},   {49, "0.00"},  {12345000, "1234.50"},
-        {-12345, "-1.23"}, {-50, "-0.01"}, {-49, "0.00"}, {123456789012, "12345678.90"},
-    };
-    for (const auto& [raw, text] : cases)
-        EXPECT_EQ(amountText(Money::fromRaw(raw)), text) << raw;
-}
-
 TEST_F(CallerLookupTest, LastOrderIsTheHighestOrderNumberAndOnlyUnsettledOnesAreModifiable)
 {
     EXPECT_EQ(lastOrder(f.db(), 1).orderId, NoId);
@@ -371,5 +361,4 @@ TEST(OrderWindowPool, LastOrderListStartsWithTheFavouriteDish)
         (QStringList{"最喜欢的菜:[米饭]订了[3次]", "宫保鸡丁     单价[12.5]      数量[2]",
                      "米饭     单价[2]      数量[1]", "汤     单价[3.3333]      数量[10]"}));
     EXPECT_EQ(OrderWindowPool::lastOrderList({}, {}), QStringList{QString()});
-    EXPECT_EQ(plainAmountText(Money::fromRaw(-5000)), "-0.5");
 }

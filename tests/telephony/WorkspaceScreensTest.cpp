@@ -4,7 +4,6 @@
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/ui/Prompter.h"
-#include "customers/ui/TfrmCommonPhone.h"
 #include "support/TempDataFolder.h"
 #include "telephony/CallLogRepository.h"
 #include "telephony/LineEngine.h"
@@ -13,188 +12,132 @@
 #include "telephony/VoiceServices.h"
 #include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
-#include "telephony/ui/TfrmFirst.h"
 #include "telephony/ui/TfrmSysConf.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QPushButton>
-#include <QSignalSpy>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 #include <memory>
 
 namespace {
 
+// The telephone side as the main window hosts it, on simulated lines configured in conf.ini.
 struct WorkspaceFixture : ProgramFolderFixture
 {
     ScopedScriptedPrompter prompter;
     FakeLineBar bar;
-    FakeWindows windows;
     FakeEngineDisplay display;
-    CallLogRepository callLog{folder.db()};
-    NullVoiceServices voice;
-    std::unique_ptr<SimVoiceBox> box;
-    std::unique_ptr<LineEngine> engine;
+    QWidget host;
+    std::unique_ptr<TelephonyWorkspace> telephony;
 
     explicit WorkspaceFixture(int lines)
     {
-        if (lines > 0)
-            box = std::make_unique<SimVoiceBox>(clock, lines);
-        engine = std::make_unique<LineEngine>(box.get(), clock, folder.db(), callLog, voice, display,
-                                              EngineSettings{});
-    }
-    std::unique_ptr<TfrmFirst> workspace()
-    {
-        return std::make_unique<TfrmFirst>(context, *engine, box.get(), bar);
+        conf.writeString("other", "voicebox", lines > 0 ? "sim" : "none");
+        conf.writeString("other", "simlines", QString::number(lines));
+        telephony = std::make_unique<TelephonyWorkspace>(context, bar, display, &host);
     }
 };
 
 } // namespace
 
-TEST(Workspace, ActionsBringTheirViewsUpOnceAndLaterViewsStayInert)
-{
-    WorkspaceFixture f(0);
-    auto first = f.workspace();
-    EXPECT_EQ(first->windowTitle(), "今日通话记录");
-    const QList<QPair<const char*, const char*>> actions = {
-        {"acQryCust", "客户资料查询"}, {"acQryCall", "历史通话记录"},    {"acQryCommphone", "常用电话查询"},
-        {"acQryArea", "区号查询"},     {"acQry130", "手机号归属地查询"}, {"acQrySms", "短信查询"},
-        {"acQryOrders", "订单查询"},   {"acSpec", "点菜特殊要求管理"}};
-    for (const auto& [name, caption] : actions) {
-        ASSERT_NE(first->findChild<QAction*>(name), nullptr) << name;
-        EXPECT_EQ(first->findChild<QAction*>(name)->text(), QString::fromUtf8(caption)) << name;
-    }
-
-    first->action("acQryArea")->trigger();
-    QWidget* areaCodes = first->currentView();
-    ASSERT_NE(areaCodes, nullptr);
-    EXPECT_EQ(areaCodes->objectName(), "frmAreaCode");
-    first->action("acQry130")->trigger();
-    EXPECT_EQ(first->currentView()->objectName(), "frmArea130");
-    first->action("acQryArea")->trigger();
-    EXPECT_EQ(first->currentView(), areaCodes); // the same view again, not a second one
-
-    first->action("acQryCust")->trigger(); // its view comes later: nothing changes
-    EXPECT_EQ(first->currentView(), areaCodes);
-}
-
-TEST(Workspace, DirectoryDialRequestsReachTheMainWindow)
-{
-    WorkspaceFixture f(0);
-    auto first = f.workspace();
-    QSignalSpy dialled(first.get(), &TfrmFirst::dialRequested);
-    first->action("acQryCommphone")->trigger();
-    auto* phones = first->findChild<TfrmCommonPhone*>();
-    ASSERT_NE(phones, nullptr);
-    emit phones->dialRequested("110");
-    ASSERT_EQ(dialled.count(), 1);
-    EXPECT_EQ(dialled.at(0).at(0).toString(), "110");
-}
-
-TEST(Workspace, TodayListsAreAskedToRefreshEveryHalfHour)
-{
-    WorkspaceFixture f(0);
-    auto first = f.workspace();
-    QSignalSpy refreshes(first.get(), &TfrmFirst::refreshToday);
-    f.clock.advance(TfrmFirst::RefreshTodayMs - 1);
-    EXPECT_EQ(refreshes.count(), 0);
-    f.clock.advance(1);
-    EXPECT_EQ(refreshes.count(), 1);
-    f.clock.advance(TfrmFirst::RefreshTodayMs);
-    EXPECT_EQ(refreshes.count(), 2);
-    first.reset();
-    EXPECT_EQ(f.clock.activeTimers(), 0);
-}
-
-TEST(Workspace, InsideTheMainWindowItComesUpMaximised)
-{
-    WorkspaceFixture f(0);
-    QMdiArea area;
-    auto* first = new TfrmFirst(f.context, *f.engine, nullptr, f.bar);
-    QMdiSubWindow* frame = area.addSubWindow(first);
-    frame->showNormal();
-    first->action("acQry130")->trigger();
-    EXPECT_TRUE(frame->isMaximized());
-    EXPECT_EQ(area.activeSubWindow(), frame);
-}
-
-TEST(Workspace, StartsAndStopsTheLines)
+TEST(Workspace, StartsAndStopsTheLinesAfterTheViewsSavedTheirLayouts)
 {
     WorkspaceFixture f(2);
-    auto first = f.workspace();
-    QSignalSpy shuttingDown(first.get(), &TfrmFirst::aboutToShutDown);
-    ASSERT_TRUE(first->startEngine(f.windows));
+    QStringList events;
+    f.telephony->setBeforeShutdown([&] {
+        events << (f.telephony->engine()->isPolling() ? "views save while the lines run" : "too late");
+    });
+    ASSERT_TRUE(f.telephony->start());
     EXPECT_EQ(f.bar.buttons, (QStringList{"0: 空闲/0/线路0", "1: 空闲/0/线路1"}));
-    EXPECT_TRUE(f.engine->isPolling());
-    first.reset();
-    EXPECT_EQ(shuttingDown.count(), 1);
-    EXPECT_FALSE(f.engine->isPolling());
-    EXPECT_FALSE(f.box->isOpen());
+    EXPECT_TRUE(f.telephony->engine()->isPolling());
+    auto* box = dynamic_cast<SimVoiceBox*>(f.telephony->voiceBox());
+    ASSERT_NE(box, nullptr);
+    f.telephony->shutdown();
+    f.telephony->shutdown(); // once
+    EXPECT_EQ(events, QStringList{"views save while the lines run"});
+    EXPECT_FALSE(f.telephony->engine()->isPolling());
+    EXPECT_FALSE(box->isOpen());
+}
+
+TEST(Workspace, TelephoneSettingsAreTheAdministratorsOnly)
+{
+    WorkspaceFixture f(2);
+    ASSERT_TRUE(f.telephony->start());
+    f.values.CurrentUserId = 3;
+    f.telephony->openTelephoneSettings(TfrmSysConf::LinesPage); // refused before any dialog opens
+    EXPECT_EQ(f.prompter.shown, QStringList{"只有管理员才可以操作"});
+
+    // Without program values nobody is logged in: refused, not allowed.
+    f.prompter.shown.clear();
+    f.context.values = nullptr;
+    f.telephony->openTelephoneSettings(TfrmSysConf::LinesPage);
+    EXPECT_EQ(f.prompter.shown, QStringList{"只有管理员才可以操作"});
+    f.context.values = &f.values;
+
+    // The first start opens the settings for whoever logged in: another user is refused too.
+    WorkspaceFixture first(2);
+    first.conf.writeString("other", "first", "1");
+    first.values.CurrentUserId = 3;
+    ASSERT_TRUE(first.telephony->start());
+    EXPECT_EQ(first.prompter.shown, QStringList{"只有管理员才可以操作"});
 }
 
 TEST(Workspace, SettingsDialogSwitchesLinesAndReportsAMissingFolder)
 {
     WorkspaceFixture f(2);
-    auto first = f.workspace();
-    ASSERT_TRUE(first->startEngine(f.windows));
-    const bool rejectBefore = f.engine->line(0).RejectEnabled;
+    ASSERT_TRUE(f.telephony->start());
+    LineEngine& engine = *f.telephony->engine();
+    const bool rejectBefore = engine.line(0).RejectEnabled;
 
     {
-        TfrmSysConf dialog(f.context, *f.engine, first->telephoneSettings());
+        TfrmSysConf dialog(f.context, engine, *f.telephony->telephoneSettings());
         auto* lines = dialog.findChild<QListWidget*>("lbLines");
         ASSERT_EQ(lines->count(), 2);
         EXPECT_EQ(lines->item(1)->text(), "线路[2]");
+        // The voice services are not built yet: their setting says so.
+        EXPECT_FALSE(dialog.findChild<QComboBox*>("edSpeechType")->isEnabled());
+        EXPECT_EQ(dialog.findChild<QComboBox*>("edSpeechType")->toolTip(), "此功能将在后续版本提供");
         dialog.findChild<QCheckBox*>("cbAutoRej")->setChecked(!rejectBefore);
         dialog.findChild<QComboBox*>("edSpeechType")->setCurrentIndex(1);
         lines->setCurrentRow(1);
-        EXPECT_EQ(dialog.findChild<QComboBox*>("edSpeechType")->currentIndex(), f.engine->line(1).SpeechMode);
+        EXPECT_EQ(dialog.findChild<QComboBox*>("edSpeechType")->currentIndex(), engine.line(1).SpeechMode);
         dialog.findChild<QPushButton*>("btCancel")->click();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }
-    EXPECT_EQ(f.engine->line(0).RejectEnabled, !rejectBefore);
-    EXPECT_EQ(f.engine->line(0).SpeechMode, 1);
+    EXPECT_EQ(engine.line(0).RejectEnabled, !rejectBefore);
+    EXPECT_EQ(engine.line(0).SpeechMode, 1);
     EXPECT_EQ(f.folder.scalar("select conf_value from sysconfig where line_no=1 and conf_id=12").toString(),
               "0");
 
-    TfrmSysConf dialog(f.context, *f.engine, first->telephoneSettings(), nullptr, TfrmSysConf::OtherPage);
+    TfrmSysConf dialog(f.context, engine, *f.telephony->telephoneSettings(), nullptr, TfrmSysConf::OtherPage);
     const QString missing = f.folder.path() + "gone";
     dialog.findChild<QLineEdit*>("edPath")->setText(missing);
     dialog.findChild<QSpinBox*>("edSpeedOff")->setValue(9);
     dialog.findChild<QPushButton*>("btOk")->click();
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(f.prompter.shown, QStringList{"目录" + missing + "/不存在, 请重新指定目录, 否则会无法录音"});
-    EXPECT_EQ(first->telephoneSettings().speedoff, 5);
+    EXPECT_EQ(f.telephony->telephoneSettings()->speedoff, 5);
     EXPECT_EQ(f.folder.scalar("select conf_value from sysconfig where line_no=1 and conf_id=12").toString(),
               "1");
 }
 
 TEST(Workspace, TheConfiguredVoiceBoxDecidesTheLineButtons)
 {
-    for (const char* kind : {"sim", "none"}) {
-        WorkspaceFixture f(0);
-        f.conf.writeString("other", "voicebox", kind);
-        f.conf.writeString("other", "simlines", "2");
-        QMdiArea area;
-        TelephonyWorkspace telephony(f.context, f.bar, f.display, &area, &area);
-        ASSERT_TRUE(telephony.start()) << kind;
-        ASSERT_NE(telephony.workspace(), nullptr);
-        ASSERT_EQ(area.subWindowList().size(), 1);
-        EXPECT_EQ(area.subWindowList().first()->widget(), telephony.workspace());
-        EXPECT_TRUE(area.subWindowList().first()->isMaximized());
-        if (QString(kind) == "none") {
+    for (const int lines : {2, 0}) {
+        WorkspaceFixture f(lines);
+        ASSERT_TRUE(f.telephony->start()) << lines;
+        if (lines == 0) {
             EXPECT_EQ(f.bar.buttons, QStringList{"no device"});
-            EXPECT_FALSE(telephony.engine()->isPolling());
+            EXPECT_FALSE(f.telephony->engine()->isPolling());
             continue;
         }
         EXPECT_EQ(f.bar.buttons, (QStringList{"0: 空闲/0/线路0", "1: 空闲/0/线路1"}));
-        ASSERT_NE(telephony.callWindows()->window(1), nullptr);
-        auto* box = dynamic_cast<SimVoiceBox*>(telephony.voiceBox());
+        ASSERT_NE(f.telephony->callWindows()->window(1), nullptr);
+        auto* box = dynamic_cast<SimVoiceBox*>(f.telephony->voiceBox());
         ASSERT_NE(box, nullptr);
         ASSERT_TRUE(box->startCall(0, "13912345678"));
         f.clock.advance(LineEngine::PollIntervalMs);

@@ -3,6 +3,7 @@
 
 #include "app/MainActions.h"
 #include "app/ui/TMainForm.h"
+#include "app/ui/TfrmFirst.h"
 #include "common/Clock.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
@@ -13,14 +14,12 @@
 #include "customers/ui/TfrmQryCust2.h"
 #include "telephony/LineEngine.h"
 #include "telephony/ui/CallWindowHooks.h"
-#include "telephony/ui/TelephonyWorkspace.h"
-#include "telephony/ui/TfrmFirst.h"
 
 #include <QPointer>
 
 namespace {
 
-CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, TelephonyWorkspace* telephony)
+CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm)
 {
     CustomerHooks hooks;
     QPointer<TMainForm> main(&mainForm);
@@ -36,8 +35,8 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, TelephonyW
     };
     ProgramValues* values = context.values;
     hooks.currentUserId = [values] { return values ? values->CurrentUserId : 0; };
-    if (telephony && telephony->workspace()) {
-        QPointer<TfrmFirst> workspace(telephony->workspace());
+    if (TfrmFirst* first = mainForm.findChild<TfrmFirst*>()) {
+        QPointer<TfrmFirst> workspace(first);
         hooks.showWorkspace = [workspace] {
             if (workspace)
                 workspace->bringToFront();
@@ -48,9 +47,9 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, TelephonyW
 
 } // namespace
 
-void wireCustomers(AppContext& context, TMainForm& mainForm, TelephonyWorkspace* telephony)
+void wireCustomers(AppContext& context, TMainForm& mainForm)
 {
-    const CustomerHooks hooks = customerHooks(context, mainForm, telephony);
+    const CustomerHooks hooks = customerHooks(context, mainForm);
     const QSqlDatabase db = context.db();
     mainForm.setHandler(MainAction::CustInfo, [&mainForm, db, hooks] {
         mainForm.openDocument(QStringLiteral("frmCustInfo"), [db, hooks] { return new TfrmCustInfo(db, hooks); });
@@ -70,8 +69,8 @@ void wireCustomers(AppContext& context, TMainForm& mainForm, TelephonyWorkspace*
         return picker->pickFor(number);
     });
 
-    if (telephony && telephony->workspace())
-        telephony->workspace()->setViewFactory(QStringLiteral("acQryCust"), [db, hooks](QWidget* parent) {
+    if (TfrmFirst* workspace = mainForm.findChild<TfrmFirst*>())
+        workspace->setViewFactory(QStringLiteral("acQryCust"), [db, hooks](QWidget* parent) {
             return new TfrmQryCust(db, hooks, parent);
         });
 }

@@ -23,7 +23,7 @@ public:
 
     // Opens Quorvel.ini, connects the modems and starts the sending thread.
     void setStartSms(Step step) { m_startSms = std::move(step); }
-    // Creates the workspace window TfrmFirst (it starts the line engine).
+    // Creates the workspace window TfrmFirst and starts the lines (startTelephony).
     void setCreateWorkspace(Step step) { m_createWorkspace = std::move(step); }
     // Creates the shared recording player.
     void setCreatePlayer(Step step) { m_createPlayer = std::move(step); }

@@ -6,7 +6,9 @@
 #include "app/DialNumber.h"
 #include "app/LookupLists.h"
 #include "core/ProgramValues.h"
-#include "app/ui/PhoneIcons.h"
+#include "app/ui/ActionTable.h"
+#include "app/ui/DialPad.h"
+#include "app/ui/LineButtonBar.h"
 #include "app/ui/TFrmPWDModify.h"
 #include "app/ui/TfrmAbout.h"
 #include "app/ui/TfrmUserManager.h"
@@ -17,47 +19,18 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QComboBox>
 #include <QDesktopServices>
 #include <QDockWidget>
-#include <QGridLayout>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPushButton>
 #include <QStatusBar>
-#include <QToolBar>
 #include <QToolBox>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
-
-namespace {
-
-// The line buttons show the engine's line breaks (and old carriage returns) as new lines.
-QString shownText(QString text)
-{
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return text;
-}
-
-// The dial pad: a panel floating over the frame; a click on the panel itself (not on one of its
-// controls) puts it away.
-class DialPadPanel : public QFrame
-{
-public:
-    explicit DialPadPanel(QWidget* parent) : QFrame(parent) {}
-
-protected:
-    void mousePressEvent(QMouseEvent*) override { hide(); }
-};
-
-} // namespace
 
 TMainForm::TMainForm(AppContext& context, QWidget* parent) : QMainWindow(parent), m_context(context)
 {
@@ -74,56 +47,40 @@ TMainForm::TMainForm(AppContext& context, QWidget* parent) : QMainWindow(parent)
     setCentralWidget(central);
 
     m_lookups = new LookupLists(m_context.db(), this);
-    if (m_context.values)
-        m_historyPath = DataFolder(m_context.values->ProgramFolder).quickTel();
-
+    m_actions = new ActionTable(m_context.values, this);
     buildMenus();
     buildApplicationMenu();
-    m_lineBar = addToolBar(QStringLiteral("线路"));
-    m_lineBar->setObjectName(QStringLiteral("tbPhone"));
-    m_lineBar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_lineBar->setIconSize(QSize(32, 32));
+    m_lineBar = new LineButtonBar(m_context, this);
+    addToolBar(m_lineBar);
     buildNavigationBar();
-    buildDialPad();
+    m_dialPad = new DialPad(central);
+    if (m_context.values)
+        m_dialPad->setHistoryPath(DataFolder(m_context.values->ProgramFolder).quickTel());
+    connect(m_dialPad, &DialPad::dialRequested, this, &TMainForm::DialNumber);
+    connect(m_lineBar, &LineButtonBar::quickDialRequested, this, &TMainForm::showDialPad);
     buildStatusBar();
-    // Keeps the dial pad in its corner when the frame is resized.
-    central->installEventFilter(this);
+    setBuiltInHandlers();
 }
 
 TMainForm::~TMainForm()
 {
-    if (!m_historyPath.isEmpty())
-        m_history.save(m_historyPath);
     TMsgForm::closeAll();
 }
 
 // --------------------------------------------------------------------------------------------
 // Menus and bars
 
-QAction* TMainForm::addEntry(QMenu* menu, const QString& caption, MainAction action)
-{
-    QAction* entry = menu->addAction(caption);
-    connect(entry, &QAction::triggered, this, [this, action] { trigger(action); });
-    if (action == MainAction::PhoneInfo)
-        m_phoneInfoActions << entry;
-    return entry;
-}
-
-QAction* TMainForm::addInert(QMenu* menu, const QString& caption)
-{
-    return menu->addAction(caption);
-}
-
 void TMainForm::buildMenus()
 {
     QMenuBar* bar = menuBar();
     auto entry = [this](QMenu* menu, const char* caption, MainAction action, const char* name) {
-        QAction* a = addEntry(menu, QString::fromUtf8(caption), action);
+        menu->setToolTipsVisible(true);
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
         a->setObjectName(QString::fromLatin1(name));
-        m_menuActions.insert(action, a);
+        m_actions->addMainMenuEntry(action, a);
         return a;
     };
-    auto hiddenFromOthers = [this](QMenu* menu) { m_adminOnly << menu->menuAction(); };
+    auto hiddenFromOthers = [this](QMenu* menu) { m_actions->addAdministratorMenu(menu->menuAction()); };
 
     QMenu* info = bar->addMenu(QStringLiteral("信息"));
     info->setObjectName(QStringLiteral("mnInfo"));
@@ -131,7 +88,7 @@ void TMainForm::buildMenus()
     QMenu* exchange = info->addMenu(QStringLiteral("客户资料导入/导出"));
     entry(exchange, "客户资料导入", MainAction::ImportCust, "actImportCust");
     entry(exchange, "客户资料导出", MainAction::ExportCust, "actExportCust");
-    addInert(info, QStringLiteral("菜谱管理"))->setObjectName(QStringLiteral("actMenuManagement"));
+    info->addAction(QStringLiteral("菜谱管理"))->setObjectName(QStringLiteral("actMenuManagement"));
     entry(info, "配料管理", MainAction::SpecialRequirements, "actSpecialRequirements");
     entry(info, "备忘录", MainAction::Memo, "actMemo");
     info->addSeparator();
@@ -205,6 +162,7 @@ void TMainForm::buildApplicationMenu()
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);
     menu->setObjectName(QStringLiteral("mnApplication"));
+    menu->setToolTipsVisible(true);
     button->setMenu(menu);
     bar->addWidget(button);
 
@@ -215,8 +173,9 @@ void TMainForm::buildApplicationMenu()
     };
     const auto group = [&](const char* title, std::initializer_list<Item> items) {
         QMenu* sub = menu->addMenu(QString::fromUtf8(title));
+        sub->setToolTipsVisible(true);
         for (const Item& item : items)
-            addEntry(sub, QString::fromUtf8(item.caption), item.action);
+            m_actions->addEntry(item.action, sub->addAction(QString::fromUtf8(item.caption)));
     };
     group("信息", {{"客户资料管理", MainAction::CustInfo},
                    {"客户资料导入", MainAction::ImportCust},
@@ -260,10 +219,11 @@ void TMainForm::buildApplicationMenu()
           Item{"菜谱管理", MainAction::ProductManager}, Item{"信息设置", MainAction::ExtendConf},
           Item{"客户资料导入", MainAction::ImportCust}, Item{"客户资料导出", MainAction::ExportCust},
           Item{"菜谱导入", MainAction::ImportProducts}})
-        addEntry(menu, QString::fromUtf8(item.caption), item.action);
+        m_actions->addEntry(item.action, menu->addAction(QString::fromUtf8(item.caption)));
     menu->addSeparator();
-    addEntry(menu, QStringLiteral("退出程序"), MainAction::Exit)
-        ->setObjectName(QStringLiteral("actExitProgram"));
+    QAction* exitProgram = menu->addAction(QStringLiteral("退出程序"));
+    exitProgram->setObjectName(QStringLiteral("actExitProgram"));
+    m_actions->addEntry(MainAction::Exit, exitProgram);
 }
 
 void TMainForm::buildNavigationBar()
@@ -293,8 +253,7 @@ void TMainForm::buildNavigationBar()
             button->setToolButtonStyle(Qt::ToolButtonTextOnly);
             button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             button->setAutoRaise(true);
-            const MainAction action = b.action;
-            connect(button, &QToolButton::clicked, this, [this, action] { trigger(action); });
+            m_actions->addEntry(b.action, button);
             column->addWidget(button);
         }
         column->addStretch();
@@ -331,62 +290,6 @@ void TMainForm::selectNavigationPanel(int index)
     m_navigation->setCurrentIndex(index);
 }
 
-void TMainForm::buildDialPad()
-{
-    auto* pad = new DialPadPanel(centralWidget());
-    pad->setObjectName(QStringLiteral("pnlDial"));
-    pad->setFrameShape(QFrame::StyledPanel);
-    pad->setAutoFillBackground(true);
-    auto* layout = new QVBoxLayout(pad);
-    auto* title = new QLabel(QStringLiteral("拨号盘"), pad);
-    title->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addWidget(title);
-
-    auto* numberRow = new QHBoxLayout;
-    m_number = new QComboBox(pad);
-    m_number->setObjectName(QStringLiteral("cbNumber"));
-    m_number->setEditable(true);
-    m_number->setInsertPolicy(QComboBox::NoInsert);
-    m_number->setMinimumWidth(160);
-    m_number->lineEdit()->installEventFilter(this);
-    numberRow->addWidget(m_number);
-    auto* back = new QToolButton(pad);
-    back->setObjectName(QStringLiteral("btBack"));
-    back->setText(QStringLiteral("←"));
-    back->setToolTip(QStringLiteral("回退"));
-    connect(back, &QToolButton::clicked, this, [this] {
-        QString text = m_number->currentText();
-        text.chop(1);
-        m_number->setEditText(text);
-    });
-    numberRow->addWidget(back);
-    layout->addLayout(numberRow);
-
-    auto* digits = new QGridLayout;
-    const QString keys = QStringLiteral("123456789");
-    for (int i = 0; i < 10; ++i) {
-        const QChar digit = i < 9 ? keys[i] : QLatin1Char('0');
-        auto* key = new QPushButton(QString(digit), pad);
-        key->setObjectName(QStringLiteral("bt") + digit);
-        key->setAutoDefault(false);
-        key->setFixedSize(48, 36);
-        connect(key, &QPushButton::clicked, this,
-                [this, digit] { m_number->setEditText(m_number->currentText() + digit); });
-        digits->addWidget(key, i < 9 ? i / 3 : 3, i < 9 ? i % 3 : 1);
-    }
-    auto* dial = new QPushButton(QStringLiteral("拨号"), pad);
-    dial->setObjectName(QStringLiteral("btDial"));
-    dial->setToolTip(QStringLiteral("拨号"));
-    dial->setIcon(PhoneIcons::icon(1));
-    dial->setFixedHeight(36);
-    connect(dial, &QPushButton::clicked, this, &TMainForm::dialFromPad);
-    digits->addWidget(dial, 3, 2);
-    layout->addLayout(digits);
-    pad->adjustSize();
-    pad->hide();
-    m_dialPad = pad;
-}
-
 void TMainForm::buildStatusBar()
 {
     const char* names[] = {"lbLineStatus", "lbUser", "lbGateway"};
@@ -401,23 +304,17 @@ void TMainForm::buildStatusBar()
 
 QAction* TMainForm::menuAction(MainAction action) const
 {
-    return m_menuActions.value(action, nullptr);
+    return m_actions->menuAction(action);
 }
 
 void TMainForm::applyUserRights()
 {
-    const bool admin = !m_context.values || m_context.values->CurrentUserId == 0;
-    for (auto it = m_menuActions.cbegin(); it != m_menuActions.cend(); ++it)
-        if (MainActions::hiddenFromOthers(it.key()))
-            it.value()->setVisible(admin);
-    for (QAction* menu : std::as_const(m_adminOnly))
-        menu->setVisible(admin);
+    m_actions->applyUserRights();
 }
 
 void TMainForm::setPhoneConnected(bool connected)
 {
-    for (QAction* a : std::as_const(m_phoneInfoActions))
-        a->setEnabled(connected);
+    m_actions->setAvailable(MainAction::PhoneInfo, connected);
 }
 
 // --------------------------------------------------------------------------------------------
@@ -425,7 +322,7 @@ void TMainForm::setPhoneConnected(bool connected)
 
 void TMainForm::setHandler(MainAction action, std::function<void()> handler)
 {
-    m_handlers.insert(action, std::move(handler));
+    m_actions->setHandler(action, std::move(handler));
 }
 
 void TMainForm::message(const QString& text, int icon)
@@ -435,60 +332,35 @@ void TMainForm::message(const QString& text, int icon)
 
 void TMainForm::trigger(MainAction action)
 {
-    const QString refusal =
-        MainActions::refusal(action, m_context.values ? m_context.values->CurrentUserId : 0);
-    if (!refusal.isEmpty()) {
-        message(refusal, QMessageBox::Warning);
-        return;
-    }
-    if (action == MainAction::SysConf && (!m_engine || m_engine->LineCount() <= 0)) {
-        message(QStringLiteral("对不起，没有USB电话语音盒，无法对电话进行设置！"), QMessageBox::Warning);
-        return;
-    }
-    if (const auto handler = m_handlers.find(action); handler != m_handlers.end() && *handler) {
-        (*handler)();
-        return;
-    }
-    runBuiltIn(action);
+    m_actions->trigger(action);
 }
 
-void TMainForm::runBuiltIn(MainAction action)
+void TMainForm::setBuiltInHandlers()
 {
     ProgramValues* values = m_context.values;
-    switch (action) {
-    case MainAction::Exit:
-        close();
-        return;
-    case MainAction::UserManager:
-        if (m_context.clock) {
+    setHandler(MainAction::Exit, [this] { close(); });
+    if (m_context.clock)
+        setHandler(MainAction::UserManager, [this] {
             TfrmUserManager dialog(m_context.db(), *m_context.clock, this);
             dialog.exec();
-        }
+        });
+    if (!values)
         return;
-    case MainAction::ChangePassword: {
-        TFrmPWDModify dialog(m_context.db(), values ? values->CurrentUserId : 0, this);
+    setHandler(MainAction::ChangePassword, [this, values] {
+        TFrmPWDModify dialog(m_context.db(), values->CurrentUserId, this);
         dialog.exec();
-        return;
-    }
-    case MainAction::About:
-        if (values) {
-            TfrmAbout dialog(*values, this);
-            dialog.exec();
-        }
-        return;
-    case MainAction::Manual:
-        if (values)
-            QDesktopServices::openUrl(
-                QUrl::fromLocalFile(values->ProgramFolder + QStringLiteral("crmhelp.mht")));
-        return;
-    case MainAction::CompanyWeb:
-        if (values && !values->CompanyWeb.trimmed().isEmpty())
+    });
+    setHandler(MainAction::About, [this, values] {
+        TfrmAbout dialog(*values, this);
+        dialog.exec();
+    });
+    setHandler(MainAction::Manual, [values] {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(values->ProgramFolder + QStringLiteral("crmhelp.mht")));
+    });
+    setHandler(MainAction::CompanyWeb, [values] {
+        if (!values->CompanyWeb.trimmed().isEmpty())
             QDesktopServices::openUrl(QUrl::fromUserInput(values->CompanyWeb.trimmed()));
-        return;
-    default:
-        // A screen of a part not built yet: the entry does nothing until it gets a handler.
-        return;
-    }
+    });
 }
 
 // --------------------------------------------------------------------------------------------
@@ -522,149 +394,15 @@ QMdiSubWindow* TMainForm::openDocument(const QString& name, const std::function<
 // --------------------------------------------------------------------------------------------
 // Line bar
 
-void TMainForm::addLineButton(int channel, const QString& text, int icon, const QString& hint)
+void TMainForm::setLineEngine(LineEngine* engine)
 {
-    const int line = int(m_lineButtons.size());
-    LineButton entry;
-    entry.button = new QToolButton(m_lineBar);
-    entry.button->setObjectName(QStringLiteral("btLine") + QString::number(channel));
-    entry.button->setToolTip(hint);
-    entry.button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    entry.button->setPopupMode(QToolButton::MenuButtonPopup);
-    entry.menu = new QMenu(entry.button);
-    entry.menu->setObjectName(QStringLiteral("mnLine") + QString::number(channel));
-    entry.button->setMenu(entry.menu);
-    connect(entry.menu, &QMenu::aboutToShow, this, [this, line] { prepareLineMenu(line); });
-
-    QAction* view = entry.menu->addAction(QStringLiteral("查看通话"));
-    view->setObjectName(QStringLiteral("actViewCall"));
-    connect(view, &QAction::triggered, this, [this, line] { viewCall(line); });
-    QAction* quickDial = entry.menu->addAction(QStringLiteral("快速拨号"));
-    quickDial->setObjectName(QStringLiteral("actQuickDial"));
-    connect(quickDial, &QAction::triggered, this, &TMainForm::showDialPad);
-    QAction* mailbox = entry.menu->addAction(LineMenu::mailboxEntry(0));
-    mailbox->setObjectName(QStringLiteral("actMailbox"));
-    connect(mailbox, &QAction::triggered, this,
-            [this, line] { toggleService(line, LineMenu::Service::Mailbox); });
-    QAction* voiceMenu = entry.menu->addAction(LineMenu::voiceMenuEntry(0));
-    voiceMenu->setObjectName(QStringLiteral("actVoiceMenu"));
-    connect(voiceMenu, &QAction::triggered, this,
-            [this, line] { toggleService(line, LineMenu::Service::VoiceMenu); });
-
-    m_lineBar->addWidget(entry.button);
-    m_lineButtons.append(entry);
-    setLineButton(line, text, icon);
-}
-
-void TMainForm::addNoDeviceButton()
-{
-    if (m_noDevice)
-        return;
-    m_noDevice = new QToolButton(m_lineBar);
-    m_noDevice->setObjectName(QStringLiteral("btNoDevice"));
-    m_noDevice->setText(NoDeviceText.toString());
-    m_noDevice->setToolTip(NoDeviceHint.toString());
-    m_noDevice->setIcon(PhoneIcons::icon(NoDeviceIcon));
-    m_noDevice->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_lineBar->addWidget(m_noDevice);
-}
-
-QString TMainForm::lineButtonText(int line) const
-{
-    return line >= 0 && line < m_lineButtons.size() ? m_lineButtons[line].text : QString();
-}
-
-int TMainForm::lineButtonIcon(int line) const
-{
-    return line >= 0 && line < m_lineButtons.size() ? m_lineButtons[line].icon : -1;
-}
-
-QToolButton* TMainForm::lineButton(int line) const
-{
-    return line >= 0 && line < m_lineButtons.size() ? m_lineButtons[line].button : nullptr;
-}
-
-void TMainForm::showLineButton(int line)
-{
-    const LineButton& entry = m_lineButtons[line];
-    entry.button->setText(shownText(entry.text));
-    entry.button->setIcon(PhoneIcons::icon(entry.icon));
+    m_engine = engine;
+    m_lineBar->setLineEngine(engine);
 }
 
 void TMainForm::setLineButton(int line, const QString& text, int iconIndex)
 {
-    if (line < 0 || line >= m_lineButtons.size())
-        return;
-    m_lineButtons[line].text = text;
-    m_lineButtons[line].icon = iconIndex;
-    showLineButton(line);
-}
-
-QMenu* TMainForm::openLineMenu(int line)
-{
-    if (line < 0 || line >= m_lineButtons.size())
-        return nullptr;
-    prepareLineMenu(line);
-    return m_lineButtons[line].menu;
-}
-
-void TMainForm::prepareLineMenu(int line)
-{
-    if (m_context.values)
-        m_context.values->CurrentLine = line;
-    const int mode = m_engine && line < m_engine->LineCount() ? m_engine->line(line).SpeechMode : 0;
-    QMenu* menu = m_lineButtons[line].menu;
-    menu->findChild<QAction*>(QStringLiteral("actMailbox"))->setText(LineMenu::mailboxEntry(mode));
-    menu->findChild<QAction*>(QStringLiteral("actVoiceMenu"))->setText(LineMenu::voiceMenuEntry(mode));
-    menu->findChild<QAction*>(QStringLiteral("actQuickDial"))
-        ->setEnabled(LineMenu::quickDialEnabled(m_lineButtons[line].icon));
-}
-
-void TMainForm::toggleService(int line, LineMenu::Service service)
-{
-    if (!m_engine || line < 0 || line >= m_engine->LineCount() || line >= m_lineButtons.size())
-        return;
-    const auto result = LineMenu::toggle(*m_engine, line, service, m_lineButtons[line].text);
-    if (!result.ok) {
-        Prompter::instance().message(this, QStringLiteral("错误"), result.error, QMessageBox::Critical);
-        return;
-    }
-    m_lineButtons[line].text = result.caption;
-    showLineButton(line);
-}
-
-void TMainForm::viewCall(int line)
-{
-    if (!m_engine || line < 0 || line >= m_engine->LineCount())
-        return;
-    LineView* view = m_engine->view(line);
-    if (!view)
-        return;
-    if (view->isVisible() || lineButtonIcon(line) != LineMenu::IdleIcon) {
-        view->showInFront();
-        return;
-    }
-    LineRecord& record = m_engine->line(line);
-    QString error;
-    const QDate today = m_context.clock ? m_context.clock->now().date() : QDate::currentDate();
-    const auto call = LineMenu::latestCallToday(m_context.db(), record.LineNo, today, &error);
-    if (!call) {
-        if (!error.isEmpty())
-            Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
-        else
-            message(QStringLiteral("线路") + QString::number(line) + QStringLiteral("今天无通话记录！"),
-                    QMessageBox::Information);
-        return;
-    }
-    // The line is free, so its record can show the old call until the next one comes in.
-    record.PhoneNumber = call->callTel;
-    record.CallType = call->callType;
-    view->setCaption(QString::number(call->lineNo) + QStringLiteral("号线路最近一次通话记录"));
-    view->showFirstPage();
-    for (CallButton button :
-         {CallButton::HangUp, CallButton::NoRecord, CallButton::Reject, CallButton::Answer})
-        view->setButtonVisible(button, false);
-    view->showInFront();
+    m_lineBar->setLineButton(line, text, iconIndex);
 }
 
 // --------------------------------------------------------------------------------------------
@@ -730,21 +468,17 @@ void TMainForm::DialNumber(const QString& number)
 
 void TMainForm::loadDialHistory(const QString& path)
 {
-    m_historyPath = path;
-    m_history.load(path);
-    m_number->clear();
-    m_number->addItems(m_history.numbers());
-    m_number->setEditText(QString());
+    m_dialPad->loadHistory(path);
+}
+
+const DialHistory& TMainForm::dialHistory() const
+{
+    return m_dialPad->history();
 }
 
 void TMainForm::showDialPad()
 {
-    const QRect area = centralWidget()->rect();
-    m_dialPad->adjustSize();
-    m_dialPad->move(area.right() - m_dialPad->width() - 8, 8);
-    m_dialPad->show();
-    m_dialPad->raise();
-    m_number->setFocus();
+    m_dialPad->popUp();
 }
 
 void TMainForm::hideDialPad()
@@ -755,33 +489,6 @@ void TMainForm::hideDialPad()
 bool TMainForm::isDialPadVisible() const
 {
     return !m_dialPad->isHidden();
-}
-
-void TMainForm::dialFromPad()
-{
-    const QString number = m_number->currentText().trimmed();
-    if (number.size() <= 1)
-        return;
-    m_history.use(number);
-    m_number->clear();
-    m_number->addItems(m_history.numbers());
-    m_number->setEditText(number);
-    DialNumber(number);
-    hideDialPad();
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_number->lineEdit() && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            dialFromPad();
-            return true;
-        }
-    }
-    if (watched == centralWidget() && event->type() == QEvent::Resize && m_dialPad->isVisible())
-        m_dialPad->move(centralWidget()->rect().right() - m_dialPad->width() - 8, 8);
-    return QMainWindow::eventFilter(watched, event);
 }
 
 // --------------------------------------------------------------------------------------------

@@ -2,24 +2,35 @@
 #include "app/ui/TelephonyWiring.h"
 
 #include "app/MainActions.h"
+#include "app/ui/LineButtonBar.h"
 #include "app/ui/TMainForm.h"
+#include "app/ui/TfrmFirst.h"
+#include "customers/ui/CustomerPages.h"
 #include "telephony/ui/TelephonyWorkspace.h"
-#include "telephony/ui/TfrmFirst.h"
 #include "telephony/ui/TfrmSysConf.h"
 
 #include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
 
-std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainForm& mainForm)
+namespace {
+
+TfrmFirst* createWorkspaceWindow(AppContext& context, TMainForm& mainForm)
 {
-    auto telephony = std::make_unique<TelephonyWorkspace>(context, mainForm, mainForm, mainForm.mdiArea(), &mainForm);
-    telephony->start();
-    mainForm.setLineEngine(telephony->engine());
-
-    TfrmFirst* workspace = telephony->workspace();
-    if (!workspace)
-        return telephony;
+    auto* workspace = new TfrmFirst(context);
+    // The workspace lives as long as the main window: it has no close button and stays maximised.
+    QMdiSubWindow* frame = mainForm.mdiArea()->addSubWindow(
+        workspace, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    frame->showMaximized();
     QObject::connect(workspace, &TfrmFirst::dialRequested, &mainForm, &TMainForm::DialNumber);
+    const auto dial = [&mainForm](const QString& number) { mainForm.DialNumber(number); };
+    workspace->addPages(customerPages(context, dial));
+    return workspace;
+}
 
+void routeMenuEntries(TMainForm& mainForm, TfrmFirst* workspace, TelephonyWorkspace* telephony)
+{
     // Menu entries whose views live in the workspace.
     const struct
     {
@@ -31,16 +42,38 @@ std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainFor
         {MainAction::MobileQuery, "acQry130"},         {MainAction::SmsQuery, "acQrySms"},
         {MainAction::OrderQuery, "acQryOrders"},       {MainAction::SpecialRequirements, "acSpec"},
     };
+    // An entry whose page is not built yet stays disabled until a subsystem offers the page.
+    const auto route = [&mainForm, workspace](MainAction entry, const QString& name) {
+        QAction* action = workspace->action(name);
+        if (action && workspace->hasPage(name))
+            mainForm.setHandler(entry, [action] { action->trigger(); });
+    };
     for (const auto& v : views) {
-        QAction* action = workspace->action(QString::fromLatin1(v.workspaceAction));
-        if (action)
-            mainForm.setHandler(v.action, [action] { action->trigger(); });
+        route(v.action, QString::fromLatin1(v.workspaceAction));
+        QObject::connect(workspace, &TfrmFirst::pageAdded, &mainForm,
+                         [route, v](const QString& name) {
+                             if (name == QLatin1String(v.workspaceAction))
+                                 route(v.action, name);
+                         });
     }
-    mainForm.setHandler(MainAction::TodayCalls, [workspace] {
-        workspace->showMaximized();
-        workspace->raise();
-    });
+    mainForm.setHandler(MainAction::TodayCalls, [workspace] { workspace->bringToFront(); });
     mainForm.setHandler(MainAction::SysConf,
-                        [workspace] { workspace->openTelephoneSettings(TfrmSysConf::LinesPage); });
+                        [telephony] { telephony->openTelephoneSettings(TfrmSysConf::LinesPage); });
+}
+
+} // namespace
+
+std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainForm& mainForm)
+{
+    TfrmFirst* workspace = createWorkspaceWindow(context, mainForm);
+    auto telephony = std::make_unique<TelephonyWorkspace>(context, mainForm.lineBar(), mainForm, &mainForm);
+    const QPointer<TfrmFirst> guarded(workspace);
+    telephony->setBeforeShutdown([guarded] {
+        if (guarded)
+            guarded->announceShutdown();
+    });
+    telephony->start();
+    mainForm.setLineEngine(telephony->engine());
+    routeMenuEntries(mainForm, workspace, telephony.get());
     return telephony;
 }

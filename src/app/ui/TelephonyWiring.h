@@ -7,7 +7,8 @@ struct AppContext;
 class TMainForm;
 class TelephonyWorkspace;
 
-// Starts the lines inside a main window: the workspace, the engine, the call windows, and the
-// menu entries and dial requests that lead into them. The result must be destroyed before the
-// main window.
+// Puts the workspace window into the main window with every subsystem's pages, then starts the
+// lines (TelephonyWorkspace: the engine, the call windows) and routes the menu entries and dial
+// requests that lead into them. The result must be destroyed before the main window; the
+// workspace window stays with the main window.
 std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainForm& mainForm);

@@ -63,3 +63,14 @@ DialogButtons okCancelButtons(QDialog* dialog, const QString& cancelCaption)
     QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
     return {row, ok};
 }
+
+QString notYetAvailableHint()
+{
+    return QStringLiteral("此功能将在后续版本提供");
+}
+
+void markNotYetAvailable(QWidget* widget)
+{
+    widget->setEnabled(false);
+    widget->setToolTip(notYetAvailableHint());
+}

@@ -37,3 +37,8 @@ struct DialogButtons
     QPushButton* ok;
 };
 DialogButtons okCancelButtons(QDialog* dialog, const QString& cancelCaption);
+
+// The tooltip of a control whose screen comes with a later version: "此功能将在后续版本提供".
+QString notYetAvailableHint();
+// Disables `widget` with notYetAvailableHint() as its tooltip, until its screen lands.
+void markNotYetAvailable(QWidget* widget);

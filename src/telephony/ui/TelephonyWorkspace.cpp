@@ -1,37 +1,36 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/TelephonyWorkspace.h"
 
-#include "core/AppContext.h"
 #include "common/ui/Prompter.h"
+#include "core/AppContext.h"
+#include "core/UserRights.h"
 #include "telephony/CallLogRepository.h"
 #include "telephony/EngineStartup.h"
 #include "telephony/LineEngine.h"
 #include "telephony/VoiceBox.h"
 #include "telephony/VoiceServices.h"
 #include "telephony/ui/InCallWindowFactory.h"
-#include "telephony/ui/TfrmFirst.h"
+#include "telephony/ui/TfrmSysConf.h"
 
-#include <QMdiArea>
-#include <QMdiSubWindow>
-
-TelephonyWorkspace::TelephonyWorkspace(AppContext& context, LineBar& bar, EngineDisplay& display,
-                                       QMdiArea* area, QWidget* mainWindow)
-    : m_context(context), m_bar(bar), m_display(display), m_area(area), m_mainWindow(mainWindow)
+TelephonyWorkspace::TelephonyWorkspace(AppContext& context, LineBar& bar, EngineDisplay& display, QWidget* host)
+    : m_context(context), m_bar(bar), m_display(display), m_host(host)
 {
 }
 
 TelephonyWorkspace::~TelephonyWorkspace()
 {
-    if (m_first) {
-        m_first->shutdownEngine();
-        QWidget* doomed = m_first.data();
-        if (auto* frame = qobject_cast<QMdiSubWindow*>(doomed->parentWidget()))
-            doomed = frame;
-        delete doomed;
-    }
+    shutdown();
     m_windows.reset();
+    m_startup.reset();
     m_engine.reset();
     m_box.reset();
+}
+
+void TelephonyWorkspace::setRecordingCleanup(std::function<void()> open)
+{
+    m_recordingCleanup = std::move(open);
+    if (m_startup)
+        m_startup->hooks().openRecordingCleanup = m_recordingCleanup;
 }
 
 bool TelephonyWorkspace::start()
@@ -41,7 +40,7 @@ bool TelephonyWorkspace::start()
     QString error;
     m_box = createConfiguredVoiceBox(m_context, &error);
     if (!m_box && !error.isEmpty())
-        Prompter::instance().message(m_mainWindow, QStringLiteral("错误"), error, QMessageBox::Warning);
+        Prompter::instance().message(m_host, QStringLiteral("错误"), error, QMessageBox::Warning);
 
     m_callLog = std::make_unique<CallLogRepository>(m_context.db());
     // The voice menu and the mailboxes come with their own part of the program; until then the
@@ -50,15 +49,53 @@ bool TelephonyWorkspace::start()
     m_engine = std::make_unique<LineEngine>(m_box.get(), *m_context.clock, m_context.db(), *m_callLog,
                                             *m_voice, m_display, EngineSettings{});
 
-    auto* first = new TfrmFirst(m_context, *m_engine, m_box.get(), m_bar);
-    m_first = first;
-    if (m_area) {
-        // The workspace lives as long as the program: it has no close button and stays maximised.
-        QMdiSubWindow* frame =
-            m_area->addSubWindow(first, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-        frame->showMaximized();
+    StartupHooks hooks;
+    hooks.showMessage = [this](const QString& caption, const QString& text) {
+        Prompter::instance().message(m_host, caption, text, QMessageBox::Warning);
+    };
+    hooks.openFirstRunSettings = [this] { openTelephoneSettings(TfrmSysConf::OtherPage); };
+    hooks.openRecordingCleanup = m_recordingCleanup;
+    m_startup = std::make_unique<EngineStartup>(m_context, m_box.get(), *m_engine, m_bar, std::move(hooks));
+
+    m_windows = std::make_unique<InCallWindowFactory>(m_context, m_host);
+    m_windows->setAreaCodes(&m_startup->AreaCodes());
+    return m_startup->StartEngine(*m_windows);
+}
+
+void TelephonyWorkspace::shutdown()
+{
+    if (m_shutDown || !m_startup)
+        return;
+    m_shutDown = true;
+    if (m_beforeShutdown)
+        m_beforeShutdown();
+    m_startup->ShutdownEngine();
+}
+
+void TelephonyWorkspace::openTelephoneSettings(int page)
+{
+    if (!UserRights::isAdministrator(m_context.values)) {
+        Prompter::instance().message(m_host, QStringLiteral("提示"), UserRights::adminOnlyMessage(),
+                                     QMessageBox::Warning);
+        return;
     }
-    m_windows = std::make_unique<InCallWindowFactory>(m_context, m_mainWindow);
-    m_windows->setAreaCodes(&first->AreaCodes());
-    return first->startEngine(*m_windows);
+    if (!m_engine || !m_startup || m_engine->LineCount() <= 0) {
+        Prompter::instance().message(m_host, QStringLiteral("提示"),
+                                     QStringLiteral("对不起，没有USB电话语音盒，无法对电话进行设置！"),
+                                     QMessageBox::Warning);
+        return;
+    }
+    TfrmSysConf dialog(m_context, *m_engine, m_startup->settings(), m_host, TfrmSysConf::Page(page));
+    dialog.exec();
+}
+
+TelephoneSettings* TelephonyWorkspace::telephoneSettings() const
+{
+    return m_startup ? &m_startup->settings() : nullptr;
+}
+
+const AreaCodeCache& TelephonyWorkspace::AreaCodes() const
+{
+    static const AreaCodeCache none;
+    return m_startup ? m_startup->AreaCodes() : none;
 }

@@ -1,56 +1,77 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "customers/NumberLocation.h"
+
 #include <QPointer>
+#include <QWidget>
+#include <functional>
 #include <memory>
 
 struct AppContext;
 class CallLogRepository;
 class EngineDisplay;
+class EngineStartup;
 class InCallWindowFactory;
 class LineBar;
 class LineEngine;
-class QMdiArea;
-class QWidget;
-class TfrmFirst;
+class TelephoneSettings;
 class VoiceBox;
 class VoiceServices;
 
-// The telephone side of the program put together for the main window: the voice box chosen in
-// conf.ini ([other] voicebox = none or sim, simlines), the line engine with its call log, the
-// workspace window in the main window's MDI area and one call window per line. The main window
-// provides the line buttons (LineBar), the engine's display and the MDI area, and keeps this
-// object until it closes.
+// The telephone side of the program, hosted by the main window: the voice box chosen in conf.ini
+// ([other] voicebox = none or sim, simlines), the line engine with its call log, the start-up and
+// shutdown of the lines and one call window per line. The main window provides the line buttons
+// (LineBar), the engine's display and the window that parents the call windows and dialogs, and
+// keeps this object until it closes. The workspace window (app) shows the pages; it hears of the
+// shutdown through setBeforeShutdown.
 class TelephonyWorkspace
 {
 public:
-    // Every reference must outlive this object. `mainWindow` parents the call windows.
-    TelephonyWorkspace(AppContext& context, LineBar& bar, EngineDisplay& display, QMdiArea* area,
-                       QWidget* mainWindow);
-    // Shuts the lines down (layouts saved, call windows freed, box closed), then frees the rest.
+    // Every reference must outlive this object. `host` parents the call windows and dialogs.
+    TelephonyWorkspace(AppContext& context, LineBar& bar, EngineDisplay& display, QWidget* host);
+    // Shuts the lines down (see shutdown()), then frees the rest.
     ~TelephonyWorkspace();
 
     // Opens the configured box (a box that cannot be made is reported, and the program goes on
-    // without one), shows the workspace maximised and starts the lines. False when the start-up
-    // of the lines reported a failure.
+    // without one) and starts the lines. False when the start-up of the lines reported a failure.
     bool start();
+    // Runs the before-shutdown callback (the views save their layouts), then stops the lines,
+    // frees the call windows and closes the box; once, however often called.
+    void shutdown();
+    // Called by shutdown() before the lines stop.
+    void setBeforeShutdown(std::function<void()> callback) { m_beforeShutdown = std::move(callback); }
+    // The recording clean-up dialog, opened for the administrator when the recording folder is
+    // low on space. Set before start().
+    void setRecordingCleanup(std::function<void()> open);
 
-    TfrmFirst* workspace() const { return m_first.data(); }
+    // Opens the telephone settings dialog (modal) on `page` (TfrmSysConf::Page). Refused with
+    // "只有管理员才可以操作" unless the administrator is logged in, and with the missing voice
+    // box's message when there are no lines. Also what the first start opens.
+    void openTelephoneSettings(int page);
+
     LineEngine* engine() const { return m_engine.get(); }
     VoiceBox* voiceBox() const { return m_box.get(); }
     CallLogRepository* callLog() const { return m_callLog.get(); }
     InCallWindowFactory* callWindows() const { return m_windows.get(); }
+    // Null before start().
+    EngineStartup* startup() const { return m_startup.get(); }
+    TelephoneSettings* telephoneSettings() const;
+    // The area codes the call windows use; empty before start().
+    const AreaCodeCache& AreaCodes() const;
 
 private:
     AppContext& m_context;
     LineBar& m_bar;
     EngineDisplay& m_display;
-    QMdiArea* m_area;
-    QWidget* m_mainWindow;
+    QPointer<QWidget> m_host;
+    std::function<void()> m_beforeShutdown;
+    std::function<void()> m_recordingCleanup;
     std::unique_ptr<VoiceBox> m_box;
     std::unique_ptr<CallLogRepository> m_callLog;
     std::unique_ptr<VoiceServices> m_voice;
     std::unique_ptr<LineEngine> m_engine;
-    QPointer<TfrmFirst> m_first;
+    std::unique_ptr<EngineStartup> m_startup;
     std::unique_ptr<InCallWindowFactory> m_windows;
+    bool m_shutDown = false;
 };

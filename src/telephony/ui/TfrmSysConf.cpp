@@ -62,6 +62,9 @@ TfrmSysConf::TfrmSysConf(AppContext& context, LineEngine& engine, TelephoneSetti
     edSpeechType = named(new QComboBox(linesPage), "edSpeechType");
     edSpeechType->addItems(
         {QStringLiteral("未启动"), QStringLiteral("启动自动语音导航"), QStringLiteral("启动自动语音信箱")});
+    // Without the voice menu and the mailboxes the line keeps its stored mode but offers no switch.
+    if (!engine.voiceServicesAvailable())
+        markNotYetAvailable(edSpeechType);
     cbAutoRej = named(new QCheckBox(linesPage), "cbAutoRej");
     edAccNbr = named(new QLineEdit(linesPage), "edAccNbr");
 

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "common/Clock.h"
-#include "telephony/EngineStartup.h"
+#include "common/ui/WorkspacePage.h"
 
 #include <QHash>
 #include <QWidget>
@@ -10,48 +10,24 @@
 #include <optional>
 
 struct AppContext;
-class LineBar;
-class LineEngine;
-class LineWindowFactory;
 class QAction;
 class QStackedWidget;
-class VoiceBox;
 
-// The workspace ("今日通话记录"): the multi-document child of the main window that hosts the line
-// engine and shows one view at a time (today's lists, queries, directories). The main window puts
-// it into its MDI area, always maximised, adds the workspace actions to its menus and calls
-// startEngine() once it is shown (TelephonyWorkspace does all of this).
+// The workspace ("今日通话记录"): the multi-document child of the main window that shows one page
+// at a time (today's lists, queries, directories). Every subsystem offers its pages
+// (WorkspacePage); the app layer registers them here and the workspace places them. The main
+// window puts the workspace into its MDI area, always maximised, and routes its menu entries to
+// the workspace actions. The telephone lines are not the workspace's business: TelephonyWorkspace
+// runs them and asks the workspace to announce the shutdown first.
 class TfrmFirst : public QWidget
 {
     Q_OBJECT
 public:
     static constexpr int RefreshTodayMs = 30 * 60 * 1000;
 
-    // Every reference must outlive the workspace. `box` is null without a voice box.
-    TfrmFirst(AppContext& context, LineEngine& engine, VoiceBox* box, LineBar& bar,
-              QWidget* parent = nullptr);
-    // Shuts the engine down when that has not been done yet.
+    // `context` must outlive the workspace.
+    explicit TfrmFirst(AppContext& context, QWidget* parent = nullptr);
     ~TfrmFirst() override;
-
-    // Start-up of the lines (see EngineStartup), their call windows made by `windows`, which must
-    // outlive the workspace or its shutdownEngine(). The call windows may use AreaCodes() before
-    // it is loaded. False when a step failed and was reported.
-    bool startEngine(LineWindowFactory& windows);
-    // Saves what the views keep (aboutToShutDown), then stops the lines; runs once.
-    void shutdownEngine();
-
-    EngineStartup& startup() { return m_startup; }
-    TelephoneSettings& telephoneSettings() { return m_startup.settings(); }
-    const AreaCodeCache& AreaCodes() const { return m_startup.AreaCodes(); }
-
-    // The recording clean-up dialog, opened for the administrator when the recording folder is
-    // low on space. Set before startEngine.
-    void setRecordingCleanup(std::function<void()> open)
-    {
-        m_startup.hooks().openRecordingCleanup = std::move(open);
-    }
-    // Opens the telephone settings dialog (modal) on `page`.
-    void openTelephoneSettings(int page);
 
     // The workspace actions: acQryCust, acQryCall, acQryCommphone, acQryArea, acQry130, acQrySms,
     // acQryOrders, acSpec. Each brings the workspace to the front, maximised, then its view,
@@ -59,6 +35,10 @@ public:
     QAction* action(const QString& name) const;
     // Provides the view of an action; the workspace creates it with `make` on first use.
     void setViewFactory(const QString& actionName, std::function<QWidget*(QWidget* parent)> make);
+    // Whether the action has a view to show (a factory or a view already made).
+    bool hasPage(const QString& actionName) const;
+    // Registers every page a subsystem offers.
+    void addPages(const WorkspacePages& pages);
     // Adds a view made elsewhere (the today lists) under `name`, or finds one already added.
     void addView(const QString& name, QWidget* view);
     QWidget* view(const QString& name) const { return m_views.value(name); }
@@ -68,6 +48,8 @@ public:
 
     // Brings the workspace to the front of the main window's MDI area, maximised.
     void bringToFront();
+    // Tells the views to save what they keep (aboutToShutDown); once, however often called.
+    void announceShutdown();
 
 signals:
     // Every 30 minutes: the today views move to the new day once the date has changed.
@@ -76,18 +58,18 @@ signals:
     void aboutToShutDown();
     // A view asks for a number to be dialled (the main window dials it on the current line).
     void dialRequested(const QString& number);
+    // setViewFactory gave the action its view: the entries leading to it may be enabled now.
+    void pageAdded(const QString& actionName);
 
 private:
     void createAction(const char* name, const QString& caption);
     void trigger(const QString& name);
 
     AppContext& m_context;
-    LineEngine& m_engine;
-    EngineStartup m_startup;
     QStackedWidget* m_stack = nullptr;
     QHash<QString, QAction*> m_actions;
     QHash<QString, std::function<QWidget*(QWidget*)>> m_factories;
     QHash<QString, QWidget*> m_views;
     std::optional<Clock::TimerId> m_refreshTimer;
-    bool m_shutDown = false;
+    bool m_shutdownAnnounced = false;
 };

@@ -1,13 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "telephony/ui/TfrmFirst.h"
+#include "app/ui/TfrmFirst.h"
 
 #include "core/AppContext.h"
-#include "common/ui/Prompter.h"
-#include "customers/ui/TfrmArea130.h"
-#include "customers/ui/TfrmAreaCode.h"
-#include "customers/ui/TfrmCommonPhone.h"
-#include "telephony/LineEngine.h"
-#include "telephony/ui/TfrmSysConf.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -15,23 +9,7 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-namespace {
-
-StartupHooks screenHooks(TfrmFirst* workspace)
-{
-    StartupHooks hooks;
-    hooks.showMessage = [workspace](const QString& caption, const QString& text) {
-        Prompter::instance().message(workspace, caption, text, QMessageBox::Warning);
-    };
-    hooks.openFirstRunSettings = [workspace] { workspace->openTelephoneSettings(TfrmSysConf::OtherPage); };
-    return hooks;
-}
-
-} // namespace
-
-TfrmFirst::TfrmFirst(AppContext& context, LineEngine& engine, VoiceBox* box, LineBar& bar, QWidget* parent)
-    : QWidget(parent), m_context(context), m_engine(engine),
-      m_startup(context, box, engine, bar, screenHooks(this))
+TfrmFirst::TfrmFirst(AppContext& context, QWidget* parent) : QWidget(parent), m_context(context)
 {
     setObjectName(QStringLiteral("frmFirst"));
     setWindowTitle(QStringLiteral("今日通话记录"));
@@ -51,16 +29,6 @@ TfrmFirst::TfrmFirst(AppContext& context, LineEngine& engine, VoiceBox* box, Lin
     createAction("acQryOrders", QStringLiteral("订单查询"));
     createAction("acSpec", QStringLiteral("点菜特殊要求管理"));
 
-    setViewFactory(QStringLiteral("acQryCommphone"), [this](QWidget* parent) {
-        auto* view = new TfrmCommonPhone(m_context, parent);
-        connect(view, &TfrmCommonPhone::dialRequested, this, &TfrmFirst::dialRequested);
-        return view;
-    });
-    setViewFactory(QStringLiteral("acQryArea"),
-                   [this](QWidget* parent) { return new TfrmAreaCode(m_context, parent); });
-    setViewFactory(QStringLiteral("acQry130"),
-                   [this](QWidget* parent) { return new TfrmArea130(m_context, parent); });
-
     if (m_context.clock)
         m_refreshTimer = m_context.clock->startTimer(RefreshTodayMs, [this] { emit refreshToday(); });
 }
@@ -69,27 +37,20 @@ TfrmFirst::~TfrmFirst()
 {
     if (m_refreshTimer && m_context.clock)
         m_context.clock->stopTimer(*m_refreshTimer);
-    shutdownEngine();
 }
 
-bool TfrmFirst::startEngine(LineWindowFactory& windows)
+void TfrmFirst::announceShutdown()
 {
-    return m_startup.StartEngine(windows);
-}
-
-void TfrmFirst::shutdownEngine()
-{
-    if (m_shutDown)
+    if (m_shutdownAnnounced)
         return;
-    m_shutDown = true;
+    m_shutdownAnnounced = true;
     emit aboutToShutDown();
-    m_startup.ShutdownEngine();
 }
 
-void TfrmFirst::openTelephoneSettings(int page)
+void TfrmFirst::addPages(const WorkspacePages& pages)
 {
-    TfrmSysConf dialog(m_context, m_engine, m_startup.settings(), this, TfrmSysConf::Page(page));
-    dialog.exec();
+    for (const WorkspacePage& page : pages)
+        setViewFactory(page.actionName, page.make);
 }
 
 void TfrmFirst::createAction(const char* name, const QString& caption)
@@ -110,6 +71,12 @@ QAction* TfrmFirst::action(const QString& name) const
 void TfrmFirst::setViewFactory(const QString& actionName, std::function<QWidget*(QWidget*)> make)
 {
     m_factories.insert(actionName, std::move(make));
+    emit pageAdded(actionName);
+}
+
+bool TfrmFirst::hasPage(const QString& actionName) const
+{
+    return m_factories.contains(actionName) || m_views.contains(actionName);
 }
 
 void TfrmFirst::addView(const QString& name, QWidget* view)

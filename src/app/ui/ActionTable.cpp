@@ -1,0 +1,111 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ui/ActionTable.h"
+
+#include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
+#include "core/UserRights.h"
+
+#include <QAbstractButton>
+#include <QAction>
+
+namespace {
+// The tooltip a navigation button shows while it works.
+const char* const kHintProperty = "quorvelHint";
+} // namespace
+
+ActionTable::ActionTable(const ProgramValues* values, QWidget* dialogParent)
+    : QObject(dialogParent), m_values(values), m_dialogParent(dialogParent)
+{
+}
+
+void ActionTable::addMainMenuEntry(MainAction action, QAction* entry)
+{
+    m_mainMenu.insert(action, entry);
+    addEntry(action, entry);
+}
+
+void ActionTable::addEntry(MainAction action, QAction* entry)
+{
+    connect(entry, &QAction::triggered, this, [this, action] { trigger(action); });
+    m_actions[action] << entry;
+    updateEntries(action);
+}
+
+void ActionTable::addEntry(MainAction action, QAbstractButton* entry)
+{
+    entry->setProperty(kHintProperty, entry->toolTip());
+    connect(entry, &QAbstractButton::clicked, this, [this, action] { trigger(action); });
+    m_buttons[action] << entry;
+    updateEntries(action);
+}
+
+void ActionTable::addAdministratorMenu(QAction* menuAction)
+{
+    m_administratorMenus << menuAction;
+}
+
+void ActionTable::setHandler(MainAction action, std::function<void()> handler)
+{
+    if (handler)
+        m_handlers.insert(action, std::move(handler));
+    else
+        m_handlers.remove(action);
+    updateEntries(action);
+}
+
+bool ActionTable::hasHandler(MainAction action) const
+{
+    return m_handlers.contains(action);
+}
+
+void ActionTable::setAvailable(MainAction action, bool available)
+{
+    m_unavailable.insert(action, !available);
+    updateEntries(action);
+}
+
+void ActionTable::updateEntries(MainAction action)
+{
+    const bool handled = hasHandler(action);
+    const bool enabled = handled && !m_unavailable.value(action, false);
+    for (QAction* entry : std::as_const(m_actions[action])) {
+        if (!entry)
+            continue;
+        entry->setEnabled(enabled);
+        // An empty tooltip makes the action show its text again.
+        entry->setToolTip(handled ? QString() : notYetAvailableHint());
+    }
+    for (QAbstractButton* entry : std::as_const(m_buttons[action])) {
+        if (!entry)
+            continue;
+        entry->setEnabled(enabled);
+        entry->setToolTip(handled ? entry->property(kHintProperty).toString() : notYetAvailableHint());
+    }
+}
+
+bool ActionTable::trigger(MainAction action)
+{
+    const QString refusal = MainActions::refusal(action, UserRights::isAdministrator(m_values));
+    if (!refusal.isEmpty()) {
+        Prompter::instance().message(m_dialogParent, QStringLiteral("提示"), refusal, QMessageBox::Warning);
+        return false;
+    }
+    const auto handler = m_handlers.constFind(action);
+    if (handler == m_handlers.cend() || m_unavailable.value(action, false))
+        return false;
+    // A copy: the handler may replace itself.
+    const std::function<void()> run = *handler;
+    run();
+    return true;
+}
+
+void ActionTable::applyUserRights()
+{
+    const bool administrator = UserRights::isAdministrator(m_values);
+    for (auto it = m_mainMenu.cbegin(); it != m_mainMenu.cend(); ++it)
+        if (MainActions::hiddenFromOthers(it.key()))
+            it.value()->setVisible(administrator);
+    for (QAction* menu : std::as_const(m_administratorMenus))
+        if (menu)
+            menu->setVisible(administrator);
+}
