@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/ui/GridPrinter.h"
+#include "support/PdfText.h"
 
 #include <QHeaderView>
 #include <QPrinter>
@@ -13,43 +14,11 @@
 
 namespace {
 
-// The embedded CJK font shares one glyph between some simplified characters and their radical
-// forms, so the text read back may name the radical (U+2EDA for 页). Kangxi radicals fold back
-// under NFKC; the supplement's simplified forms need this table.
-QString foldRadicals(const QString& text)
-{
-    static const QList<QPair<char16_t, char16_t>> forms = {
-        {0x2EC8, u'讠'}, {0x2EC9, u'贝'}, {0x2ECB, u'车'}, {0x2ED3, u'长'}, {0x2ED4, u'门'}, {0x2ED8, u'青'},
-        {0x2ED9, u'韦'}, {0x2EDA, u'页'}, {0x2EDB, u'风'}, {0x2EDC, u'飞'}, {0x2EDD, u'食'}, {0x2EE2, u'马'},
-        {0x2EE3, u'骨'}, {0x2EE5, u'鱼'}, {0x2EE6, u'鸟'}, {0x2EE7, u'卤'}, {0x2EE8, u'麦'}, {0x2EE9, u'黄'},
-        {0x2EEC, u'齐'}, {0x2EEE, u'齿'}, {0x2EEF, u'龙'}};
-    QString folded = text.normalized(QString::NormalizationForm_KC);
-    for (const auto& [radical, character] : forms)
-        folded.replace(QChar(radical), QChar(character));
-    return folded;
-}
+using PdfText::withoutSpaces;
 
-// Reads the text of a PDF back with pdftotext (poppler-utils), the way a person would read the
-// printout.
 QString pdfText(const QString& file, int page = 0)
 {
-    QStringList args;
-    if (page > 0)
-        args << "-f" << QString::number(page) << "-l" << QString::number(page);
-    args << file << "-";
-    QProcess p;
-    p.start("pdftotext", args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
-        ADD_FAILURE() << "pdftotext failed on " << file.toStdString();
-        return {};
-    }
-    return foldRadicals(QString::fromUtf8(p.readAllStandardOutput()));
-}
-
-QString withoutSpaces(QString s)
-{
-    s.remove(QRegularExpression(QStringLiteral("\\s")));
-    return s;
+    return PdfText::read(file, page);
 }
 
 struct PdfFixture
