@@ -2,6 +2,7 @@
 // Pop-up latency of an incoming call: the caller lookup and the spending summary on a shop with
 // 100,000 customers, 200,000 numbers, 1,000,000 orders and 3,000,000 order lines, against the
 // plain "Tel like '%' || number" scan on the same data in the same run.
+#include "data/CustomerPhones.h"
 #include "data/Database.h"
 #include "telephony/CallerLookup.h"
 
@@ -115,7 +116,7 @@ Shop* buildShop()
     {
         Insert customer(h, "insert into cust_info(cust_id,cust_name,sex,addr,addr2,company,company_addr,"
                            "nationality,remark) values(?,?,?,?,?,?,?,?,?)");
-        Insert phone(h, "insert into cust_phone(Tel,type,cust_id,if_ext) values(?,?,?,0)");
+        Insert phone(h, "insert into cust_phone(Tel,tel_rev,type,cust_id,if_ext) values(?,?,?,?,0)");
         for (int c = 1; c <= Customers; ++c) {
             customer.i(1, c)
                 .t(2, QStringLiteral("客户%1").arg(c).toUtf8())
@@ -131,8 +132,9 @@ Shop* buildShop()
             const QByteArray local = QByteArray::number(2 + int(rng() % 8)) + digits(rng, 7);
             // Most fixed lines are stored with their area code, some without.
             const QByteArray fixed = rng() % 10 < 6 ? areaCodes[rng() % 8] + local : local;
-            phone.t(1, mobile).i(2, 1).i(3, c).run();
-            phone.t(1, fixed).i(2, 0).i(3, c).run();
+            for (const auto& [number, type] : {std::pair{mobile, 1}, std::pair{fixed, 0}})
+                phone.t(1, number).t(2, CustomerPhones::reversedNumber(QString::fromLatin1(number)).toLatin1())
+                    .i(3, type).i(4, c).run();
             if (c % (Customers / Callers * 2) == 0) {
                 sample << mobile << local;
             }

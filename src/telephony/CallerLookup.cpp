@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/CallerLookup.h"
 
-#include "data/Database.h"
+#include "data/CustomerPhones.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -56,7 +56,7 @@ const QString kShortestFirst = QStringLiteral(" order by length(b.Tel), b.rowid 
 
 QString indexedLookupSql()
 {
-    return kCustomerColumns + QStringLiteral("qv_reverse(b.Tel) >= :rev and qv_reverse(b.Tel) < :revUpper") +
+    return kCustomerColumns + QStringLiteral("b.tel_rev >= :rev and b.tel_rev < :revUpper") +
            kShortestFirst;
 }
 
@@ -66,12 +66,11 @@ std::optional<CustomerMatch> findCustomer(const QSqlDatabase& db, const QString&
     q.setForwardOnly(true);
     if (suffixRangeIsExact(number) && !number.isEmpty()) {
         // Numbers ending with `number` are the reversed numbers starting with its reverse: one
-        // range of the expression index on qv_reverse(Tel).
-        const QString rev = reversedText(number);
-        const QString revUpper = rev.left(rev.size() - 1) + QChar(char16_t(rev.back().unicode() + 1));
+        // range of the index on tel_rev.
+        const CustomerPhones::SuffixRange range = CustomerPhones::suffixRange(number);
         q.prepare(indexedLookupSql());
-        q.bindValue(QStringLiteral(":rev"), rev);
-        q.bindValue(QStringLiteral(":revUpper"), revUpper);
+        q.bindValue(QStringLiteral(":rev"), range.from);
+        q.bindValue(QStringLiteral(":revUpper"), range.to);
     } else {
         q.prepare(kCustomerColumns + QStringLiteral("b.Tel like :tel") + kShortestFirst);
         q.bindValue(QStringLiteral(":tel"), QStringLiteral("%") + number);
