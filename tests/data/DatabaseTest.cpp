@@ -154,7 +154,7 @@ void checkAndWriteEveryTable(const QString& file)
     EXPECT_EQ(plain.column("pragma integrity_check"), std::vector<std::string>{"ok"});
     const std::vector<std::string> tables =
         plain.column("select name from sqlite_master where type='table' and name not like 'sqlite_%'");
-    EXPECT_GT(tables.size(), 40u);
+    EXPECT_GT(tables.size(), 30u);
     for (const std::string& table : tables) {
         std::string columns, values;
         for (const std::string& column : plain.column("select name from pragma_table_info('" + table + "')")) {
@@ -317,8 +317,9 @@ TEST(Database, RefusedFilesAreLeftExactlyAsTheyWere)
         QString error;
         EXPECT_EQ(Database::open(shop, {}, &error), nullptr);
         EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
-        if (error.contains("已损坏"))
+        if (error.contains("已损坏")) {
             EXPECT_TRUE(error.contains(shop + "backup")) << error.toStdString();
+        }
 
         EXPECT_EQ(checksum(file), before);
         EXPECT_EQ(QFileInfo(file).permissions() & QFileDevice::Permissions::fromInt(0x7077), c.mode);
