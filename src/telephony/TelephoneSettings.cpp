@@ -2,6 +2,7 @@
 #include "telephony/TelephoneSettings.h"
 
 #include "common/IniFile.h"
+#include "common/PrivateFiles.h"
 #include "data/SqlUtil.h"
 #include "telephony/EngineSettings.h"
 #include "telephony/LineRecord.h"
@@ -110,8 +111,8 @@ void TelephoneSettings::load(const IniFile& conf)
     inprenbr = conf.readString(kOther, QStringLiteral("inprenbr"));
     ifoutform = conf.readBool(kOther, QStringLiteral("ifoutform"), false);
     ifshowform = conf.readBool(kOther, QStringLiteral("ifshowform"), false);
-    speedoff = conf.readInt(kOther, QStringLiteral("speedoff"), defaults.speedoff);
-    speedhang = conf.readInt(kOther, QStringLiteral("speedhang"), defaults.speedhang);
+    speedoff = conf.readInt(kOther, QStringLiteral("speedoff"), defaults.speedoff, 1, 5);
+    speedhang = conf.readInt(kOther, QStringLiteral("speedhang"), defaults.speedhang, 1, 5);
     debug = conf.readInt(kOther, QStringLiteral("debug"), 0);
     first = conf.readInt(kOther, QStringLiteral("first"), defaults.first);
 
@@ -133,7 +134,7 @@ bool TelephoneSettings::createSubFolders(const QString& folder, QString* error)
 {
     for (const char* sub : {"backup/", "wavefile/", "docs/"}) {
         const QString path = withSlash(folder) + QLatin1String(sub);
-        if (!QDir().mkpath(path)) {
+        if (!PrivateFiles::makeFolder(path, nullptr)) {
             if (error)
                 *error = QStringLiteral("无法创建") + path + QStringLiteral("目录");
             return false;
