@@ -32,10 +32,16 @@ LineMenu::Toggle LineMenu::toggle(LineEngine& engine, int line, Service service,
     const int mode = starting ? int(service) : 0;
 
     Toggle result;
-    if (!Sql::exec(engine.database(),
-                   QStringLiteral("update sysconfig set conf_value=? where conf_id=12 and line_no=?"),
-                   {QString::number(mode), record.LineNo}, &result.error))
+    const auto changed = Sql::execCountingRows(
+        engine.database(), QStringLiteral("update sysconfig set conf_value=? where conf_id=12 and line_no=?"),
+        {QString::number(mode), record.LineNo}, &result.error);
+    if (!changed)
         return result;
+    if (*changed < 1) {
+        // Without its settings row the line would fall back at the next start: not switched.
+        result.error = QStringLiteral("线路 %1 没有设置记录，语音服务未能切换。").arg(record.LineNo);
+        return result;
+    }
     record.SpeechMode = mode;
 
     result.ok = true;

@@ -15,6 +15,10 @@ bool exec(QSqlQuery& query, QString* error);
 bool run(const QSqlDatabase& db, const QString& sql, QString* error);
 // Prepares `sql`, binds the values in order (positional '?') and executes.
 bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error);
+// Like exec, giving the number of rows the statement changed; empty on error. For writes that
+// must not report success when they changed nothing (a row deleted meanwhile).
+std::optional<int> execCountingRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                                    QString* error);
 // The first column of the first row; empty when there is no row or on error.
 std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
                                QString* error = nullptr);

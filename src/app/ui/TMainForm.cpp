@@ -92,8 +92,9 @@ TMainForm::TMainForm(AppContext& context, QWidget* parent) : QMainWindow(parent)
 
 TMainForm::~TMainForm()
 {
-    if (!m_historyPath.isEmpty())
-        m_history.save(m_historyPath);
+    QString error;
+    if (!m_historyPath.isEmpty() && !m_history.save(m_historyPath, &error))
+        Prompter::instance().message(nullptr, QStringLiteral("警告"), error, QMessageBox::Warning);
     TMsgForm::closeAll();
 }
 
