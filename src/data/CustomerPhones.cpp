@@ -14,7 +14,7 @@ QString CustomerPhones::reversedNumber(const QString& tel)
     return QString::fromUcs4(reinterpret_cast<const char32_t*>(chars.constData()), chars.size());
 }
 
-bool CustomerPhones::insert(const QSqlDatabase& db, const CustomerPhone& phone, QString* error)
+bool CustomerPhones::insert(const QSqlDatabase& db, const CustomerPhoneRow& phone, QString* error)
 {
     return Sql::exec(db,
                      QStringLiteral("insert into cust_phone(Tel,tel_rev,type,cust_id,if_ext,tel_type_id,presave1) "

@@ -6,12 +6,12 @@
 #include <QVariant>
 
 // One row of cust_phone: a number of a customer.
-struct CustomerPhone
+struct CustomerPhoneRow
 {
     int custId = 0;
     QString tel;
     QVariant type;      // 0 fixed, 1 mobile, 2 fax, -1 unclassified; null when not stated
-    int ifExt = 0;
+    QVariant ifExt;     // null when not stated
     QVariant telTypeId; // null when not stated
     QVariant presave1;  // null when not stated
 };
@@ -27,7 +27,7 @@ namespace CustomerPhones {
 QString reversedNumber(const QString& tel);
 
 // Inserts the row with its reversed copy. False with the engine's text in *error.
-bool insert(const QSqlDatabase& db, const CustomerPhone& phone, QString* error);
+bool insert(const QSqlDatabase& db, const CustomerPhoneRow& phone, QString* error);
 
 // Changes the number of the row `rowId` and its reversed copy together. False when the statement
 // fails or no such row exists (then *error says so).

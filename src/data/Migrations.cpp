@@ -2,6 +2,7 @@
 #include "data/Migrations.h"
 
 #include "data/CustomerPhones.h"
+#include "data/CustomerSearchIndex.h"
 #include "data/Database.h"
 #include "data/SqlUtil.h"
 #include "data/SeedData.h"
@@ -38,7 +39,9 @@ const std::vector<Step>& upgradeSteps()
                                            "Order_detail(order_id, product_id, total)"),
                             error);
         },
-        // 4: the reversed numbers move from an index on a function of this program into a plain
+        // 4: customer search finds name, address and number fragments through substring indexes.
+        [](QSqlDatabase& db, QString* error) { return CustomerSearchIndex::create(db, error); },
+        // 5: the reversed numbers move from an index on a function of this program into a plain
         // column, so that any SQLite tool can check and change the file.
         [](QSqlDatabase& db, QString* error) {
             const auto hasColumn = Sql::scalar(

@@ -224,7 +224,7 @@ TEST(Database, FileWithTheOldFunctionIndexIsUpgradedToAStandardOne)
         for (const char* sql : {"DROP INDEX ix_cust_phone_tel_rev", "ALTER TABLE cust_phone DROP COLUMN tel_rev",
                                 "CREATE INDEX ix_cust_phone_tel_rev ON cust_phone(qv_reverse(Tel))",
                                 "insert into cust_phone(Tel,cust_id) values('059187654321',1),('87654321',2)",
-                                "PRAGMA user_version=3"})
+                                "PRAGMA user_version=4"})
             ASSERT_EQ(old.exec(sql), "") << sql;
     }
     {

@@ -101,7 +101,7 @@ void TempDataFolder::exec(const QString& sql, const QVariantList& values) const
 void TempDataFolder::addPhone(int custId, const QString& tel, const QVariant& type) const
 {
     QString error;
-    if (!CustomerPhones::insert(db(), {custId, tel, type, 0, {}, {}}, &error))
+    if (!CustomerPhones::insert(db(), {custId, tel, type, {}, {}, {}}, &error))
         ADD_FAILURE() << "cannot store number " << tel.toStdString() << ": " << error.toStdString();
 }
 
