@@ -153,7 +153,9 @@ void checkAndWriteEveryTable(const QString& file)
     ASSERT_TRUE(plain.ok());
     EXPECT_EQ(plain.column("pragma integrity_check"), std::vector<std::string>{"ok"});
     const std::vector<std::string> tables =
-        plain.column("select name from sqlite_master where type='table' and name not like 'sqlite_%'");
+        // Ordinary tables: the search indexes' virtual and shadow tables are kept by triggers.
+        plain.column("select name from pragma_table_list where schema='main' and type='table' and "
+                     "name not like 'sqlite_%'");
     EXPECT_GT(tables.size(), 30u);
     for (const std::string& table : tables) {
         std::string columns, values;
@@ -381,12 +383,13 @@ TEST(Database, NewDatabaseCarriesReferenceDataAndPrompts)
 TEST(Database, UpgradesAnOlderSchemaInPlace)
 {
     TempDataFolder folder;
-    // Take the file back to version 1 as an older program left it.
-    folder.exec("DROP INDEX ix_call_info_cust");
-    folder.exec("PRAGMA user_version=1");
+    // Take the file back to version 4 as an older program left it (the customer search index of
+    // step 4 cannot be created twice, so earlier versions are not rebuilt here).
+    folder.exec("DROP INDEX ix_cust_phone_tel_rev");
+    folder.exec("PRAGMA user_version=4");
     folder.exec("insert into call_info(call_id,cust_id) values(9,4)");
     folder.reopen();
     EXPECT_EQ(folder.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
-    EXPECT_EQ(folder.scalar("select count(*) from sqlite_master where name='ix_call_info_cust'").toInt(), 1);
+    EXPECT_EQ(folder.scalar("select count(*) from sqlite_master where name='ix_cust_phone_tel_rev'").toInt(), 1);
     EXPECT_EQ(folder.scalar("select cust_id from call_info where call_id=9").toInt(), 4);
 }
