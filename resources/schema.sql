@@ -17,12 +17,13 @@ CREATE TABLE cust_info (
 CREATE INDEX ix_cust_info_name ON cust_info(cust_name);;
 
 CREATE TABLE cust_phone (
-    Tel TEXT, type INTEGER, cust_id INTEGER, if_ext INTEGER, tel_type_id INTEGER, presave1 TEXT
+    Tel TEXT, type INTEGER, cust_id INTEGER, if_ext INTEGER, tel_type_id INTEGER, presave1 TEXT,
+    -- Tel reversed, written with Tel by the data layer: "stored number ends with the caller's
+    -- number" becomes a range scan over reversed numbers.
+    tel_rev TEXT
 );;
 CREATE INDEX ix_cust_phone_cust ON cust_phone(cust_id);;
 CREATE INDEX ix_cust_phone_tel ON cust_phone(Tel);;
--- "stored number ends with the caller's number" becomes a range scan over reversed numbers.
-CREATE INDEX ix_cust_phone_tel_rev ON cust_phone(qv_reverse(Tel));;
 
 CREATE TABLE cust_group (group_id INTEGER PRIMARY KEY, group_name TEXT, parent_group INTEGER);;
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/ShopGenerator.h"
 
+#include "data/CustomerPhones.h"
+
 #include <QDateTime>
 #include <QSqlDriver>
 #include <cstdio>
@@ -145,7 +147,8 @@ void buildCustomers(sqlite3* h, const ShopSpec& spec, Draw& draw, GeneratedShop&
 {
     Insert customer(h, "insert into cust_info(cust_id,cust_name,sex,addr,addr2,company_addr,nationality,remark,"
                        "group_id) values(?,?,?,?,?,?,?,?,-999)");
-    Insert phone(h, "insert into cust_phone(Tel,type,cust_id,if_ext) values(?,?,?,0)");
+    // The reversed copy is what the caller lookup searches; CustomerPhones writes it in the program.
+    Insert phone(h, "insert into cust_phone(Tel,type,cust_id,if_ext,tel_rev) values(?,?,?,0,?)");
     for (int c = 1; c <= spec.customers; ++c) {
         const QString name = draw.name();
         const QString addr = draw.address();
@@ -162,14 +165,14 @@ void buildCustomers(sqlite3* h, const ShopSpec& spec, Draw& draw, GeneratedShop&
         for (int n = 0; n < spec.numbersPerCustomer; ++n) {
             if (n == 0) {
                 mobile = u'1' + QString::number(3 + draw.below(7)) + draw.digits(9);
-                phone.t(1, mobile).i(2, 1).i(3, c).run();
+                phone.t(1, mobile).i(2, 1).i(3, c).t(4, CustomerPhones::reversedNumber(mobile)).run();
             } else {
                 // Most fixed lines are stored with their area code, some without.
                 const QString part = QString::number(2 + draw.below(8)) + draw.digits(7);
                 const QString fixed = draw.below(10) < 6 ? QString::fromLatin1(kAreaCodes[draw.below(10)]) + part : part;
                 if (local.isEmpty())
                     local = part;
-                phone.t(1, fixed).i(2, 0).i(3, c).run();
+                phone.t(1, fixed).i(2, 0).i(3, c).t(4, CustomerPhones::reversedNumber(fixed)).run();
             }
         }
         if (spec.sampleEvery > 0 && c % spec.sampleEvery == 0) {

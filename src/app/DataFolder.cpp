@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DataFolder.h"
 
+#include "common/PrivateFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -22,7 +24,7 @@ bool canCreateFilesIn(const QString& folder)
 
 bool makeWritableFolder(const QString& folder, QString* error)
 {
-    if (!QDir().mkpath(folder)) {
+    if (!PrivateFiles::makeFolder(folder, nullptr)) {
         if (error)
             *error = QStringLiteral("无法创建数据目录：") + shown(folder);
         return false;
@@ -62,7 +64,7 @@ bool DataFolder::ensureExists(QString* error) const
 
 bool DataFolder::ensureConfigDir(QString* error) const
 {
-    if (QDir().mkpath(configDir()))
+    if (PrivateFiles::makeFolder(configDir(), nullptr))
         return true;
     if (error)
         *error = QStringLiteral("无法创建") + shown(configDir()) + QStringLiteral("目录");

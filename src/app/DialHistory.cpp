@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/DialHistory.h"
 
+#include "common/PrivateFiles.h"
 #include "common/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
@@ -31,7 +33,7 @@ void DialHistory::load(const QString& path)
     }
 }
 
-bool DialHistory::save(const QString& path)
+bool DialHistory::save(const QString& path, QString* error)
 {
     if (m_numbers.size() > MaxSaved)
         m_numbers.resize(MaxSaved);
@@ -46,10 +48,14 @@ bool DialHistory::save(const QString& path)
         bytes += "\r\n";
     }
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(bytes);
-    return file.commit();
+    QString reason;
+    if (file.open(QIODevice::WriteOnly) && PrivateFiles::restrict(file, &reason) && file.write(bytes) == bytes.size() &&
+        file.commit())
+        return true;
+    if (error)
+        *error = QStringLiteral("无法保存拨号记录 %1：%2")
+                     .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? file.errorString() : reason);
+    return false;
 }
 
 void DialHistory::use(const QString& number)

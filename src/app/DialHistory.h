@@ -16,9 +16,10 @@ public:
     // Reads the file when it exists; a missing file gives an empty history. Blank lines are
     // skipped; a file with bytes that are not GBK gives the numbers before them.
     void load(const QString& path);
-    // Cuts the history to its MaxSaved most recent numbers and, when it is not empty, writes it.
-    // A number GBK cannot hold is left out of the file.
-    bool save(const QString& path);
+    // Cuts the history to its MaxSaved most recent numbers and, when it is not empty, writes it
+    // (mode 0600). A number GBK cannot hold is left out of the file. False with the reason for the
+    // user in *error when the file could not be written.
+    bool save(const QString& path, QString* error = nullptr);
 
     // A number about to be dialled goes to the top: moved there when it is already in the list
     // (exact comparison), inserted otherwise.

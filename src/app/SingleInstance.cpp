@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/SingleInstance.h"
 
+#include "common/PrivateFiles.h"
+
 #include <QDir>
 
 SingleInstance::SingleInstance(const QString& programFolder)
-    : m_lock(QDir(programFolder).filePath(lockFileName()))
+    : m_path(QDir(programFolder).filePath(lockFileName())), m_lock(m_path)
 {
     // A lock is never stale while its owner lives; only a dead owner's lock may be taken over.
     m_lock.setStaleLockTime(0);
@@ -12,8 +14,11 @@ SingleInstance::SingleInstance(const QString& programFolder)
 
 bool SingleInstance::acquire()
 {
-    if (!m_held)
+    if (!m_held) {
         m_held = m_lock.tryLock(0);
+        if (m_held)
+            PrivateFiles::restrictPath(m_path, &m_permissionProblem);
+    }
     return m_held;
 }
 

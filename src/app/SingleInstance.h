@@ -18,11 +18,15 @@ public:
     // cannot be written).
     bool acquire();
     bool isHeld() const { return m_held; }
+    // Set when the lock file, once held, could not be made private to the user (0600).
+    QString permissionProblem() const { return m_permissionProblem; }
 
     static QString alreadyRunningMessage();
     static QString lockFileName();
 
 private:
+    QString m_path;
     QLockFile m_lock;
     bool m_held = false;
+    QString m_permissionProblem;
 };

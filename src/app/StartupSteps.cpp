@@ -1,26 +1,25 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/StartupSteps.h"
 
+#include "common/PrivateFiles.h"
 #include "data/Keys.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
 
 bool StartupSteps::writeVersionFile(const QString& path, const QString& version, QString* error)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    file.write(version.toUtf8() + "\r\n");
-    if (!file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    const QByteArray bytes = version.toUtf8() + "\r\n";
+    QString reason;
+    if (file.open(QIODevice::WriteOnly) && PrivateFiles::restrict(file, &reason) && file.write(bytes) == bytes.size() &&
+        file.commit())
+        return true;
+    if (error)
+        *error = QStringLiteral("无法写入版本文件 %1：%2")
+                     .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? file.errorString() : reason);
+    return false;
 }
 
 std::optional<int> StartupSteps::nextSmsIndex(const QSqlDatabase& db)

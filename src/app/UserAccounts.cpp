@@ -40,6 +40,13 @@ bool UserAccounts::passwordMatches(const QString& typed, const QVariant& stored)
     return PasswordHash::verify(typed, stored.toString());
 }
 
+QString UserAccounts::passwordProblem(const QString& password)
+{
+    if (password.trimmed().isEmpty())
+        return QStringLiteral("密码不能为空，请输入密码！");
+    return {};
+}
+
 UserAccounts::PasswordChange UserAccounts::changePassword(const QSqlDatabase& db, int userId,
                                                           const QString& oldPassword,
                                                           const QString& newPassword,
@@ -61,6 +68,8 @@ UserAccounts::PasswordChange UserAccounts::changePassword(const QSqlDatabase& db
         return {Result::OldPasswordWrong, QStringLiteral("旧密码不正确！")};
     if (newPassword.trimmed() != confirmation.trimmed())
         return {Result::ConfirmationMismatch, QStringLiteral("新密码与确认新密码不匹配，请重新输入！")};
+    if (const QString problem = passwordProblem(newPassword); !problem.isEmpty())
+        return {Result::NewPasswordRefused, problem};
 
     const QString hashed = PasswordHash::hash(confirmation.trimmed());
     if (hashed.isEmpty())
@@ -147,7 +156,8 @@ UserManagerRules::SaveOutcome UserManagerRules::saveNew(UserRow& row)
     }
     if (!candidate.newPassword)
         candidate.newPassword = QString();
-    if (!storeRow(candidate, true, &outcome.error)) {
+    outcome.error = nameProblem(candidate);
+    if (!outcome.error.isEmpty() || !storeRow(candidate, true, &outcome.error)) {
         outcome.notice.clear();
         return outcome;
     }
@@ -164,11 +174,28 @@ UserManagerRules::SaveOutcome UserManagerRules::saveChanged(UserRow& row)
     candidate.updateTime = DateText::toDbText(m_clock.now());
     if (candidate.userId == UserAccounts::AdministratorId)
         candidate.userName = QLatin1String(UserAccounts::AdministratorName);
-    if (!storeRow(candidate, false, &outcome.error))
+    outcome.error = nameProblem(candidate);
+    if (!outcome.error.isEmpty() || !storeRow(candidate, false, &outcome.error))
         return outcome;
     row = candidate;
     outcome.saved = true;
     return outcome;
+}
+
+QString UserManagerRules::nameProblem(const UserRow& row) const
+{
+    const QString name = row.userName.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("用户名称不能为空值，请输入用户名称！");
+    QString error;
+    const auto others = Sql::scalar(m_db,
+                                    QStringLiteral("select count(*) from users where trim(user_name)=? and user_id<>?"),
+                                    {name, row.userId.value_or(-1)}, &error);
+    if (!others)
+        return error;
+    if (others->toInt() > 0)
+        return QStringLiteral("用户名称“%1”已经存在，请换一个名称！").arg(name);
+    return {};
 }
 
 bool UserManagerRules::storeRow(UserRow& row, bool isNew, QString* error)
@@ -219,5 +246,7 @@ UserManagerRules::DeleteOutcome UserManagerRules::remove(int userId)
     QString error;
     if (!Sql::exec(q, &error))
         return {false, error};
+    if (q.numRowsAffected() < 1)
+        return {false, QStringLiteral("该用户已经不存在，可能已被删除。")};
     return {true, {}};
 }

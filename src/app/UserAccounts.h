@@ -29,6 +29,11 @@ std::optional<bool> administratorPasswordSet(const QSqlDatabase& db, QString* er
 // never matches.
 bool passwordMatches(const QString& typed, const QVariant& stored);
 
+// The one rule for a password that is set (the administrator's on the first start, a changed
+// password): it may not be empty or only blanks, else nobody would need it to log in. Empty when
+// the password is acceptable, otherwise the message for the user.
+QString passwordProblem(const QString& password);
+
 struct PasswordChange
 {
     enum class Result
@@ -36,14 +41,15 @@ struct PasswordChange
         Changed,
         OldPasswordWrong,
         ConfirmationMismatch,
+        NewPasswordRefused,
         Failed,
     };
     Result result = Result::Failed;
     QString message; // the text for the user
 };
 
-// Changes the password of `userId`. Blanks around every entry are ignored; an empty new password
-// (both entries empty) is accepted and then logs in with an empty password.
+// Changes the password of `userId`. Blanks around every entry are ignored; a new password that
+// breaks passwordProblem() is refused.
 PasswordChange changePassword(const QSqlDatabase& db, int userId, const QString& oldPassword,
                               const QString& newPassword, const QString& confirmation);
 
@@ -115,9 +121,11 @@ public:
     };
     // Stores a new row: gives it the next user_id and the creation times; a new user may not be
     // called "admin" (it is renamed and `notice` says so). A new row without a password gets the
-    // empty password.
+    // empty password. A name that is empty (after trimming) or already another user's is refused,
+    // since the login finds users by name.
     SaveOutcome saveNew(UserRow& row);
-    // Stores a changed row with a new update time; the administrator keeps the name "admin".
+    // Stores a changed row with a new update time; the administrator keeps the name "admin". The
+    // name rules of saveNew apply.
     SaveOutcome saveChanged(UserRow& row);
 
     struct DeleteOutcome
@@ -125,13 +133,16 @@ public:
         bool deleted = false;
         QString message; // refusal or database error
     };
-    // The question "delete the user?" is the screen's; this only refuses the administrator.
+    // The question "delete the user?" is the screen's; this refuses the administrator, and a user
+    // that is no longer there is reported rather than taken as deleted.
     DeleteOutcome remove(int userId);
 
     static QString renamedAdminName();
 
 private:
     bool storeRow(UserRow& row, bool isNew, QString* error);
+    // Empty when `row` may carry its name, otherwise the message for the user.
+    QString nameProblem(const UserRow& row) const;
 
     QSqlDatabase m_db;
     Clock& m_clock;

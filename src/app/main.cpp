@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/AppContext.h"
 #include "app/DataFolder.h"
+#include "app/ProgramStart.h"
 #include "core/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
 #include "app/ui/CustomersWiring.h"
@@ -35,29 +36,34 @@ int main(int argc, char** argv)
     parser.process(app);
 
     const DataFolder folder(parser.value(dataDirOption));
-    QString error;
-    std::unique_ptr<Database> database;
-    if (folder.ensureExists(&error))
-        database = Database::open(folder.root(), DatabaseSetup{parser.isSet(demoOption), {}}, &error);
-    if (!database) {
-        Prompter::instance().message(nullptr, QStringLiteral("错误"), error, QMessageBox::Critical);
-        return 1;
+    ProgramStart start = ProgramStart::begin(folder, parser.isSet(demoOption));
+    if (start.outcome() == ProgramStart::Outcome::AlreadyRunning) {
+        Prompter::instance().message(nullptr, QStringLiteral("警告"), start.message(), QMessageBox::Warning);
+        return start.exitCode();
     }
-
-    IniFile conf(folder.confIni());
-    if (!conf.load())
+    if (start.outcome() != ProgramStart::Outcome::Started) {
+        Prompter::instance().message(nullptr, QStringLiteral("错误"), start.message(), QMessageBox::Critical);
+        return start.exitCode();
+    }
+    for (const QString& warning : start.warnings())
+        Prompter::instance().message(nullptr, QStringLiteral("警告"), warning, QMessageBox::Warning);
+    Database* database = start.database.get();
+    IniFile& conf = *start.conf;
+    if (!conf.lastError().isEmpty())
         Prompter::instance().message(nullptr, QStringLiteral("警告"), conf.lastError(), QMessageBox::Warning);
-    if (parser.isSet(demoOption) && database->wasCreated() && !conf.hasKey("other", "voicebox")) {
-        // A demo shop gets simulated lines so that calls can be tried at once.
-        conf.writeString("other", "voicebox", "sim");
-        conf.writeInt("other", "simlines", 2);
-    }
+    // A value refused by the configuration reader is shown once, on the window thread, whichever
+    // thread read it.
+    conf.setProblemHandler([](const QString& problem) {
+        QMetaObject::invokeMethod(qApp, [problem] {
+            Prompter::instance().message(nullptr, QStringLiteral("警告"), problem, QMessageBox::Warning);
+        }, Qt::QueuedConnection);
+    });
     ProgramValues values;
     values.ProgramFolder = folder.root();
     values.loadFromConf(conf);
     SystemClock clock;
     QProcessRunner processRunner;
-    AppContext context{database.get(), &values, &conf, &clock, &processRunner};
+    AppContext context{database, &values, &conf, &clock, &processRunner};
 
     StartupSequence startup(context);
     // Declared after the start-up so the lines shut down before the main window goes.

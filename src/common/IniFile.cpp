@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/IniFile.h"
 
+#include "common/PrivateFiles.h"
 #include "common/TextCodec.h"
 
 #include <QDir>
@@ -28,6 +29,18 @@ QString shownPath(const QString& path)
 }
 
 } // namespace
+
+QString IniFile::shownValue(const QString& text)
+{
+    QString shown;
+    for (QChar c : text.left(60)) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return text.size() > 60 ? shown + QStringLiteral("…") : shown;
+}
 
 IniFile::IniFile(QString path) : m_path(std::move(path))
 {
@@ -86,7 +99,9 @@ bool IniFile::loadLocked() const
         m_lastError = m_loadError;
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
     // GBK trail bytes are never below 0x40, so a '\n' byte always ends a line and each line can
     // be decoded on its own; that also tells the user which line is damaged.
     QList<QByteArray> rawLines = bytes.split('\n');
@@ -171,16 +186,49 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     return v;
 }
 
-int IniFile::readInt(const QString& section, const QString& key, int defaultValue) const
+int IniFile::readInt(const QString& section, const QString& key, int defaultValue, int minimum, int maximum) const
 {
     const QString text = readString(section, key).trimmed();
+    if (text.isEmpty())
+        return defaultValue;
     bool ok = false;
-    int value = 0;
+    qlonglong value = 0;
     if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        value = text.mid(2).toInt(&ok, 16);
+        value = text.mid(2).toLongLong(&ok, 16);
     else
-        value = text.toInt(&ok, 10);
-    return ok ? value : defaultValue;
+        value = text.toLongLong(&ok, 10);
+    if (ok && value >= minimum && value <= maximum)
+        return int(value);
+
+    const QString range = minimum == INT_MIN && maximum == INT_MAX
+                              ? QStringLiteral("整数")
+                              : QStringLiteral("%1 到 %2 之间的整数").arg(minimum).arg(maximum);
+    const QString message = QStringLiteral("配置文件 %1 中 [%2] 的 %3 的值“%4”不是%5，已改用默认值 %6。")
+                                .arg(shownPath(m_path), shownValue(section), shownValue(key), shownValue(text), range,
+                                     QString::number(defaultValue));
+    std::function<void(const QString&)> handler;
+    {
+        QMutexLocker lock(&m_mutex);
+        if (m_problems.contains(message))
+            return defaultValue;
+        m_problems << message;
+        handler = m_problemHandler;
+    }
+    if (handler)
+        handler(message);
+    return defaultValue;
+}
+
+void IniFile::setProblemHandler(std::function<void(const QString&)> handler)
+{
+    QMutexLocker lock(&m_mutex);
+    m_problemHandler = std::move(handler);
+}
+
+QStringList IniFile::problems() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_problems;
 }
 
 bool IniFile::readBool(const QString& section, const QString& key, bool defaultValue) const
@@ -271,9 +319,11 @@ bool IniFile::saveLocked(const QVector<Line>& lines)
         return false;
     }
     QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded.bytes) != encoded.bytes.size() ||
-        !file.commit()) {
-        m_lastError = QStringLiteral("无法保存配置文件 %1：%2").arg(shownPath(m_path), file.errorString());
+    QString permissionError;
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file, &permissionError) ||
+        file.write(encoded.bytes) != encoded.bytes.size() || !file.commit()) {
+        m_lastError = QStringLiteral("无法保存配置文件 %1：%2")
+                          .arg(shownPath(m_path), permissionError.isEmpty() ? file.errorString() : permissionError);
         return false;
     }
     m_lines = lines;

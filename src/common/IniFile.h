@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <climits>
 #include <functional>
 
 // A Windows-style INI file in GBK: "[section]" headers and "key=value" lines. Sections and keys
@@ -16,6 +17,8 @@
 // (or another program) working on the same file do not undo each other's changes; a missing
 // file is created by the first write. Reads see changes made to the file since the last read.
 // The object may be shared between threads.
+//
+// A UTF-8 byte-order mark at the start, which some editors add, is skipped (and not written back).
 //
 // A file holding bytes that are not GBK is never rewritten: the program would otherwise store
 // its guess of those bytes for good. Loading it sets lastError() and writes fail; the lines that
@@ -37,10 +40,24 @@ public:
     bool isWritable() const;
 
     QString readString(const QString& section, const QString& key, const QString& defaultValue = {}) const;
-    // Decimal, or hexadecimal with "0x"; anything else (including an empty value) gives the default.
-    int readInt(const QString& section, const QString& key, int defaultValue) const;
-    // A number: 0 is false, anything else true; not a number gives the default.
+    // The one rule for every integer key: a whole number, decimal or hexadecimal with "0x",
+    // between `minimum` and `maximum`. A missing or empty key gives the default quietly; any other
+    // value ("abc", "2.5", "2147483648", out of range) gives the default and is reported once, with
+    // the key and the file named, through the problem handler.
+    int readInt(const QString& section, const QString& key, int defaultValue, int minimum = INT_MIN,
+                int maximum = INT_MAX) const;
+    // An integer key: 0 is false, anything else true; not an integer gives the default (reported).
     bool readBool(const QString& section, const QString& key, bool defaultValue) const;
+
+    // Receives each distinct refused value's message (Chinese), on the thread that read it. Without
+    // a handler the messages are only kept in problems().
+    void setProblemHandler(std::function<void(const QString&)> handler);
+    // Every message reported so far, oldest first.
+    QStringList problems() const;
+
+    // A text read from a file as it may appear in a message: control characters (NUL bytes
+    // included) shown as "\xNN", cut to a readable length.
+    static QString shownValue(const QString& text);
 
     bool hasSection(const QString& section) const;
     bool hasKey(const QString& section, const QString& key) const;
@@ -95,4 +112,6 @@ private:
     mutable bool m_writable = true;
     mutable QString m_loadError;
     mutable QString m_lastError;
+    mutable QStringList m_problems;
+    std::function<void(const QString&)> m_problemHandler;
 };

@@ -3,6 +3,7 @@
 
 #include "common/Routines.h"
 #include "customers/NumberLocation.h"
+#include "data/CustomerPhones.h"
 #include "data/Keys.h"
 #include "data/SqlUtil.h"
 
@@ -157,12 +158,11 @@ QList<QPair<int, QString>> CustomerRecords::numberAttributes(const QSqlDatabase&
 
 bool CustomerRecords::insertPhone(const QSqlDatabase& db, int custId, const CustomerNumber& phone, QString* error)
 {
-    return Sql::exec(db,
-                     QStringLiteral("insert into cust_phone(Tel, type, cust_id, if_ext, tel_type_id, presave1) "
-                                    "values(?,?,?,?,?,?)"),
-                     {phone.Tel, intOrNull(phone.type), custId, intOrNull(phone.if_ext), intOrNull(phone.tel_type_id),
-                      textOrNull(phone.presave1)},
-                     error);
+    // Through the data layer, which writes the reversed copy the caller lookup searches.
+    return CustomerPhones::insert(db,
+                                  {custId, phone.Tel, intOrNull(phone.type), intOrNull(phone.if_ext),
+                                   intOrNull(phone.tel_type_id), textOrNull(phone.presave1)},
+                                  error);
 }
 
 bool CustomerRecords::save(const QSqlDatabase& db, CustomerRecord& customer, const QList<CustomerNumber>& phones,

@@ -16,12 +16,14 @@ struct DatabaseSetup
 };
 
 // The one business database, data/calllog2.db under the program folder. Opening creates the
-// file (mode 0600) and its schema in a single transaction when missing, and brings an older
-// schema up to date through PRAGMA user_version migrations.
+// file (mode 0600) with its schema when no file is there, building it under another name and
+// moving it into place complete; it brings an older schema up to date through PRAGMA
+// user_version migrations. An existing file that is empty, cut off, another program's, newer or
+// read-only is refused and left exactly as it was.
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
 
     // nullptr with a user-facing Chinese message in *error when the folder or file cannot be
     // used; nothing is left half-created.
@@ -36,21 +38,23 @@ public:
     QString filePath() const { return m_filePath; }
     // True when this open created the file.
     bool wasCreated() const { return m_created; }
+    // A problem the user should hear of that did not stop the open (the file's permissions could
+    // not be restricted); empty when there is none.
+    QString notice() const { return m_notice; }
 
     // A further connection to the same file for another thread (Qt connections are per thread).
     // The caller removes it with QSqlDatabase::removeDatabase(name) when done.
     static QSqlDatabase openConnection(const QString& filePath, const QString& name, QString* error);
 
-    // Registers the SQL functions the schema's indexes rely on (qv_reverse). Every connection
-    // needs them before it touches cust_phone.
-    static bool registerFunctions(const QSqlDatabase& db);
-
 private:
     Database(QString connectionName, QString filePath, bool created);
+    static bool createDatabase(const QString& path, const QString& programFolder, const DatabaseSetup& setup,
+                               QString* error);
+    // Refuses, without writing to it, a file that is damaged, read-only, another program's or
+    // from a newer version of this program.
+    static bool checkExistingFile(const QString& path, const QString& programFolder, QString* error);
     QString m_connectionName;
     QString m_filePath;
     bool m_created = false;
+    QString m_notice;
 };
-
-// Reverses a text by characters; the index behind "stored number ends with the caller's number".
-QString reversedText(const QString& text);

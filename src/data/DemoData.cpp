@@ -2,6 +2,7 @@
 #include "data/DemoData.h"
 
 #include "common/DateText.h"
+#include "data/CustomerPhones.h"
 #include "data/SqlUtil.h"
 
 #include <QDateTime>
@@ -87,8 +88,7 @@ bool DemoData::insert(QSqlDatabase& db, QString* error)
             if (!*tel)
                 continue;
             const int type = tel == c.tel ? c.telType : (QByteArray(tel).startsWith('1') ? 1 : 0);
-            if (!Sql::exec(db, "insert into cust_phone(Tel,type,cust_id,if_ext,presave1) values(?,?,?,0,'')",
-                           {QString::fromLatin1(tel), type, custId}, error))
+            if (!CustomerPhones::insert(db, {custId, QString::fromLatin1(tel), type, 0, {}, QStringLiteral("")}, error))
                 return false;
         }
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/Migrations.h"
 
+#include "data/CustomerPhones.h"
 #include "data/CustomerSearchIndex.h"
 #include "data/Database.h"
 #include "data/SqlUtil.h"
@@ -40,6 +41,20 @@ const std::vector<Step>& upgradeSteps()
         },
         // 4: customer search finds name, address and number fragments through substring indexes.
         [](QSqlDatabase& db, QString* error) { return CustomerSearchIndex::create(db, error); },
+        // 5: the reversed numbers move from an index on a function of this program into a plain
+        // column, so that any SQLite tool can check and change the file.
+        [](QSqlDatabase& db, QString* error) {
+            const auto hasColumn = Sql::scalar(
+                db, QStringLiteral("select count(*) from pragma_table_info('cust_phone') where name='tel_rev'"), {},
+                error);
+            if (!hasColumn)
+                return false;
+            return Sql::run(db, QStringLiteral("DROP INDEX IF EXISTS ix_cust_phone_tel_rev"), error) &&
+                   (hasColumn->toInt() > 0 ||
+                    Sql::run(db, QStringLiteral("ALTER TABLE cust_phone ADD COLUMN tel_rev TEXT"), error)) &&
+                   CustomerPhones::refreshAllReversed(db, error) &&
+                   Sql::run(db, QStringLiteral("CREATE INDEX ix_cust_phone_tel_rev ON cust_phone(tel_rev)"), error);
+        },
     };
     return steps;
 }

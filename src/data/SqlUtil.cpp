@@ -48,6 +48,22 @@ QSqlQuery Sql::select(const QSqlDatabase& db, const QString& sql, const QVariant
     return q;
 }
 
+std::optional<int> Sql::execCountingRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                                         QString* error)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql)) {
+        if (error)
+            *error = q.lastError().text();
+        return std::nullopt;
+    }
+    for (const QVariant& v : values)
+        q.addBindValue(v);
+    if (!exec(q, error))
+        return std::nullopt;
+    return q.numRowsAffected();
+}
+
 std::optional<QVariant> Sql::scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                                     QString* error)
 {

@@ -21,6 +21,10 @@ bool exec(const QSqlDatabase& db, const QString& sql, const QVariantList& values
 // The same on a new query of `db`, returned with its rows (inactive after an error); *error is
 // emptied on success.
 QSqlQuery select(const QSqlDatabase& db, const QString& sql, const QVariantList& values, QString* error);
+// Like exec, giving the number of rows the statement changed; empty on error. For writes that
+// must not report success when they changed nothing (a row deleted meanwhile).
+std::optional<int> execCountingRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
+                                    QString* error);
 // The first column of the first row; empty when there is no row or on error.
 std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
                                QString* error = nullptr);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/VoicePromptSeed.h"
 
+#include "common/PrivateFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
@@ -146,9 +148,7 @@ bool installFile(const PromptFile& prompt, const QDir& programFolder, QString* e
     if (!QFile::copy(source, target))
         return fail(error, QStringLiteral("无法复制语音文件到 %1").arg(target));
     // Copies out of the resources are read-only; the shop may want to replace a prompt.
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
-                                      QFileDevice::ReadOther);
-    return true;
+    return PrivateFiles::restrictPath(target, error);
 }
 
 bool insertFiles(QSqlDatabase& db, const QDir& programFolder, QString* error)
@@ -202,7 +202,7 @@ bool insertNodes(QSqlDatabase& db, QString* error)
 bool seedVoicePrompts(QSqlDatabase db, const QString& programFolder, QString* error)
 {
     const QDir folder(programFolder);
-    if (!folder.mkpath(kPromptFolder))
+    if (!PrivateFiles::makeFolder(folder.filePath(kPromptFolder), nullptr))
         return fail(error, QStringLiteral("无法创建语音文件夹 %1").arg(folder.filePath(kPromptFolder)));
     return insertFiles(db, folder, error) && insertNodes(db, error);
 }

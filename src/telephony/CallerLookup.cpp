@@ -3,6 +3,7 @@
 
 #include "data/Database.h"
 #include "data/SqlUtil.h"
+#include "data/CustomerPhones.h"
 
 #include <QSet>
 #include <QSqlError>
@@ -48,7 +49,7 @@ const QString kShortestFirst = QStringLiteral(" order by length(b.Tel), b.rowid 
 
 QString indexedLookupSql()
 {
-    return kCustomerColumns + QStringLiteral("qv_reverse(b.Tel) >= :rev and qv_reverse(b.Tel) < :revUpper") +
+    return kCustomerColumns + QStringLiteral("b.tel_rev >= :rev and b.tel_rev < :revUpper") +
            kShortestFirst;
 }
 
@@ -58,12 +59,11 @@ std::optional<CustomerMatch> findCustomer(const QSqlDatabase& db, const QString&
     q.setForwardOnly(true);
     if (suffixRangeIsExact(number) && !number.isEmpty()) {
         // Numbers ending with `number` are the reversed numbers starting with its reverse: one
-        // range of the expression index on qv_reverse(Tel).
-        const QString rev = reversedText(number);
-        const QString revUpper = rev.left(rev.size() - 1) + QChar(char16_t(rev.back().unicode() + 1));
+        // range of the index on tel_rev.
+        const CustomerPhones::SuffixRange range = CustomerPhones::suffixRange(number);
         q.prepare(indexedLookupSql());
-        q.bindValue(QStringLiteral(":rev"), rev);
-        q.bindValue(QStringLiteral(":revUpper"), revUpper);
+        q.bindValue(QStringLiteral(":rev"), range.from);
+        q.bindValue(QStringLiteral(":revUpper"), range.to);
     } else {
         q.prepare(kCustomerColumns + QStringLiteral("b.Tel like :tel") + kShortestFirst);
         q.bindValue(QStringLiteral(":tel"), QStringLiteral("%") + number);

@@ -12,6 +12,7 @@
 #include "telephony/LineBar.h"
 #include "telephony/LineEngine.h"
 #include "telephony/VoiceBox.h"
+#include "telephony/SimVoiceBox.h"
 #include "telephony/VoiceBoxFactory.h"
 
 #include <QSqlError>
@@ -245,7 +246,9 @@ void EngineStartup::ShutdownEngine()
     // Entries that started at or before midnight opening the day 90 days ago.
     const QDate firstKept = m_engine.clock().now().date().addDays(-CalendarKeepDays);
     const QString bound = DateText::toDbText(QDateTime(firstKept, QTime(0, 0)));
-    Sql::exec(m_context.db(), QStringLiteral("delete from date_info where Start<=?"), {bound}, nullptr);
+    QString error;
+    if (!Sql::exec(m_context.db(), QStringLiteral("delete from date_info where Start<=?"), {bound}, &error))
+        fail(QStringLiteral("无法清理过期的日程记录：\n") + error);
 }
 
 std::unique_ptr<VoiceBox> createConfiguredVoiceBox(const AppContext& context, QString* error)
@@ -256,7 +259,7 @@ std::unique_ptr<VoiceBox> createConfiguredVoiceBox(const AppContext& context, QS
         return nullptr;
     const QString kind =
         context.conf->readString(QStringLiteral("other"), QStringLiteral("voicebox"), QStringLiteral("none"));
-    const int lines = context.conf->readInt(QStringLiteral("other"), QStringLiteral("simlines"), 2);
+    const int lines = context.conf->readInt(QStringLiteral("other"), QStringLiteral("simlines"), 2, 1, SimVoiceBox::MaxLines);
     const QString folder = context.values ? context.values->ProgramFolder : QString();
     return createVoiceBox(kind, lines, *context.clock, folder, error);
 }

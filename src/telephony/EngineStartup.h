@@ -49,7 +49,7 @@ public:
     // lastError()); the steps after it were skipped and the poll is not running. Runs once.
     bool StartEngine(LineWindowFactory& windows);
     // Stops the poll, frees the call windows, closes the box (once, however often it is called)
-    // and removes old calendar entries.
+    // and removes old calendar entries (a failure is shown and kept in lastError()).
     void ShutdownEngine();
 
     int NextLineNo() const { return m_nextLineNo; }

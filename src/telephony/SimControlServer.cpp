@@ -1,7 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/SimControlServer.h"
 
+#include "common/IniFile.h"
 #include "telephony/SimVoiceBox.h"
+
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
 
 #include <QDir>
 #include <QLocalSocket>
@@ -105,6 +111,18 @@ std::optional<SimControlServer::Request> SimControlServer::parseRequest(const QS
         return std::nullopt;
     }
 
+    // Each word travels as one word of one request line: a space, a line break or another control
+    // character inside it would split it or start another request.
+    for (const QString& word : words) {
+        for (QChar c : word) {
+            if (c.isSpace() || c.category() == QChar::Other_Control || c.category() == QChar::Other_Format) {
+                fail(error, QStringLiteral("'%1' contains a space or a control character")
+                                .arg(IniFile::shownValue(word)));
+                return std::nullopt;
+            }
+        }
+    }
+
     Request request;
     request.command = entry->command;
     if (entry->argument == Argument::OptionalLine) {
@@ -195,7 +213,19 @@ QString SimControlServer::commandHelp()
 
 QString SimControlServer::socketPath(const QString& dataFolder)
 {
-    return QDir(dataFolder).absoluteFilePath(QStringLiteral("voicebox.sock"));
+    // A socket path may have at most 107 bytes, which a data folder of forty Chinese characters
+    // already passes: the socket lives in the user's runtime folder under a name derived from the
+    // data folder, so the program and quorvel-phone find each other for any folder.
+    const QFileInfo folder(dataFolder);
+    QString canonical = folder.canonicalFilePath();
+    if (canonical.isEmpty())
+        canonical = QDir::cleanPath(folder.absoluteFilePath());
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(canonical), QCryptographicHash::Sha256).toHex().left(24);
+    QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (runtime.isEmpty())
+        runtime = QDir::tempPath();
+    return QDir(runtime).filePath(QStringLiteral("quorvel-voicebox-%1.sock").arg(QString::fromLatin1(hash)));
 }
 
 SimControlServer::SimControlServer(SimVoiceBox& box, QObject* parent) : QObject(parent), m_box(box)
@@ -215,7 +245,7 @@ bool SimControlServer::listen(const QString& dataFolder, QString* error)
     // The program runs once per data folder, so a socket file already there is a leftover.
     QLocalServer::removeServer(path);
     if (!m_server.listen(path))
-        return fail(error, QStringLiteral("cannot listen on %1: %2").arg(path, m_server.errorString()));
+        return fail(error, QStringLiteral("模拟语音盒无法在 %1 上监听：%2").arg(path, m_server.errorString()));
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include "telephony/TelephoneSettings.h"
 
 #include "common/IniFile.h"
+#include "common/PrivateFiles.h"
 #include "data/SqlUtil.h"
 #include "telephony/EngineSettings.h"
 #include "telephony/LineRecord.h"
@@ -97,7 +98,11 @@ bool LineSettings::save(const QSqlDatabase& db, int lineNo, const LineSettings& 
     if (!Sql::run(db, QStringLiteral("savepoint line_settings"), error))
         return false;
     for (const auto& [confId, value] : rows) {
-        if (!Sql::exec(db, sql, {value, confId, lineNo}, error)) {
+        const auto changed = Sql::execCountingRows(db, sql, {value, confId, lineNo}, error);
+        // A line without its settings rows would fall back at the next start: not saved.
+        if (changed && *changed < 1 && error)
+            *error = QStringLiteral("线路 %1 没有设置记录，设置未能保存。").arg(lineNo);
+        if (!changed || *changed < 1) {
             Sql::run(db, QStringLiteral("rollback to line_settings"), nullptr);
             Sql::run(db, QStringLiteral("release line_settings"), nullptr);
             return false;
@@ -118,8 +123,8 @@ void TelephoneSettings::load(const IniFile& conf)
     inprenbr = conf.readString(kOther, QStringLiteral("inprenbr"));
     ifoutform = conf.readBool(kOther, QStringLiteral("ifoutform"), false);
     ifshowform = conf.readBool(kOther, QStringLiteral("ifshowform"), false);
-    speedoff = conf.readInt(kOther, QStringLiteral("speedoff"), defaults.speedoff);
-    speedhang = conf.readInt(kOther, QStringLiteral("speedhang"), defaults.speedhang);
+    speedoff = conf.readInt(kOther, QStringLiteral("speedoff"), defaults.speedoff, 1, 5);
+    speedhang = conf.readInt(kOther, QStringLiteral("speedhang"), defaults.speedhang, 1, 5);
     debug = conf.readInt(kOther, QStringLiteral("debug"), 0);
     first = conf.readInt(kOther, QStringLiteral("first"), defaults.first);
 
@@ -141,7 +146,7 @@ bool TelephoneSettings::createSubFolders(const QString& folder, QString* error)
 {
     for (const char* sub : {"backup/", "wavefile/", "docs/"}) {
         const QString path = withSlash(folder) + QLatin1String(sub);
-        if (!QDir().mkpath(path)) {
+        if (!PrivateFiles::makeFolder(path, nullptr)) {
             if (error)
                 *error = QStringLiteral("无法创建") + path + QStringLiteral("目录");
             return false;

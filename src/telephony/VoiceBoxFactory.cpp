@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/VoiceBoxFactory.h"
 
+#include "common/IniFile.h"
 #include "telephony/SimVoiceBox.h"
 
 std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Clock& clock,
@@ -15,11 +16,12 @@ std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Cloc
     if (k.isEmpty() || k == QLatin1String("none"))
         return nullptr;
     if (k != QLatin1String("sim")) {
-        setError(QStringLiteral("unknown voice box '%1' (use none or sim)").arg(kind.trimmed()));
+        setError(QStringLiteral("配置文件中 [other] 的 voicebox 的值“%1”无法识别（可用 none 或 sim），未打开语音盒。")
+                     .arg(IniFile::shownValue(kind.trimmed())));
         return nullptr;
     }
     if (simLines < 1 || simLines > SimVoiceBox::MaxLines) {
-        setError(QStringLiteral("the simulator takes 1 to %1 lines, not %2")
+        setError(QStringLiteral("模拟语音盒的线路数必须在 1 到 %1 之间，而不是 %2。")
                      .arg(SimVoiceBox::MaxLines)
                      .arg(simLines));
         return nullptr;

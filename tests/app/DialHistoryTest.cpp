@@ -67,6 +67,11 @@ TEST(DialHistory, FileIsGbkAndEmptyHistoryLeavesItAlone)
     history.use("☃");
     ASSERT_TRUE(history.save(path));
     EXPECT_EQ(TextCodec::decodeGbk(readAll(path)).text, "总机8001\r\n88880002\r\n");
+
+    // A history that cannot be written is reported, not taken as saved.
+    QString error;
+    EXPECT_FALSE(history.save(dir.filePath("missing/QuickTel.txt"), &error));
+    EXPECT_TRUE(error.startsWith("无法保存拨号记录")) << error.toStdString();
 }
 
 TEST(DialHistory, BadBytesKeepTheNumbersBeforeThem)

@@ -76,6 +76,17 @@ TEST(LineMenu, AFailedStoreChangesNeitherTheLineNorItsRows)
               "2");
 }
 
+TEST(LineMenu, AToggleThatChangedNoRowIsNotReportedAsDone)
+{
+    LineEngineRig rig;
+    rig.folder.exec("delete from sysconfig where line_no=2");
+    rig.engine->line(1).SpeechMode = 0;
+    const auto result = LineMenu::toggle(*rig.engine, 1, Service::Mailbox, " 空闲");
+    EXPECT_FALSE(result.ok);
+    EXPECT_FALSE(result.error.isEmpty());
+    EXPECT_EQ(rig.engine->line(1).SpeechMode, 0);
+}
+
 TEST(LineMenu, LatestCallOfToday)
 {
     TempDataFolder folder;

@@ -3,7 +3,6 @@
 #include "core/AppContext.h"
 #include "app/LookupLists.h"
 #include "core/ProgramValues.h"
-#include "app/SingleInstance.h"
 #include "app/UserAccounts.h"
 #include "app/ui/TMainForm.h"
 #include "common/Clock.h"
@@ -62,17 +61,6 @@ protected:
     ScopedScriptedPrompter prompter;
     StartupSequence startup{context};
 };
-
-TEST_F(Startup, SecondCopyIsTurnedAwayAndTheFirstKeepsRunning)
-{
-    SingleInstance first(folder.path());
-    ASSERT_TRUE(first.acquire());
-    EXPECT_EQ(startup.run(), nullptr);
-    EXPECT_EQ(startup.exitCode(), 0);
-    EXPECT_EQ(prompter.shown, QStringList("软件已经在运行,本实例将退出!"));
-    EXPECT_EQ(prompter.captions, QStringList("警告"));
-    EXPECT_TRUE(first.isHeld());
-}
 
 TEST_F(Startup, RunsEveryStepForTheUserWhoLoggedIn)
 {

@@ -22,6 +22,11 @@ TEST(StartupSteps, VersionFileIsRewrittenWithOneLine)
     old.close();
     ASSERT_TRUE(StartupSteps::writeVersionFile(folder.file("version.txt"), "1.2.3", nullptr));
     EXPECT_EQ(readAll(folder.file("version.txt")), "1.2.3\r\n");
+
+    // A file that cannot be written is reported, not passed over.
+    QString error;
+    EXPECT_FALSE(StartupSteps::writeVersionFile(folder.file("missing/version.txt"), "1.2.3", &error));
+    EXPECT_TRUE(error.startsWith("无法写入版本文件")) << error.toStdString();
 }
 
 TEST(StartupSteps, LeftoverUpdateIsRemoved)

@@ -178,7 +178,9 @@ TEST_F(Users, PasswordChange)
         {"blanks around the old password", " pw ", "n1", "n1", Change::Changed, "n1"},
         {"confirmation differs", "n1", "a", "b", Change::ConfirmationMismatch, "n1"},
         {"new password is trimmed", "n1", " abc", "abc ", Change::Changed, "abc"},
-        {"empty new password", "abc", "", " ", Change::Changed, ""},
+        // Nobody would need a password to log in: the same rule as on the first start.
+        {"empty new password", "abc", "", "", Change::NewPasswordRefused, "abc"},
+        {"blank new password", "abc", " ", "  ", Change::NewPasswordRefused, "abc"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.title);
@@ -191,7 +193,10 @@ TEST_F(Users, PasswordChange)
     // Only bob's row changed.
     EXPECT_TRUE(passwordIs(0, "secret"));
     LoginSession session(folder.db());
-    EXPECT_EQ(session.logIn("bob", "").result, Login::LoggedIn);
+    EXPECT_EQ(session.logIn("bob", "").result, Login::WrongPassword);
+    EXPECT_EQ(UserAccounts::changePassword(folder.db(), 1, "abc", "", "").message, "密码不能为空，请输入密码！");
+    EXPECT_EQ(UserAccounts::passwordProblem(" "), UserAccounts::passwordProblem(""));
+    EXPECT_TRUE(UserAccounts::passwordProblem(" x").isEmpty());
 }
 
 TEST_F(Users, PasswordChangeMessages)
@@ -282,6 +287,41 @@ TEST_F(UserManager, Delete)
     EXPECT_EQ(admin.message, "对不起，不能删除系统默认用户!");
     EXPECT_TRUE(rules.remove(1).deleted);
     EXPECT_EQ(folder.scalar("select group_concat(user_id) from users").toString(), "0,2");
+    // Deleted meanwhile (by another window): not reported as done.
+    const auto gone = rules.remove(1);
+    EXPECT_FALSE(gone.deleted);
+    EXPECT_EQ(gone.message, "该用户已经不存在，可能已被删除。");
+}
+
+TEST_F(UserManager, NamesMustBeGivenAndUnique)
+{
+    UserManagerRules rules(folder.db(), clock);
+    ASSERT_TRUE(rules.open(nullptr));
+    const QString before = folder.scalar("select group_concat(user_id||user_name) from users").toString();
+    for (const char* name : {"", "   ", "bob", " bob ", "carol"}) {
+        SCOPED_TRACE(name);
+        UserRow row = userRow(name);
+        const auto outcome = rules.saveNew(row);
+        EXPECT_FALSE(outcome.saved);
+        EXPECT_FALSE(outcome.error.isEmpty());
+        EXPECT_FALSE(row.userId.has_value());
+    }
+    UserRow empty = userRow("");
+    EXPECT_EQ(rules.saveNew(empty).error, "用户名称不能为空值，请输入用户名称！");
+    UserRow twin = userRow("bob");
+    EXPECT_EQ(rules.saveNew(twin).error, "用户名称“bob”已经存在，请换一个名称！");
+
+    // Renaming onto another user's name is refused; keeping one's own name is not a duplicate.
+    UserRow carol = userRow("bob", "改名");
+    carol.userId = 2;
+    EXPECT_FALSE(rules.saveChanged(carol).saved);
+    carol.userName = "carol";
+    EXPECT_TRUE(rules.saveChanged(carol).saved);
+    UserRow blank = userRow(" ");
+    blank.userId = 2;
+    EXPECT_FALSE(rules.saveChanged(blank).saved);
+    EXPECT_EQ(folder.scalar("select group_concat(user_id||user_name) from users").toString(), before);
+    EXPECT_EQ(rules.nextUserId(), 3);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -199,4 +200,54 @@ TEST_F(IniFileTest, ListsAndRemovesSectionsAndKeys)
     EXPECT_FALSE(ini.hasSection("a"));
     EXPECT_TRUE(ini.removeKey("none", "k"));
     EXPECT_EQ(bytesOnDisk(), QByteArray("[B]\r\nz=3\r\n"));
+}
+
+TEST_F(IniFileTest, OneRuleForEveryIntegerKeyRefusesAndReportsWhatIsNotAnIntegerInRange)
+{
+    struct Case
+    {
+        QByteArray value;
+        int expected;
+        bool reported;
+    };
+    const std::vector<Case> cases{
+        {"8", 8, false},          {" 0x10 ", 16, false},        {"64", 64, false},   {"1", 1, false},
+        {"", 2, false},           {"abc", 2, true},             {"2.5", 2, true},    {"2147483648", 2, true},
+        {"0", 2, true},           {"65", 2, true},              {"-1", 2, true},     {"3abc", 2, true},
+        {QByteArray("x\0y", 3), 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value.toStdString());
+        // A UTF-8 byte-order mark before the first section does not hide it.
+        writeBytes(QByteArray("\xEF\xBB\xBF[other]\r\nsimlines=") + c.value + "\r\n");
+        IniFile ini(path());
+        QStringList reported;
+        ini.setProblemHandler([&](const QString& message) { reported << message; });
+        EXPECT_EQ(ini.readInt("other", "simlines", 2, 1, 64), c.expected);
+        EXPECT_EQ(ini.readInt("other", "simlines", 2, 1, 64), c.expected);
+        ASSERT_EQ(reported.size(), c.reported ? 1 : 0) << "reported once, however often it is read";
+        if (c.reported) {
+            const QString& message = reported.first();
+            EXPECT_TRUE(message.contains("simlines")) << message.toStdString();
+            EXPECT_TRUE(message.contains(path())) << message.toStdString();
+            EXPECT_TRUE(message.contains("1 到 64 之间的整数")) << message.toStdString();
+            EXPECT_TRUE(message.contains("默认值 2")) << message.toStdString();
+            EXPECT_FALSE(message.contains(QChar(0))) << "no NUL bytes in messages";
+            EXPECT_EQ(ini.problems(), reported);
+        }
+    }
+
+    // Keys without a range refuse only what is not an integer; booleans are integers too.
+    writeBytes("[other]\r\nserialNo=2147483647\r\nmachinePart=yes\r\n");
+    IniFile ini(path());
+    EXPECT_EQ(ini.readInt("other", "serialNo", 0), 2147483647);
+    EXPECT_EQ(ini.readBool("other", "machinePart", false), false);
+    ASSERT_EQ(ini.problems().size(), 1);
+    EXPECT_TRUE(ini.problems().first().contains("machinePart")) << ini.problems().first().toStdString();
+    // A byte-order mark is not written back.
+    writeBytes("\xEF\xBB\xBF[other]\r\nvoicebox=sim\r\n");
+    IniFile withMark(path());
+    EXPECT_EQ(withMark.readString("other", "voicebox"), "sim");
+    ASSERT_TRUE(withMark.writeInt("other", "simlines", 3));
+    EXPECT_EQ(bytesOnDisk(), "[other]\r\nvoicebox=sim\r\nsimlines=3\r\n");
 }

@@ -1,15 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/PasswordHash.h"
+#include "data/CustomerPhones.h"
 #include "data/Keys.h"
 #include "data/Migrations.h"
 #include "data/SqlUtil.h"
 #include "support/TempDataFolder.h"
 
+#include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
+#include <vector>
 
 TEST(Database, CreatesFileOnceAndReopensIt)
 {
@@ -97,46 +102,238 @@ TEST(Database, DemoDatabaseHasSampleShop)
               0);
 }
 
-TEST(Database, SuffixIndexServesEndsWithLookups)
+namespace {
+
+// The file as the standard sqlite3 tool sees it: no function of this program registered.
+class PlainSqlite
+{
+public:
+    explicit PlainSqlite(const QString& file)
+    {
+        m_ok = sqlite3_open_v2(QFile::encodeName(file).constData(), &m_db, SQLITE_OPEN_READWRITE, nullptr) ==
+               SQLITE_OK;
+    }
+    ~PlainSqlite() { sqlite3_close(m_db); }
+    bool ok() const { return m_ok; }
+    sqlite3* handle() const { return m_db; }
+    // Runs `sql`; the engine's message, empty on success.
+    std::string exec(const std::string& sql)
+    {
+        char* message = nullptr;
+        if (sqlite3_exec(m_db, sql.c_str(), nullptr, nullptr, &message) == SQLITE_OK)
+            return {};
+        std::string text = message ? message : "error";
+        sqlite3_free(message);
+        return text;
+    }
+    // The rows of a one-column query.
+    std::vector<std::string> column(const std::string& sql)
+    {
+        std::vector<std::string> rows;
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK)
+            return {"prepare failed: " + std::string(sqlite3_errmsg(m_db))};
+        int rc;
+        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
+            rows.emplace_back(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)));
+        if (rc != SQLITE_DONE)
+            rows.push_back("step failed: " + std::string(sqlite3_errmsg(m_db)));
+        sqlite3_finalize(stmt);
+        return rows;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_ok = false;
+};
+
+void checkAndWriteEveryTable(const QString& file)
+{
+    PlainSqlite plain(file);
+    ASSERT_TRUE(plain.ok());
+    EXPECT_EQ(plain.column("pragma integrity_check"), std::vector<std::string>{"ok"});
+    const std::vector<std::string> tables =
+        // Ordinary tables: the search indexes' virtual and shadow tables are kept by triggers.
+        plain.column("select name from pragma_table_list where schema='main' and type='table' and "
+                     "name not like 'sqlite_%'");
+    EXPECT_GT(tables.size(), 30u);
+    for (const std::string& table : tables) {
+        std::string columns, values;
+        for (const std::string& column : plain.column("select name from pragma_table_info('" + table + "')")) {
+            columns += (columns.empty() ? "\"" : ",\"") + column + "\"";
+            values += values.empty() ? "987654" : ",987654";
+        }
+        EXPECT_EQ(plain.exec("insert into \"" + table + "\"(" + columns + ") values(" + values + ")"), "")
+            << table;
+    }
+    EXPECT_EQ(plain.column("pragma integrity_check"), std::vector<std::string>{"ok"});
+}
+
+} // namespace
+
+TEST(Database, StandardSqliteChecksAndWritesEveryTable)
 {
     TempDataFolder folder;
-    folder.exec("insert into cust_phone(Tel,cust_id) values('059187654321',1),('87654321',2),('13912345678',3)");
-    // Stored numbers ending with 87654321, found through the reversed-number index.
-    const QString rev = reversedText("87654321");
+    folder.addPhone(1, "059187654321");
+    checkAndWriteEveryTable(folder.file("data/calllog2.db"));
+}
+
+TEST(Database, ReversedNumbersServeEndsWithLookupsThroughAPlainIndex)
+{
+    TempDataFolder folder;
+    folder.addPhone(1, "059187654321");
+    folder.addPhone(2, "87654321");
+    folder.addPhone(3, "13912345678");
+    QString error;
+    const QVariant rowOf3 = folder.scalar("select rowid from cust_phone where cust_id=3");
+    ASSERT_TRUE(CustomerPhones::setNumber(folder.db(), rowOf3.toLongLong(), "0591-7654321", &error))
+        << error.toStdString();
+    EXPECT_FALSE(CustomerPhones::setNumber(folder.db(), 999, "1", &error));
+    const CustomerPhones::SuffixRange range = CustomerPhones::suffixRange("7654321");
     EXPECT_EQ(folder.scalar("select group_concat(cust_id) from (select cust_id from cust_phone where "
-                            "qv_reverse(Tel) >= ? and qv_reverse(Tel) < ? order by length(Tel))",
-                            {rev, rev.left(rev.size() - 1) + QChar(rev.back().unicode() + 1)})
+                            "tel_rev >= ? and tel_rev < ? order by length(Tel), cust_id)",
+                            {range.from, range.to})
                   .toString(),
-              "2,1");
+              "2,1,3");
     QSqlQuery plan(folder.db());
-    ASSERT_TRUE(plan.exec("explain query plan select cust_id from cust_phone where qv_reverse(Tel) >= '1' and "
-                          "qv_reverse(Tel) < '2'"));
+    ASSERT_TRUE(plan.exec("explain query plan select cust_id from cust_phone where tel_rev >= '1' and tel_rev < '2'"));
     ASSERT_TRUE(plan.next());
     EXPECT_TRUE(plan.value(3).toString().contains("ix_cust_phone_tel_rev")) << plan.value(3).toString().toStdString();
 }
 
-TEST(Database, RefusesForeignOrCorruptFilesWithoutChangingThem)
+void reverseForOldFiles(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const QString text = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])));
+    const QByteArray reversed = CustomerPhones::reversedNumber(text).toUtf8();
+    sqlite3_result_text(ctx, reversed.constData(), int(reversed.size()), SQLITE_TRANSIENT);
+}
+
+TEST(Database, FileWithTheOldFunctionIndexIsUpgradedToAStandardOne)
 {
     QTemporaryDir dir;
-    QDir().mkpath(dir.path() + "/data");
-    const QString file = dir.path() + "/data/calllog2.db";
-    {
-        QFile f(file);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray(4096, 'x'));
-    }
+    const QString folder = dir.path() + "/";
+    const QString file = folder + "data/calllog2.db";
     QString error;
-    EXPECT_EQ(Database::open(dir.path() + "/", {}, &error), nullptr);
-    EXPECT_TRUE(error.startsWith("无法打开数据库")) << error.toStdString();
-    QFile f(file);
-    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QByteArray(4096, 'x'));
+    ASSERT_NE(Database::open(folder, {}, &error), nullptr) << error.toStdString();
+    {
+        // The shape an older program left: the reversed numbers only in an index on a function
+        // that the program registered on its own connection.
+        PlainSqlite old(file);
+        ASSERT_TRUE(old.ok());
+        ASSERT_EQ(sqlite3_create_function_v2(old.handle(), "qv_reverse", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                             nullptr, reverseForOldFiles, nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        for (const char* sql : {"DROP INDEX ix_cust_phone_tel_rev", "ALTER TABLE cust_phone DROP COLUMN tel_rev",
+                                "CREATE INDEX ix_cust_phone_tel_rev ON cust_phone(qv_reverse(Tel))",
+                                "insert into cust_phone(Tel,cust_id) values('059187654321',1),('87654321',2)",
+                                "PRAGMA user_version=4"})
+            ASSERT_EQ(old.exec(sql), "") << sql;
+    }
+    {
+        PlainSqlite plain(file);
+        ASSERT_NE(plain.column("pragma integrity_check"), std::vector<std::string>{"ok"}); // what users met
+    }
+    {
+        auto upgraded = Database::open(folder, {}, &error);
+        ASSERT_NE(upgraded, nullptr) << error.toStdString();
+        EXPECT_EQ(Sql::scalar(upgraded->connection(), "PRAGMA user_version")->toInt(), Database::SchemaVersion);
+        EXPECT_EQ(Sql::scalar(upgraded->connection(),
+                              "select group_concat(tel_rev, ' ') from (select tel_rev from cust_phone order by rowid)")
+                      ->toString(),
+                  "123456781950 12345678");
+    }
+    checkAndWriteEveryTable(file);
+}
+
+namespace {
+
+// A small SQLite file of another program: one table, a few pages, the given user_version.
+QByteArray foreignSqliteFile(const QString& path, int userVersion, const char* tables = "create table t(x)")
+{
+    {
+        sqlite3* h = nullptr;
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        const std::string sql = std::string(tables) +
+                                "; insert into t values(randomblob(3000)),(randomblob(3000)),(randomblob(3000));"
+                                "pragma user_version=" +
+                                std::to_string(userVersion);
+        sqlite3_exec(h, sql.c_str(), nullptr, nullptr, nullptr);
+        sqlite3_close(h);
+    }
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+QByteArray checksum(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256) : "missing";
+}
+
+} // namespace
+
+TEST(Database, RefusedFilesAreLeftExactlyAsTheyWere)
+{
+    QTemporaryDir scratch;
+    const QByteArray foreign = foreignSqliteFile(scratch.filePath("foreign.db"), 0);
+    ASSERT_GT(foreign.size(), 4096);
+    struct Case
+    {
+        const char* name;
+        QByteArray content;
+        QFileDevice::Permissions mode;
+        const char* message; // a part of the refusal
+    };
+    const auto rw = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup;
+    const std::vector<Case> cases{
+        {"text", QByteArray("just some notes\n").repeated(300), rw, "已损坏"},
+        {"empty", {}, rw, "已损坏（文件是空的）"},
+        {"truncated", foreign.left(foreign.size() - 1024), rw, "已损坏（文件不完整"},
+        {"header only", foreign.left(100), rw, "已损坏（文件不完整"},
+        {"foreign", foreign, rw, "该文件不是本系统的数据库"},
+        {"foreign with a version", foreignSqliteFile(scratch.filePath("v2.db"), 2), rw, "该文件不是本系统的数据库"},
+        {"newer", foreignSqliteFile(scratch.filePath("newer.db"), 999, "create table t(x); create table cust_info(a);"
+                                                                          "create table users(b)"),
+         rw, "数据库版本（999）比本程序新"},
+        {"read-only", foreign, QFileDevice::ReadOwner, "只读"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A folder that holds a shop: its configuration and a recording.
+        QTemporaryDir dir;
+        const QString shop = dir.path() + "/";
+        QDir().mkpath(shop + "data");
+        QDir().mkpath(shop + "wavefile");
+        QFile(shop + "conf.ini").open(QIODevice::WriteOnly);
+        QFile(shop + "wavefile/1.wav").open(QIODevice::WriteOnly);
+        const QString file = shop + "data/calllog2.db";
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(c.content);
+        }
+        ASSERT_TRUE(QFile::setPermissions(file, c.mode));
+        const QByteArray before = checksum(file);
+        const QStringList filesBefore = QDir(shop + "data").entryList(QDir::Files | QDir::Hidden);
+
+        QString error;
+        EXPECT_EQ(Database::open(shop, {}, &error), nullptr);
+        EXPECT_TRUE(error.contains(c.message)) << error.toStdString();
+        if (error.contains("已损坏")) {
+            EXPECT_TRUE(error.contains(shop + "backup")) << error.toStdString();
+        }
+
+        EXPECT_EQ(checksum(file), before);
+        EXPECT_EQ(QFileInfo(file).permissions() & QFileDevice::Permissions::fromInt(0x7077), c.mode);
+        EXPECT_EQ(QDir(shop + "data").entryList(QDir::Files | QDir::Hidden), filesBefore);
+    }
 
     // A data folder that cannot be created.
-    QFile blocker(dir.path() + "/blocked");
+    QFile blocker(scratch.filePath("blocked"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_EQ(Database::open(dir.path() + "/blocked/", {}, &error), nullptr);
+    QString error;
+    EXPECT_EQ(Database::open(scratch.filePath("blocked") + "/", {}, &error), nullptr);
     EXPECT_TRUE(error.startsWith("无法创建数据目录")) << error.toStdString();
 }
 
@@ -186,12 +383,13 @@ TEST(Database, NewDatabaseCarriesReferenceDataAndPrompts)
 TEST(Database, UpgradesAnOlderSchemaInPlace)
 {
     TempDataFolder folder;
-    // Take the file back to version 1 as an older program left it.
-    folder.exec("DROP INDEX ix_call_info_cust");
-    folder.exec("PRAGMA user_version=1");
+    // Take the file back to version 4 as an older program left it (the customer search index of
+    // step 4 cannot be created twice, so earlier versions are not rebuilt here).
+    folder.exec("DROP INDEX ix_cust_phone_tel_rev");
+    folder.exec("PRAGMA user_version=4");
     folder.exec("insert into call_info(call_id,cust_id) values(9,4)");
     folder.reopen();
     EXPECT_EQ(folder.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
-    EXPECT_EQ(folder.scalar("select count(*) from sqlite_master where name='ix_call_info_cust'").toInt(), 1);
+    EXPECT_EQ(folder.scalar("select count(*) from sqlite_master where name='ix_cust_phone_tel_rev'").toInt(), 1);
     EXPECT_EQ(folder.scalar("select cust_id from call_info where call_id=9").toInt(), 4);
 }

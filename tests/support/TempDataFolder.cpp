@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/TempDataFolder.h"
 
+#include "data/CustomerPhones.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
@@ -94,6 +96,13 @@ void TempDataFolder::exec(const QString& sql, const QVariantList& values) const
         q.addBindValue(v);
     if (!q.exec())
         ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+void TempDataFolder::addPhone(int custId, const QString& tel, const QVariant& type) const
+{
+    QString error;
+    if (!CustomerPhones::insert(db(), {custId, tel, type, {}, {}, {}}, &error))
+        ADD_FAILURE() << "cannot store number " << tel.toStdString() << ": " << error.toStdString();
 }
 
 void TempDataFolder::reopen()

@@ -22,6 +22,8 @@ public:
     QVariant scalar(const QString& sql, const QVariantList& values = {}) const;
     // Runs a statement; fails the current test on a database error.
     void exec(const QString& sql, const QVariantList& values = {}) const;
+    // Stores a number of a customer the way the program does (with its reversed copy).
+    void addPhone(int custId, const QString& tel, const QVariant& type = {}) const;
     // Closes and reopens the database (as a restart of the program would).
     void reopen();
 

@@ -23,8 +23,10 @@ protected:
             "insert into cust_info(cust_id,cust_name,sex,addr,addr2,company,company_addr,nationality,remark) "
             "values(1,'张三',0,'福州路1号','仓山区2号','三和公司','五一路','B3','爱吃辣'),"
             "(2,'李四',1,'鼓楼路8号','','','','',''),(3,'王五',null,'','','','','','')");
-        f.exec("insert into cust_phone(Tel,cust_id,type) values('059187654321',1,0),('87654321',2,0),"
-               "('13912345678',3,1),('88880000',9,0)");
+        f.addPhone(1, "059187654321", 0);
+        f.addPhone(2, "87654321", 0);
+        f.addPhone(3, "13912345678", 1);
+        f.addPhone(9, "88880000", 0);
         f.exec("insert into product(product_id,product_name) values(1,'宫保鸡丁'),(2,'米饭'),(3,'可乐')");
     }
 
@@ -84,7 +86,7 @@ TEST_F(CallerLookupTest, StoredNumberMustEndWithCallerNumberAndShortestWins)
 TEST_F(CallerLookupTest, LettersMatchInEitherCaseLikeTheOriginalPattern)
 {
     f.exec("insert into cust_info(cust_id,cust_name) values(4,'总机')");
-    f.exec("insert into cust_phone(Tel,cust_id) values('800Ext',4)");
+    f.addPhone(4, "800Ext");
     EXPECT_EQ(LookupCaller(f.db(), "0EXT").custId, 4);
     EXPECT_EQ(LookupCaller(f.db(), "ext").custId, 4);
     EXPECT_EQ(LookupCaller(f.db(), "xext").custId, NoId);
@@ -101,7 +103,7 @@ TEST_F(CallerLookupTest, DigitNumbersAreFoundThroughTheReversedNumberIndex)
     while (plan.next())
         steps << plan.value(3).toString();
     ASSERT_FALSE(steps.isEmpty());
-    // cust_phone is searched by the expression index, cust_info by its key: no scan of all numbers.
+    // cust_phone is searched by the reversed-number index, cust_info by its key: no scan of all numbers.
     EXPECT_TRUE(steps.first().contains("ix_cust_phone_tel_rev")) << steps.join(" | ").toStdString();
     for (const QString& s : steps)
         EXPECT_FALSE(s.startsWith("SCAN")) << s.toStdString();

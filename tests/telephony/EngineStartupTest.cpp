@@ -336,6 +336,18 @@ TEST(EngineStartup, ShutdownClosesTheBoxAndDropsOldCalendarEntries)
     EXPECT_EQ(f.count("select count(*) from date_info where ID in (3,4)"), 2);
 }
 
+TEST(EngineStartup, AFailedCalendarCleanUpIsReported)
+{
+    StartupFixture f;
+    Start s(f.context, f.clock, 1);
+    ASSERT_TRUE(s.startup.StartEngine(s.windows));
+    f.folder.exec("drop table date_info");
+    s.startup.ShutdownEngine();
+    ASSERT_EQ(s.messages.size(), 1);
+    EXPECT_TRUE(s.messages.first().startsWith("无法清理过期的日程记录")) << s.messages.first().toStdString();
+    EXPECT_FALSE(s.box->isOpen());
+}
+
 TEST(EngineStartup, RingingSimulatedLineShowsOnTheStatusBar)
 {
     StartupFixture f;

@@ -34,7 +34,8 @@ protected:
     {
         data.exec("insert into cust_info(cust_id,cust_name,addr) "
                   "values(1,'张三','福州路1号'),(2,'李四','鼓楼路8号')");
-        data.exec("insert into cust_phone(Tel,cust_id) values('059187654321',1),('87654321',2)");
+        data.addPhone(1, "059187654321");
+        data.addPhone(2, "87654321");
         data.exec("insert into product(product_id,product_name) values(1,'宫保鸡丁'),(2,'米饭')");
         data.exec("insert into orders(order_id,cust_id,sale_time,total_price,status) values"
                   "(1,2,'2026-01-02 12:00:00',300000,1),(2,2,'2026-01-04 12:00:00',145000,0)");
@@ -299,7 +300,7 @@ TEST(InCallWindowFactory, EachLineGetsItsOwnWindow)
 {
     TempDataFolder data;
     data.exec("insert into cust_info(cust_id,cust_name) values(2,'李四')");
-    data.exec("insert into cust_phone(Tel,cust_id) values('87654321',2)");
+    data.addPhone(2, "87654321");
     VirtualClock clock;
     SimVoiceBox box(clock, 2);
     box.initialize();

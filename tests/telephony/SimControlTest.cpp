@@ -4,6 +4,7 @@
 #include "telephony/SimVoiceBox.h"
 #include "telephony/VoiceBoxFactory.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -177,6 +178,10 @@ TEST(SimControlServer, QuorvelPhoneDrivesARunningBox)
         {dataDir + QStringList{"ring"}, 2, "needs a line number"}, // refused before connecting
         {dataDir + QStringList{"fly", "0"}, 2, "unknown command 'fly'"},
         {dataDir + QStringList{"caller", "0"}, 2, "needs NUMBER"},
+        // A line break would end the request and start another; a space splits the number.
+        {dataDir + QStringList{"call", "0", "1390006\nonhook 0"}, 2, "'1390006\\x0aonhook 0' contains a space or a control character"},
+        {dataDir + QStringList{"call", "0", "139 0006"}, 2, "contains a space"},
+        {dataDir + QStringList{"caller", "0", QString("1390006") + QChar(0x7)}, 2, "control character"},
         {{"--data-dir"}, 2, "usage: quorvel-phone"},
         {{"--data-dir", dir.filePath("elsewhere"), "ring", "0"}, 1, "not running"},
     };
@@ -187,6 +192,27 @@ TEST(SimControlServer, QuorvelPhoneDrivesARunningBox)
         EXPECT_TRUE(r.err.contains(c.message)) << r.err.toStdString();
     }
     EXPECT_TRUE(codes(box, 0).empty());
+}
+
+TEST(SimControlServer, ServesADataFolderWithALongChinesePath)
+{
+    QTemporaryDir dir;
+    // Forty Chinese characters are 120 bytes: more than a socket path may hold.
+    const QString folder = dir.filePath(QString("外卖订餐数据文件夹").repeated(5).left(40));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    VirtualClock clock;
+    SimVoiceBox box(clock);
+    box.initialize();
+    QString error;
+    ASSERT_TRUE(box.startControlServer(folder, &error)) << error.toStdString();
+    EXPECT_LE(QFile::encodeName(SimControlServer::socketPath(folder)).size(), 107);
+    // The same folder written another way reaches the same program.
+    for (const QString& spelling : {folder, folder + "/", folder + "/./"}) {
+        const ToolResult r = runTool({"--data-dir", spelling, "ring", "0"});
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    }
+    EXPECT_EQ(codes(box, 0), (std::vector<int>{VoiceEvent::Ring, VoiceEvent::Ring, VoiceEvent::Ring}));
+    EXPECT_NE(SimControlServer::socketPath(folder), SimControlServer::socketPath(dir.path()));
 }
 
 TEST(VoiceBoxFactory, BuildsTheChosenBox)
@@ -207,10 +233,11 @@ TEST(VoiceBoxFactory, BuildsTheChosenBox)
         {" NONE ", 2, dir.path(), false, ""},
         {"sim", 4, {}, true, ""},
         {"Sim", 2, dir.path(), true, ""},
-        {"modem", 2, dir.path(), false, "unknown voice box 'modem'"},
-        {"sim", 0, dir.path(), false, "1 to 64 lines"},
-        {"sim", 65, dir.path(), false, "1 to 64 lines"},
-        {"sim", 2, dir.filePath("missing/folder"), false, "cannot listen"},
+        {"modem", 2, dir.path(), false, "“modem”无法识别"},
+        {"sim", 0, dir.path(), false, "1 到 64 之间"},
+        {"sim", 65, dir.path(), false, "1 到 64 之间"},
+        // The socket does not live in the data folder: any folder path can be served.
+        {"sim", 2, dir.filePath("missing/folder"), true, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/AdminPasswordDialog.h"
 
+#include "app/UserAccounts.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "data/SeedData.h"
@@ -35,9 +36,8 @@ AdminPasswordDialog::AdminPasswordDialog(QSqlDatabase db, QWidget* parent)
 void AdminPasswordDialog::btOkClick()
 {
     const QString caption = QStringLiteral("系统提示：");
-    if (m_password->text().isEmpty()) {
-        Prompter::instance().message(this, caption, QStringLiteral("管理员密码不能为空！"),
-                                     QMessageBox::Warning);
+    if (const QString problem = UserAccounts::passwordProblem(m_password->text()); !problem.isEmpty()) {
+        Prompter::instance().message(this, caption, problem, QMessageBox::Warning);
         m_password->setFocus();
         return;
     }

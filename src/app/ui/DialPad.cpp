@@ -2,6 +2,7 @@
 #include "app/ui/DialPad.h"
 
 #include "app/ui/PhoneIcons.h"
+#include "common/ui/Prompter.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -75,8 +76,9 @@ DialPad::DialPad(QWidget* parent) : QFrame(parent)
 
 DialPad::~DialPad()
 {
-    if (!m_historyPath.isEmpty())
-        m_history.save(m_historyPath);
+    QString error;
+    if (!m_historyPath.isEmpty() && !m_history.save(m_historyPath, &error))
+        Prompter::instance().message(nullptr, QStringLiteral("警告"), error, QMessageBox::Warning);
 }
 
 void DialPad::loadHistory(const QString& path)

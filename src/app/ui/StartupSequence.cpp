@@ -55,14 +55,6 @@ TMainForm* StartupSequence::run()
     QSqlDatabase db = m_context.db();
     const DataFolder folder(values.ProgramFolder);
 
-    // A second copy would share the voice box, the modems and the database with the first.
-    m_instance = std::make_unique<SingleInstance>(values.ProgramFolder);
-    if (!m_instance->acquire()) {
-        Prompter::instance().message(nullptr, QStringLiteral("警告"), SingleInstance::alreadyRunningMessage(),
-                                     QMessageBox::Warning);
-        m_exitCode = 0;
-        return nullptr;
-    }
     m_mainForm = std::make_unique<TMainForm>(m_context);
     showSplash();
 
@@ -87,7 +79,10 @@ TMainForm* StartupSequence::run()
         }
     }
 
-    StartupSteps::writeVersionFile(folder.versionTxt(), values.FileVersion, nullptr);
+    // The online update compares this file with the published version; a stale one would offer
+    // the wrong update, so the user hears when it cannot be written.
+    if (!StartupSteps::writeVersionFile(folder.versionTxt(), values.FileVersion, &error))
+        Prompter::instance().message(nullptr, QStringLiteral("警告"), error, QMessageBox::Warning);
     m_mainForm->applyUserRights();
     values.NextSmsIndex = StartupSteps::nextSmsIndex(db).value_or(1);
     if (!folder.ensureConfigDir(&error))

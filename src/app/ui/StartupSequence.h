@@ -1,18 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "app/SingleInstance.h"
-
+#include <QString>
 #include <functional>
 #include <memory>
 
 struct AppContext;
 class TMainForm;
 
-// The program's start from the creation of the main window on: single instance, splash, login,
-// the start-up chores, the SMS start, then the workspace and the recording player, which other
-// parts build and main() hands in. Keep the object alive while the program runs: it holds the
-// data folder against a second copy.
+// The program's start from the creation of the main window on (ProgramStart has taken the data
+// folder and opened the database): splash, login, the start-up chores, the SMS start, then the
+// workspace and the recording player, which other parts build and main() hands in.
 class StartupSequence
 {
 public:
@@ -41,7 +39,6 @@ private:
     void showSplash();
 
     AppContext& m_context;
-    std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<TMainForm> m_mainForm;
     Step m_startSms;
     Step m_createWorkspace;

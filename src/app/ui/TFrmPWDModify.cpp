@@ -46,6 +46,7 @@ void TFrmPWDModify::btOkClick()
         m_old->setFocus();
         return;
     case Result::ConfirmationMismatch:
+    case Result::NewPasswordRefused:
         Prompter::instance().message(this, caption, change.message, QMessageBox::Critical);
         m_new->clear();
         m_confirm->clear();

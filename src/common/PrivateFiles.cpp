@@ -1,0 +1,80 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/PrivateFiles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+bool fail(QString* error, const QString& message)
+{
+    if (error)
+        *error = message;
+    return false;
+}
+
+QString shown(const QString& path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString permissionError(const QString& path)
+{
+    return QStringLiteral("无法设置文件权限（仅限本用户读写）：%1").arg(shown(path));
+}
+
+} // namespace
+
+bool PrivateFiles::makeFolder(const QString& path, QString* error)
+{
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    // The missing folders from the outermost in, so each is made by mkdir with its mode.
+    QStringList missing;
+    for (QString p = clean; !p.isEmpty() && !QFileInfo(p).exists(); p = QFileInfo(p).path()) {
+        missing.prepend(p);
+        if (p == QFileInfo(p).path())
+            break;
+    }
+    for (const QString& folder : missing) {
+        if (::mkdir(QFile::encodeName(folder).constData(), 0700) != 0 && errno != EEXIST)
+            return fail(error, QStringLiteral("无法创建目录：%1\n%2").arg(shown(folder),
+                                                                    QString::fromLocal8Bit(std::strerror(errno))));
+        // mkdir takes the umask off the mode; a umask such as 0200 would leave a folder we cannot use.
+        if (::chmod(QFile::encodeName(folder).constData(), 0700) != 0)
+            return fail(error, QStringLiteral("无法设置目录权限（仅限本用户）：%1").arg(shown(folder)));
+    }
+    if (!QFileInfo(clean).isDir())
+        return fail(error, QStringLiteral("无法创建目录：%1").arg(shown(clean)));
+    return true;
+}
+
+bool PrivateFiles::openForWriting(QFile& file, QIODevice::OpenMode mode, QString* error)
+{
+    if (!file.open(mode | QIODevice::WriteOnly, FileMode))
+        return fail(error, QStringLiteral("无法写入文件：%1\n%2").arg(shown(file.fileName()), file.errorString()));
+    if (!restrict(file, error)) {
+        file.close();
+        return false;
+    }
+    return true;
+}
+
+bool PrivateFiles::restrict(QFileDevice& file, QString* error)
+{
+    // Owner, group and other bits only: the "user" bits repeat the owner's for the file's owner.
+    const auto modeBits = QFileDevice::Permissions::fromInt(0x7077);
+    if ((file.permissions() & modeBits) == FileMode || file.setPermissions(FileMode))
+        return true;
+    return fail(error, permissionError(file.fileName()));
+}
+
+bool PrivateFiles::restrictPath(const QString& path, QString* error)
+{
+    if (QFile::setPermissions(path, FileMode))
+        return true;
+    return fail(error, permissionError(path));
+}

@@ -1,0 +1,32 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QFileDevice>
+#include <QString>
+
+class QFile;
+
+// Callers' voices, numbers and the shop's customers are personal data: every folder the program
+// creates is 0700 and every file it writes 0600, whatever the umask. Each function here says in
+// Chinese what failed, so that a permission that could not be set is reported, never ignored.
+namespace PrivateFiles {
+
+inline constexpr QFileDevice::Permissions FileMode = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+inline constexpr QFileDevice::Permissions FolderMode =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+
+// Creates `path` and its missing parents, each new folder 0700 from its creation; folders that
+// exist are left as they are. False with the reason in *error.
+bool makeFolder(const QString& path, QString* error);
+
+// Opens `file` (a QFile or a QSaveFile's target through restrict below) for writing; a file it
+// creates is 0600 from its creation, an existing one is set to 0600. False with the reason.
+bool openForWriting(QFile& file, QIODevice::OpenMode mode, QString* error);
+
+// Sets 0600 on an open file (QFile, QSaveFile before commit). False with the reason.
+bool restrict(QFileDevice& file, QString* error);
+
+// Sets 0600 on the file at `path`. False with the reason.
+bool restrictPath(const QString& path, QString* error);
+
+} // namespace PrivateFiles
