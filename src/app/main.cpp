@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "core/AppContext.h"
 #include "app/DataFolder.h"
+#include "app/QtTranslations.h"
 #include "core/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
 #include "app/ui/TelephonyWiring.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    installQtChinese();
 
     QCommandLineParser parser;
     parser.addHelpOption();
