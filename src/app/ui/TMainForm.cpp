@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "app/DataFolder.h"
 #include "app/DialNumber.h"
+#include "app/ui/ManualLauncher.h"
 #include "app/LookupLists.h"
 #include "core/ProgramValues.h"
 #include "app/ui/PhoneIcons.h"
@@ -477,9 +478,7 @@ void TMainForm::runBuiltIn(MainAction action)
         }
         return;
     case MainAction::Manual:
-        if (values)
-            QDesktopServices::openUrl(
-                QUrl::fromLocalFile(values->ProgramFolder + QStringLiteral("crmhelp.mht")));
+        ManualLauncher::open(this);
         return;
     case MainAction::CompanyWeb:
         if (values && !values->CompanyWeb.trimmed().isEmpty())
