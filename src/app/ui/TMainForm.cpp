@@ -30,6 +30,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolBox>
@@ -64,7 +65,8 @@ TMainForm::TMainForm(AppContext& context, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(m_context.values ? m_context.values->ProductName : QStringLiteral("Quorvel"));
-    resize(1200, 800);
+    // No larger than the screen: on a 1366 x 768 counter screen the status bar stays in sight.
+    resize(screen() ? QSize(1200, 800).boundedTo(screen()->availableGeometry().size()) : QSize(1200, 800));
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);

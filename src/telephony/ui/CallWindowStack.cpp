@@ -35,6 +35,11 @@ void CallWindowStack::raiseWindow(TfrmInCall* window)
 
 void CallWindowStack::bringToFront(TfrmInCall* window)
 {
+    // The other call windows are raised again in their order first: bringing the main window
+    // forward for a call must not bury them where no window manager keeps them above it.
+    for (TfrmInCall* w : visibleOrder())
+        if (w != window)
+            raiseWindow(w);
     raiseWindow(window);
     keepRingingOnTop();
 }

@@ -171,8 +171,9 @@ void TfrmInCall::buildUi()
     m_veFav = new QPlainTextEdit(vxCust);
     m_veFav->setReadOnly(true);
     // The summary has three lines: orders and total, favourite dish, last order.
+    m_veFav->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_veFav->setFixedHeight(m_veFav->fontMetrics().lineSpacing() * 3 +
-                            int(m_veFav->document()->documentMargin() * 2) + m_veFav->frameWidth() * 2);
+                            int(m_veFav->document()->documentMargin() * 2) + m_veFav->frameWidth() * 2 + 4);
     addRow("veFav", QStringLiteral("消费统计"), m_veFav, 5, Left, FullWidth);
     m_veRemark = lineEdit();
     addRow("veRemark", QStringLiteral("备注"), m_veRemark, 6, Left, FullWidth);
