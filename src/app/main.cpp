@@ -4,6 +4,7 @@
 #include "app/QtTranslations.h"
 #include "core/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
+#include "app/ui/CustomersWiring.h"
 #include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
@@ -64,7 +65,10 @@ int main(int argc, char** argv)
     StartupSequence startup(context);
     // Declared after the start-up so the lines shut down before the main window goes.
     std::unique_ptr<TelephonyWorkspace> telephony;
-    startup.setCreateWorkspace([&](TMainForm& mainForm) { telephony = startTelephony(context, mainForm); });
+    startup.setCreateWorkspace([&](TMainForm& mainForm) {
+        telephony = startTelephony(context, mainForm);
+        wireCustomers(context, mainForm, telephony.get());
+    });
     if (!startup.run())
         return startup.exitCode();
     return app.exec();
