@@ -5,7 +5,11 @@
 
 class LineEngine;
 
+// The line a number is dialled on: `currentLine` when it is idle, otherwise the first idle line;
+// -1 when every line is busy. A line waiting after a call (state 11) counts as idle.
+int lineToDialOn(const LineEngine& engine, int currentLine);
+
 // The one dialling operation behind the dial pad and every screen's dial button: dials `number`
-// on the line `currentLine` when any line is free. Returns what the user must be told; empty
-// when dialling started. `engine` may be null before the lines exist.
+// on lineToDialOn(). Returns what the user must be told; empty when dialling started. `engine`
+// may be null before the lines exist.
 QString DialNumber(LineEngine* engine, int currentLine, const QString& number);

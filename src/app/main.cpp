@@ -2,6 +2,7 @@
 #include "core/AppContext.h"
 #include "app/DataFolder.h"
 #include "app/ProgramStart.h"
+#include "app/QtTranslations.h"
 #include "core/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
 #include "app/ui/CustomersWiring.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Quorvel"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    installQtChinese();
 
     QCommandLineParser parser;
     parser.addHelpOption();

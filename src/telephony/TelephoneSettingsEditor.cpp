@@ -6,6 +6,7 @@
 #include "telephony/VoiceBox.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <algorithm>
 
@@ -56,8 +57,22 @@ void TelephoneSettingsEditor::showLine(int index)
     lineRows = LineSettings::fromRecord(m_engine.line(index));
 }
 
+TelephoneSettingsEditor::Refusal TelephoneSettingsEditor::refusal() const
+{
+    static const QRegularExpression areaCode(QStringLiteral("^0[0-9]{2,3}$"));
+    const QString head = otherRows.localhead.trimmed();
+    if (!head.isEmpty() && !areaCode.match(head).hasMatch())
+        return {Refusal::LocalHead, QStringLiteral("本地区号必须是以0开头的3位或4位数字，例如0591")};
+    if (otherRows.freespace > MaxFreeSpaceMb)
+        return {Refusal::FreeSpace,
+                QStringLiteral("磁盘剩余空间报警伐值(MB)不能大于") + QString::number(MaxFreeSpaceMb)};
+    return {};
+}
+
 QString TelephoneSettingsEditor::confirm()
 {
+    if (const Refusal refused = refusal(); refused.field != Refusal::None)
+        return refused.message;
     QStringList problems;
 
     // 1 and 2: the lines.

@@ -42,7 +42,23 @@ public:
     // is cancelled), then fills lineRows from line `index`.
     void showLine(int index);
 
-    // Confirmation ("确定"): the shown line's rows go to the engine; every line's settings are
+    // Why the rows cannot be stored, naming the field; empty when they can. The local area code
+    // is empty (stored as the default) or 3 or 4 digits starting with 0; the free-space alarm
+    // threshold is at most MaxFreeSpaceMb (below 1 it is stored as the minimum).
+    struct Refusal
+    {
+        enum Field
+        {
+            None,
+            LocalHead,
+            FreeSpace,
+        } field = None;
+        QString message;
+    };
+    Refusal refusal() const;
+    static constexpr int MaxFreeSpaceMb = 100000;
+
+    // Confirmation ("确定"): nothing is stored while refusal() has a reason, which is returned. the shown line's rows go to the engine; every line's settings are
     // stored; each changed program-wide value is kept, written to conf.ini and, for the
     // sensitivities, sent to every line; first = 0 is written; then the data folder is checked
     // and taken into use. Returns the message to show, empty when all went well. A data folder

@@ -6,39 +6,61 @@
 
 namespace {
 
-TEST(DialNumber, Refusals)
+TEST(DialNumber, RefusesWithoutLinesAndShortNumbers)
 {
     EXPECT_EQ(DialNumber(nullptr, 0, "88880001"), "没有空闲的线路, 无法外拨");
 
     LineEngineRig rig;
     EXPECT_EQ(DialNumber(rig.engine.get(), 0, " 12 "), "无效号码");
-
-    // Only the current line dials: when it is busy but another line is free, it says so.
-    rig.engine->line(0).LineState = 3;
-    EXPECT_EQ(DialNumber(rig.engine.get(), 0, "88880001"), "线路[1]正忙");
-    rig.engine->line(1).LineState = 5;
-    EXPECT_EQ(DialNumber(rig.engine.get(), 0, "88880001"), "没有空闲线路");
-
-    rig.engine->line(0).LineState = 0;
-    EXPECT_EQ(DialNumber(rig.engine.get(), 0, "88880001"), "请先拿起话筒");
     EXPECT_EQ(rig.engine->line(0).LineState, 0);
 }
 
-TEST(DialNumber, DialsOnTheCurrentLineWithThePrefix)
+// Lines 0 and 1 in the given states (a headset on every line whose `headset` flag is set); the
+// number is dialled from `currentLine`.
+struct DialCase
 {
-    LineEngineRig rig("9");
-    rig.box.setHeadset(1, true);
-    rig.engine->line(0).LineState = 3;
-    EXPECT_EQ(DialNumber(rig.engine.get(), 1, "88880001"), "");
-    EXPECT_EQ(rig.engine->line(1).LineState, 12);
-    EXPECT_TRUE(rig.box.callLog(1).contains("startDial 988880001 mode=0"));
+    const char* name;
+    int state0, state1;
+    bool headset0, headset1;
+    int currentLine;
+    const char* message; // what the user is told; empty when dialling started
+    int dialledLine;     // -1: no line dials
+};
 
-    // A line waiting after a call (state 11) counts as free too.
-    LineEngineRig after;
-    after.engine->line(0).LineState = 11;
-    after.engine->line(1).LineState = 3;
-    EXPECT_EQ(DialNumber(after.engine.get(), 0, "88880002"), "");
-    EXPECT_EQ(after.engine->line(0).LineState, 12);
+class DialNumberCases : public testing::TestWithParam<DialCase>
+{
+};
+
+TEST_P(DialNumberCases, DialsOnTheCurrentLineOrTheFirstIdleOne)
+{
+    const DialCase& c = GetParam();
+    LineEngineRig rig("9");
+    rig.engine->line(0).LineState = c.state0;
+    rig.engine->line(1).LineState = c.state1;
+    rig.box.setHeadset(0, c.headset0);
+    rig.box.setHeadset(1, c.headset1);
+
+    EXPECT_EQ(DialNumber(rig.engine.get(), c.currentLine, "88880001"), QString::fromUtf8(c.message));
+    for (int line = 0; line < 2; ++line) {
+        const bool dialled = rig.box.callLog(line).contains("startDial 988880001 mode=0");
+        EXPECT_EQ(dialled, line == c.dialledLine) << "line " << line;
+        if (line == c.dialledLine) {
+            EXPECT_EQ(rig.engine->line(line).LineState, 12);
+        }
+    }
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, DialNumberCases,
+    testing::Values(
+        DialCase{"CurrentIdle", 0, 0, true, true, 1, "", 1},
+        DialCase{"CurrentBusyOtherIdle", 3, 0, false, true, 0, "", 1},
+        DialCase{"CurrentBusyOtherWaitingAfterACall", 5, 11, false, false, 0, "", 1},
+        DialCase{"CurrentWaitingAfterACall", 11, 0, false, true, 0, "", 0},
+        DialCase{"NoCurrentLineYet", 3, 0, false, true, -1, "", 1},
+        DialCase{"CurrentBeyondTheLines", 0, 0, true, true, 7, "", 0},
+        DialCase{"AllBusy", 3, 5, true, true, 0, "没有空闲线路", -1},
+        DialCase{"CurrentIdleWithoutHandset", 0, 0, false, true, 0, "请先拿起话筒", -1}),
+    [](const testing::TestParamInfo<DialCase>& info) { return std::string(info.param.name); });
 
 } // namespace

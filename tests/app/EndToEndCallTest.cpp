@@ -66,7 +66,7 @@ TEST(EndToEnd, IncomingCallPopsUpTheCustomerAndIsLoggedWithItsRecording)
     box->startCall(0, "13905912345");
     clock.advance(400);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), "来电号码13905912345...");
+    EXPECT_EQ(window->windowTitle(), "来电号码13905912345... 线路1");
     EXPECT_EQ(window->customerName(), "王建国");
     EXPECT_TRUE(main->statusText(0).startsWith("线路1-")) << main->statusText(0).toStdString();
 

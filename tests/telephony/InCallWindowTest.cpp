@@ -15,6 +15,8 @@
 #include "telephony/ui/TfrmInCall.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -94,7 +96,7 @@ TEST_F(InCallWindowTest, IncomingCallShowsTheCallerAndRejectingLogsTheCustomer)
     ASSERT_TRUE(box.startCall(0, "87654321"));
     run(400); // the ring, then the caller number
     ASSERT_TRUE(window->isVisible());
-    EXPECT_EQ(window->windowTitle(), "来电号码87654321...");
+    EXPECT_EQ(window->windowTitle(), "来电号码87654321... 线路1");
     EXPECT_EQ(row("veNbr"), "87654321");
     EXPECT_EQ(row("veCustName"), "李四");
     EXPECT_EQ(row("veAddr2"), "鼓楼路8号");
@@ -335,4 +337,45 @@ TEST(InCallWindowFactory, EachLineGetsItsOwnWindow)
     factory.destroyLineWindows();
     EXPECT_EQ(factory.window(0), nullptr);
     EXPECT_TRUE(mainWindow.findChildren<TfrmInCall*>().isEmpty());
+}
+
+TEST_F(InCallWindowTest, FiveLastOrderLinesAndTheCallColumnsFitTheWindow)
+{
+    data.exec("insert into product(product_id,product_name) values(3,'鱼香肉丝'),(4,'酸辣土豆丝'),(5,'冬瓜排骨汤')");
+    data.exec("insert into orders(order_id,cust_id,sale_time,total_price,status) values"
+              "(3,2,'2026-01-06 12:00:00',500000,0)");
+    data.exec("insert into Order_detail(order_id,product_id,product_name,price,amount,total,special_desc) values"
+              "(3,1,'宫保鸡丁',125000,1,125000,'少辣'),(3,2,'米饭',20000,3,60000,''),"
+              "(3,3,'鱼香肉丝',150000,1,150000,'不要葱'),(3,4,'酸辣土豆丝',80000,1,80000,''),"
+              "(3,5,'冬瓜排骨汤',85000,1,85000,'')");
+    data.exec("insert into call_info(call_id,start_time,call_tel,cust_name,cust_id,call_type,status,remark) values"
+              "(1,'2026-01-06 11:58:00','87654321','李四',2,0,1,"
+              "'客户说下次要提前半小时送到，楼下门禁密码是1234，送到后请打电话，不要按门铃，孩子在睡觉')");
+    ASSERT_TRUE(box.startCall(0, "87654321"));
+    run(400);
+    ASSERT_TRUE(window->isVisible());
+
+    auto* lastOrder = child<QTableView>("grdLastOrder");
+    ASSERT_EQ(lastOrder->model()->rowCount(), 5);
+    for (int row = 0; row < 5; ++row)
+        EXPECT_LE(lastOrder->rowViewportPosition(row) + lastOrder->rowHeight(row), lastOrder->viewport()->height())
+            << "order line " << row + 1 << " is cut off";
+
+    child<QTabWidget>("pcMain")->setCurrentIndex(3);
+    auto* calls = child<QTableView>("grdCalls");
+    ASSERT_EQ(calls->model()->rowCount(), 1);
+    int width = 0;
+    for (int column = 0; column < calls->model()->columnCount(); ++column) {
+        if (calls->isColumnHidden(column))
+            continue;
+        width += calls->columnWidth(column);
+        // Every column but the remark shows its texts whole; the remark takes what is left.
+        if (column != 4) {
+            const int needed = std::max(calls->sizeHintForIndex(calls->model()->index(0, column)).width(),
+                                        calls->horizontalHeader()->sectionSizeHint(column));
+            EXPECT_GE(calls->columnWidth(column), needed) << "column " << column;
+        }
+    }
+    EXPECT_LE(width, calls->viewport()->width()) << "the calls page scrolls sideways";
+    EXPECT_EQ(calls->horizontalScrollBar()->maximum(), 0);
 }

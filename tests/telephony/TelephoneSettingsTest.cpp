@@ -9,8 +9,16 @@
 #include "telephony/SimVoiceBox.h"
 #include "telephony/TelephoneSettingsEditor.h"
 #include "telephony/VoiceServices.h"
+#include "telephony/ui/TfrmSysConf.h"
+#include "common/ui/FileChooser.h"
+#include "common/ui/Prompter.h"
+#include "core/AppContext.h"
 
+#include <QCheckBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -237,4 +245,93 @@ TEST(TelephoneSettings, ExistingDataFolderIsTakenIntoUse)
     EXPECT_EQ(f.engine.settings().RecordFolder, folder + "wavefile/");
     for (const char* sub : {"backup", "wavefile", "docs"})
         EXPECT_TRUE(QDir(folder + sub).exists()) << sub;
+}
+
+TEST(TelephoneSettings, JunkIsRefusedNamingTheFieldAndNothingIsStored)
+{
+    const QString areaCodeRule = "本地区号必须是以0开头的3位或4位数字，例如0591";
+    const QString thresholdRule = "磁盘剩余空间报警伐值(MB)不能大于100000";
+    const struct
+    {
+        const char* localhead;
+        int freespace;
+        QString refusal; // empty: stored
+    } cases[] = {
+        {"ab'c", 50, areaCodeRule},
+        {"591", 50, areaCodeRule},    // no leading 0
+        {"05", 50, areaCodeRule},     // too short
+        {"05911", 50, areaCodeRule},  // too long
+        {"0 591", 50, areaCodeRule},  // a space inside
+        {"０５９１", 50, areaCodeRule}, // full-width digits
+        {"0591", 100001, thresholdRule},
+        {"0591", 99999999, thresholdRule},
+        {" 0755 ", 100000, ""},
+        {"010", 50, ""},
+        {"", 0, ""}, // stored as the default area code and the minimum threshold
+    };
+    for (const auto& c : cases) {
+        SettingsFixture f;
+        auto editor = f.editor();
+        editor.otherRows.localhead = QString::fromUtf8(c.localhead);
+        editor.otherRows.freespace = c.freespace;
+        editor.lineRows.SpeechMode = 2;
+        EXPECT_EQ(editor.refusal().message, c.refusal) << c.localhead << " " << c.freespace;
+        EXPECT_EQ(editor.confirm(), c.refusal) << c.localhead << " " << c.freespace;
+        if (c.refusal.isEmpty()) {
+            EXPECT_EQ(f.key("first"), std::optional<QString>("0"));
+            EXPECT_EQ(f.stored(3, 12), "2");
+            continue;
+        }
+        EXPECT_EQ(f.key("localhead"), std::nullopt) << c.localhead;
+        EXPECT_EQ(f.key("freespace"), std::nullopt) << c.localhead;
+        EXPECT_EQ(f.key("first"), std::nullopt) << c.localhead;
+        EXPECT_EQ(f.stored(3, 12), "0") << c.localhead;
+        EXPECT_EQ(f.settings.localhead, "0591");
+    }
+}
+
+TEST(TelephoneSettings, DialogKeepsARefusedValueOpenAndChoosesTheRingFile)
+{
+    SettingsFixture f;
+    ScopedScriptedPrompter prompter;
+    ScopedScriptedChooser chooser;
+    AppContext context{&f.folder.database(), nullptr, &f.conf, &f.clock, nullptr};
+    TfrmSysConf dialog(context, f.engine, f.settings);
+    auto* ringFlag = dialog.findChild<QCheckBox*>("cbRingFlag");
+    auto* ringFile = dialog.findChild<QLineEdit*>("edRingFileName");
+    auto* ringButton = dialog.findChild<QPushButton*>("btRingFile");
+    ASSERT_TRUE(ringFlag && ringFile && ringButton);
+
+    // Without the ring sound there is no file to choose.
+    ringFlag->setChecked(false);
+    ringButton->click();
+    EXPECT_TRUE(chooser.asked.isEmpty());
+
+    ringFlag->setChecked(true);
+    ringFile->setText(" /sounds/old.wav ");
+    chooser.answers << "/sounds/ring.wav";
+    ringButton->click();
+    ASSERT_EQ(chooser.asked.size(), 1);
+    EXPECT_EQ(chooser.asked[0].filter, "声音文件(*.wav)");
+    EXPECT_EQ(chooser.asked[0].start, "/sounds/old.wav");
+    EXPECT_EQ(ringFile->text(), "/sounds/ring.wav");
+    ringButton->click(); // cancelled: the file stays
+    EXPECT_EQ(ringFile->text(), "/sounds/ring.wav");
+
+    // A junk area code keeps the dialog open on the other page and stores nothing.
+    auto* localHead = dialog.findChild<QLineEdit*>("edLocalHead");
+    localHead->setText("ab'c");
+    dialog.findChild<QPushButton*>("btOk")->click();
+    EXPECT_EQ(prompter.shown, QStringList{"本地区号必须是以0开头的3位或4位数字，例如0591"});
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.findChild<QTabWidget*>("pages")->currentIndex(), TfrmSysConf::OtherPage);
+    EXPECT_EQ(f.key("first"), std::nullopt);
+    EXPECT_EQ(f.stored(3, 10), "");
+
+    localHead->setText("0592");
+    dialog.findChild<QPushButton*>("btOk")->click();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(prompter.shown.size(), 1);
+    EXPECT_EQ(f.key("localhead"), std::optional<QString>("0592"));
+    EXPECT_EQ(f.stored(3, 10), "/sounds/ring.wav");
 }

@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "app/DataFolder.h"
 #include "app/DialNumber.h"
+#include "app/ui/ManualLauncher.h"
 #include "app/LookupLists.h"
 #include "core/ProgramValues.h"
 #include "app/ui/ActionTable.h"
@@ -26,6 +27,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolBox>
 #include <QToolButton>
@@ -36,7 +39,8 @@ TMainForm::TMainForm(AppContext& context, QWidget* parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(m_context.values ? m_context.values->ProductName : QStringLiteral("Quorvel"));
-    resize(1200, 800);
+    // No larger than the screen: on a 1366 x 768 counter screen the status bar stays in sight.
+    resize(screen() ? QSize(1200, 800).boundedTo(screen()->availableGeometry().size()) : QSize(1200, 800));
 
     auto* central = new QWidget(this);
     auto* layout = new QVBoxLayout(central);
@@ -354,9 +358,7 @@ void TMainForm::setBuiltInHandlers()
         TfrmAbout dialog(*values, this);
         dialog.exec();
     });
-    setHandler(MainAction::Manual, [values] {
-        QDesktopServices::openUrl(QUrl::fromLocalFile(values->ProgramFolder + QStringLiteral("crmhelp.mht")));
-    });
+    setHandler(MainAction::Manual, [this] { ManualLauncher::open(this); });
     setHandler(MainAction::CompanyWeb, [values] {
         if (!values->CompanyWeb.trimmed().isEmpty())
             QDesktopServices::openUrl(QUrl::fromUserInput(values->CompanyWeb.trimmed()));

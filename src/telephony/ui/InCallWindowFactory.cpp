@@ -2,11 +2,13 @@
 #include "telephony/ui/InCallWindowFactory.h"
 
 #include "customers/NumberLocation.h"
+#include "telephony/ui/CallWindowStack.h"
 #include "telephony/ui/TfrmInCall.h"
 
 InCallWindowFactory::InCallWindowFactory(const AppContext& context, QWidget* mainWindow,
                                          OrderWindowPool::Factory orderWindows)
-    : m_context(context), m_mainWindow(mainWindow), m_orderWindows(std::move(orderWindows))
+    : m_context(context), m_mainWindow(mainWindow), m_orderWindows(std::move(orderWindows)),
+      m_stack(std::make_unique<CallWindowStack>())
 {
 }
 
@@ -23,6 +25,8 @@ LineView* InCallWindowFactory::createLineWindow(LineEngine& engine, int line)
     window->setObjectName(QStringLiteral("frmInCall%1").arg(line));
     // The engine adds the line's record right after this; the window only looks it up later.
     window->attach(&engine, line);
+    window->setStack(m_stack.get());
+    m_stack->add(window);
     if (line >= int(m_windows.size()))
         m_windows.resize(size_t(line) + 1);
     m_windows[size_t(line)] = window;
@@ -34,6 +38,7 @@ void InCallWindowFactory::destroyLineWindows()
     for (QPointer<TfrmInCall>& w : m_windows)
         delete w.data(); // the main window may already have freed it with its children
     m_windows.clear();
+    m_stack = std::make_unique<CallWindowStack>();
 }
 
 TfrmInCall* InCallWindowFactory::window(int line) const

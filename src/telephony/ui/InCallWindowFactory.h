@@ -6,9 +6,11 @@
 #include "telephony/LineBar.h"
 
 #include <QPointer>
+#include <memory>
 #include <vector>
 
 class AreaCodeCache;
+class CallWindowStack;
 class QWidget;
 class TfrmInCall;
 
@@ -32,6 +34,8 @@ public:
 
     // The window of line `line`; null when there is none (or it was destroyed).
     TfrmInCall* window(int line) const;
+    // How the windows are placed and piled.
+    const CallWindowStack& stack() const { return *m_stack; }
 
 private:
     AppContext m_context;
@@ -39,4 +43,5 @@ private:
     QWidget* m_mainWindow;
     OrderWindowPool::Factory m_orderWindows;
     std::vector<QPointer<TfrmInCall>> m_windows; // by line
+    std::unique_ptr<CallWindowStack> m_stack;
 };

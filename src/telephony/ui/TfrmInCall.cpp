@@ -9,14 +9,17 @@
 #include "telephony/InCallModels.h"
 #include "telephony/LineEngine.h"
 #include "telephony/ui/CallWindowHooks.h"
+#include "telephony/ui/CallWindowStack.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
@@ -28,6 +31,16 @@ namespace {
 
 const QString kDefaultCaption = QStringLiteral("电话呼入");
 const QString kDetailCaption = QStringLiteral("查看通话详细信息");
+
+// How many lines of the last order the customer page shows without scrolling.
+constexpr int LastOrderRowsShown = 5;
+
+// The height of `grid` showing its header and `rows` rows.
+int gridHeightForRows(const QTableView* grid, int rows)
+{
+    return grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->defaultSectionSize() * rows +
+           grid->frameWidth() * 2;
+}
 
 // The call window's buttons are never auto-default: Enter presses none of them.
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = {})
@@ -67,7 +80,7 @@ TfrmInCall::TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes
     m_ownRecord.CustId = call.custId;
     m_ownRecord.CallId = call.callId;
     buildUi();
-    setWindowTitle(kDetailCaption);
+    setCaption(kDetailCaption);
     // A logged call has nothing to answer or record; its orders and statistics are elsewhere.
     for (QPushButton* b : {m_answer, m_hangUp, m_reject, m_noRecord})
         b->hide();
@@ -91,6 +104,7 @@ TfrmInCall::Settled TfrmInCall::showLoggedCall(const AppContext& context, const 
 
 void TfrmInCall::buildUi()
 {
+    m_caption = kDefaultCaption;
     setWindowTitle(kDefaultCaption);
     // A dialog frame without system buttons that stays above the program the operator works in.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
@@ -109,18 +123,20 @@ void TfrmInCall::buildUi()
     vxCust->setObjectName(QStringLiteral("vxCust"));
     vxCust->setFrameShape(QFrame::StyledPanel);
     auto* rows = new QGridLayout(vxCust);
+    // Two columns of short rows and full-width rows for addresses, summary and remark, so that
+    // the last order below keeps room for five lines.
     rows->setColumnStretch(1, 1);
-    int row = 0;
-    auto addRow = [&](const char* name, const QString& caption, QWidget* editor) {
+    rows->setColumnStretch(3, 1);
+    auto addRow = [&](const char* name, const QString& caption, QWidget* editor, int row, int column,
+                      int span = 1) {
         editor->setObjectName(QLatin1String(name));
         auto* label = new QLabel(caption, vxCust);
         label->setObjectName(QLatin1String(name) + QStringLiteral("Caption"));
         label->setBuddy(editor);
         // Captions sit level with one-line values and at the top of the multi-line summary.
         const bool multiLine = qobject_cast<QPlainTextEdit*>(editor) != nullptr;
-        rows->addWidget(label, row, 0, Qt::AlignLeft | (multiLine ? Qt::AlignTop : Qt::AlignVCenter));
-        rows->addWidget(editor, row, 1);
-        ++row;
+        rows->addWidget(label, row, column, Qt::AlignLeft | (multiLine ? Qt::AlignTop : Qt::AlignVCenter));
+        rows->addWidget(editor, row, column + 1, 1, span);
         return label;
     };
     auto lineEdit = [&] {
@@ -128,34 +144,40 @@ void TfrmInCall::buildUi()
         e->setReadOnly(true);
         return e;
     };
+    constexpr int Left = 0;
+    constexpr int Right = 2;
+    constexpr int FullWidth = 3;
     m_veNbr = lineEdit();
-    addRow("veNbr", QStringLiteral("电话号码"), m_veNbr);
+    addRow("veNbr", QStringLiteral("电话号码"), m_veNbr, 0, Left);
     m_veCustName = lineEdit();
-    addRow("veCustName", QStringLiteral("客户名称"), m_veCustName);
+    addRow("veCustName", QStringLiteral("客户名称"), m_veCustName, 0, Right);
     m_veSex = new QComboBox(vxCust);
     m_veSex->addItems({QStringLiteral("－未知"), QStringLiteral("－先生"), QStringLiteral("－女士")});
     m_veSex->setEnabled(false);
-    QLabel* sexCaption = addRow("veSex", QStringLiteral("称谓"), m_veSex);
+    QLabel* sexCaption = addRow("veSex", QStringLiteral("称谓"), m_veSex, 1, Left);
     sexCaption->hide();
     m_veSex->hide();
-    m_veAddr2 = lineEdit();
-    addRow("veAddr2", QStringLiteral("送餐地址"), m_veAddr2);
-    m_veAddr3 = lineEdit();
-    addRow("veAddr3", QStringLiteral("送餐地址2"), m_veAddr3);
-    m_veAddr1 = lineEdit();
-    addRow("veAddr1", QStringLiteral("附近街道"), m_veAddr1);
-    m_veMap = lineEdit();
-    addRow("veMap", QStringLiteral("地图方位"), m_veMap);
     m_veGuishu = lineEdit();
-    QLabel* locationCaption = addRow("veGuishu", QStringLiteral("号码归属地"), m_veGuishu);
+    QLabel* locationCaption = addRow("veGuishu", QStringLiteral("号码归属地"), m_veGuishu, 1, Right);
     locationCaption->hide();
     m_veGuishu->hide();
+    m_veAddr2 = lineEdit();
+    addRow("veAddr2", QStringLiteral("送餐地址"), m_veAddr2, 2, Left, FullWidth);
+    m_veAddr3 = lineEdit();
+    addRow("veAddr3", QStringLiteral("送餐地址2"), m_veAddr3, 3, Left, FullWidth);
+    m_veAddr1 = lineEdit();
+    addRow("veAddr1", QStringLiteral("附近街道"), m_veAddr1, 4, Left);
+    m_veMap = lineEdit();
+    addRow("veMap", QStringLiteral("地图方位"), m_veMap, 4, Right);
     m_veFav = new QPlainTextEdit(vxCust);
     m_veFav->setReadOnly(true);
-    m_veFav->setFixedHeight(m_veFav->fontMetrics().lineSpacing() * 4);
-    addRow("veFav", QStringLiteral("消费统计"), m_veFav);
+    // The summary has three lines: orders and total, favourite dish, last order.
+    m_veFav->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_veFav->setFixedHeight(m_veFav->fontMetrics().lineSpacing() * 3 +
+                            int(m_veFav->document()->documentMargin() * 2) + m_veFav->frameWidth() * 2 + 4);
+    addRow("veFav", QStringLiteral("消费统计"), m_veFav, 5, Left, FullWidth);
     m_veRemark = lineEdit();
-    addRow("veRemark", QStringLiteral("备注"), m_veRemark);
+    addRow("veRemark", QStringLiteral("备注"), m_veRemark, 6, Left, FullWidth);
     customerLayout->addWidget(vxCust);
     QPushButton* findCustomer = makeButton(customerPage, "btFindCust", QStringLiteral("查找已有客户"));
     customerLayout->addWidget(findCustomer, 0, Qt::AlignLeft);
@@ -165,13 +187,15 @@ void TfrmInCall::buildUi()
     });
 
     auto* lastOrderBox = new QGroupBox(QStringLiteral("最近一次订单"), customerPage);
-    auto* lastOrderLayout = new QVBoxLayout(lastOrderBox);
+    // The modify button sits beside the grid: the height goes to the order lines.
+    auto* lastOrderLayout = new QHBoxLayout(lastOrderBox);
     m_lastOrderModel = new LastOrderModel(this);
     m_lastOrderGrid = readOnlyGrid(lastOrderBox, "grdLastOrder", m_lastOrderModel);
-    lastOrderLayout->addWidget(m_lastOrderGrid);
+    m_lastOrderGrid->setMinimumHeight(gridHeightForRows(m_lastOrderGrid, LastOrderRowsShown));
+    lastOrderLayout->addWidget(m_lastOrderGrid, 1);
     m_btModifyOrder = makeButton(lastOrderBox, "btModifyOrder", QStringLiteral("修改订单"));
     m_btModifyOrder->setEnabled(false);
-    lastOrderLayout->addWidget(m_btModifyOrder, 0, Qt::AlignRight);
+    lastOrderLayout->addWidget(m_btModifyOrder, 0, Qt::AlignBottom);
     customerLayout->addWidget(lastOrderBox, 1);
     m_pages->addTab(customerPage, QStringLiteral("客户信息"));
 
@@ -190,6 +214,11 @@ void TfrmInCall::buildUi()
     m_callsGrid = readOnlyGrid(callsPage, "grdCalls", m_callsModel);
     for (int c = CallHistoryModel::FirstHiddenColumn; c < CallHistoryModel::ColumnCount; ++c)
         m_callsGrid->setColumnHidden(c, true);
+    // The columns fit the page: each as wide as its texts, the remark takes the rest and elides.
+    QHeaderView* callColumns = m_callsGrid->horizontalHeader();
+    callColumns->setSectionResizeMode(QHeaderView::ResizeToContents);
+    callColumns->setSectionResizeMode(CallHistoryModel::Remark, QHeaderView::Stretch);
+    m_callsGrid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     callsLayout->addWidget(m_callsGrid, 1);
     m_callCount = new QLabel(CallerLookup::callCountText(0), callsPage);
     m_callCount->setObjectName(QStringLiteral("lbCallCount"));
@@ -268,7 +297,10 @@ void TfrmInCall::showInFront()
             m_mainWindow->raise();
     }
     show();
-    raise();
+    if (m_stack)
+        m_stack->bringToFront(this);
+    else
+        raise();
     activateWindow();
 }
 
@@ -285,7 +317,26 @@ void TfrmInCall::closeWindow()
 
 void TfrmInCall::setCaption(const QString& caption)
 {
-    setWindowTitle(caption);
+    m_caption = caption;
+    showCaption();
+}
+
+void TfrmInCall::showCaption()
+{
+    setWindowTitle(m_caption + lineSuffix());
+}
+
+QString TfrmInCall::lineSuffix() const
+{
+    // The record exists once the engine has added the line, right after attach().
+    if (!m_engine || m_line < 0 || m_line >= m_engine->LineCount())
+        return {};
+    return QStringLiteral(" 线路") + QString::number(record().LineNo);
+}
+
+bool TfrmInCall::isRinging() const
+{
+    return m_engine && m_line >= 0 && m_line < m_engine->LineCount() && record().LineState == 1;
 }
 
 void TfrmInCall::showFirstPage()
@@ -358,6 +409,7 @@ void TfrmInCall::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    showCaption();
     centreOnMainWindow();
     pageShown(m_pages->currentIndex());
 }
@@ -369,6 +421,11 @@ void TfrmInCall::centreOnMainWindow()
     m_centred = true;
     QRect frame = frameGeometry();
     frame.moveCenter(m_mainWindow->frameGeometry().center());
+    if (m_stack) {
+        const QScreen* screen = m_mainWindow->screen();
+        frame.moveTopLeft(CallWindowStack::cascadedPosition(
+            frame, m_stack->cascadeIndex(this), screen ? screen->availableGeometry() : QRect()));
+    }
     move(frame.topLeft());
 }
 
@@ -416,7 +473,6 @@ void TfrmInCall::showCallsPage()
     if (!error.isEmpty())
         qWarning("call history query failed: %s", qPrintable(error));
     m_callCount->setText(CallerLookup::callCountText(m_callsModel->rowCount()));
-    m_callsGrid->resizeColumnsToContents();
 }
 
 void TfrmInCall::openOrderWindow(int orderType)

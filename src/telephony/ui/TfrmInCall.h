@@ -11,6 +11,7 @@
 
 class AreaCodeCache;
 class CallHistoryModel;
+class CallWindowStack;
 class LastOrderModel;
 class LineEngine;
 class QComboBox;
@@ -39,6 +40,9 @@ public:
                const OrderWindowPool::Factory& orderWindows = {});
     // The line whose record the window shows and whose request flags its buttons set.
     void attach(LineEngine* engine, int line);
+    // The pile of the lines' call windows: it places this window in the cascade and decides
+    // what comes to the front. Without one the window simply centres and raises itself.
+    void setStack(CallWindowStack* stack) { m_stack = stack; }
 
     // A call_info row as the detail view needs it.
     struct LoggedCall
@@ -90,6 +94,11 @@ public:
     int CustId() const;
     QString PhoneNumber() const;
     bool isDetailView() const { return m_detailView; }
+    // The window's line rings and the call is not answered yet.
+    bool isRinging() const;
+    // " 线路" + the line number, which ends every caption of a line's window; empty for the
+    // detail view of a logged call.
+    QString lineSuffix() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -111,6 +120,7 @@ private:
     void showCustomerPage();
     void showCallsPage();
     void centreOnMainWindow();
+    void showCaption();
     void openOrderWindow(int orderType);
     void answerClicked();
     void hangUpClicked();
@@ -122,6 +132,8 @@ private:
     const AreaCodeCache& m_areaCodes;
     LineEngine* m_engine = nullptr; // null until attached, and in the detail view
     int m_line = -1;
+    CallWindowStack* m_stack = nullptr;
+    QString m_caption; // what the engine last said, before the line suffix
     LineRecord m_ownRecord; // the detail view's call, or a placeholder before attach()
     bool m_detailView = false;
     QWidget* m_mainWindow = nullptr;

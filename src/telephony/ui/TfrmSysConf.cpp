@@ -3,13 +3,13 @@
 
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "telephony/LineEngine.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -88,7 +88,8 @@ TfrmSysConf::TfrmSysConf(AppContext& context, LineEngine& engine, TelephoneSetti
     edPath = named(new QLineEdit(otherPage), "edPath");
     auto* pathButton = named(new QPushButton(QStringLiteral("..."), otherPage), "btPath");
     edCfgSize = named(new QSpinBox(otherPage), "edCfgSize");
-    edCfgSize->setRange(-1000000, 100000000);
+    // Below 1 is stored as the minimum; above the maximum is refused on confirmation.
+    edCfgSize->setRange(0, TelephoneSettingsEditor::MaxFreeSpaceMb);
     edLocalHead = named(new QLineEdit(otherPage), "edLocalHead");
     edPreNbr = named(new QLineEdit(otherPage), "edPreNbr");
     edInPreNbr = named(new QLineEdit(otherPage), "edInPreNbr");
@@ -191,16 +192,16 @@ void TfrmSysConf::btRingFileClick()
 {
     if (!cbRingFlag->isChecked())
         return;
-    const QString file = QFileDialog::getOpenFileName(this, QString(), edRingFileName->text(),
-                                                      QStringLiteral("声音文件(*.wav)"));
+    const QString file = FileChooser::instance().openFile(this, QStringLiteral("选择铃声声音文件"),
+                                                          edRingFileName->text().trimmed(),
+                                                          QStringLiteral("声音文件(*.wav)"));
     if (!file.isEmpty())
         edRingFileName->setText(file);
 }
 
 void TfrmSysConf::btPathClick()
 {
-    const QString folder =
-        QFileDialog::getExistingDirectory(this, QStringLiteral("选择目录"), edPath->text());
+    const QString folder = FileChooser::instance().folder(this, QStringLiteral("选择目录"), edPath->text());
     if (!folder.isEmpty())
         edPath->setText(folder);
 }
@@ -208,6 +209,16 @@ void TfrmSysConf::btPathClick()
 void TfrmSysConf::btOkClick()
 {
     rowsToEditor();
+    // A refused value keeps the dialog open on its field, so nothing typed is lost.
+    if (const auto refused = m_editor.refusal(); refused.field != TelephoneSettingsEditor::Refusal::None) {
+        m_pages->setCurrentIndex(OtherPage);
+        QWidget* field = refused.field == TelephoneSettingsEditor::Refusal::LocalHead
+                             ? static_cast<QWidget*>(edLocalHead)
+                             : static_cast<QWidget*>(edCfgSize);
+        Prompter::instance().message(this, QStringLiteral("提示"), refused.message, QMessageBox::Warning);
+        field->setFocus();
+        return;
+    }
     const QString problem = m_editor.confirm();
     if (!problem.isEmpty())
         Prompter::instance().message(this, QStringLiteral("错误"), problem, QMessageBox::Critical);

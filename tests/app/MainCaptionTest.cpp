@@ -1,0 +1,48 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ui/TMainForm.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
+#include "support/TempDataFolder.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <gtest/gtest.h>
+
+// The frame's caption names the page in front (the pages are maximized documents, whose caption
+// the frame takes as "name - [page]").
+TEST(MainCaption, FollowsThePageInFront)
+{
+    TempDataFolder folder;
+    ProgramValues values;
+    values.ProgramFolder = folder.path();
+    values.ProductName = "百年老店";
+    AppContext context{&folder.database(), &values, nullptr, nullptr, nullptr};
+    TMainForm main(context);
+    main.show();
+    EXPECT_EQ(main.windowTitle().toStdString(), "百年老店");
+
+    const auto page = [](const char* caption) {
+        return [caption] {
+            auto* w = new QLabel;
+            w->setWindowTitle(QString::fromUtf8(caption));
+            return w;
+        };
+    };
+    main.openDocument("frmCustInfo", page("客户资料管理"));
+    EXPECT_EQ(main.windowTitle().toStdString(), "百年老店 - [客户资料管理]");
+    QMdiSubWindow* calls = main.openDocument("frmCalls", page("今日通话记录"));
+    EXPECT_EQ(main.windowTitle().toStdString(), "百年老店 - [今日通话记录]");
+
+    // A page that changes its caption (the workspace showing another view) takes the frame's along.
+    calls->widget()->setWindowTitle("备忘录");
+    EXPECT_EQ(main.windowTitle().toStdString(), "百年老店 - [备忘录]");
+
+    main.openDocument("frmCustInfo", page("unused"));
+    EXPECT_EQ(main.windowTitle().toStdString(), "百年老店 - [客户资料管理]");
+    calls->widget()->setWindowTitle("订单查询"); // no longer in front
+    EXPECT_EQ(main.windowTitle().toStdString(), "百年老店 - [客户资料管理]");
+
+    main.mdiArea()->closeAllSubWindows();
+    EXPECT_EQ(main.windowTitle().toStdString(), "百年老店");
+}
