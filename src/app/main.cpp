@@ -3,6 +3,7 @@
 #include "app/DataFolder.h"
 #include "core/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
+#include "app/ui/OrdersWiring.h"
 #include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
@@ -62,7 +63,9 @@ int main(int argc, char** argv)
     StartupSequence startup(context);
     // Declared after the start-up so the lines shut down before the main window goes.
     std::unique_ptr<TelephonyWorkspace> telephony;
-    startup.setCreateWorkspace([&](TMainForm& mainForm) { telephony = startTelephony(context, mainForm); });
+    startup.setCreateWorkspace([&](TMainForm& mainForm) {
+        telephony = startTelephony(context, mainForm, startOrders(context, mainForm));
+    });
     if (!startup.run())
         return startup.exitCode();
     return app.exec();

@@ -37,6 +37,11 @@ const std::vector<Step>& upgradeSteps()
                                            "Order_detail(order_id, product_id, total)"),
                             error);
         },
+        // 4: an order taken in a call window remembers the call, so its recording can be played
+        // from the order and the call log can tell which calls led to an order.
+        [](QSqlDatabase& db, QString* error) {
+            return Sql::run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN call_id INTEGER"), error);
+        },
     };
     return steps;
 }

@@ -3,17 +3,23 @@
 
 #include "app/MainActions.h"
 #include "app/ui/TMainForm.h"
+#include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
 #include "telephony/ui/TfrmFirst.h"
 #include "telephony/ui/TfrmSysConf.h"
 
 #include <QAction>
 
-std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainForm& mainForm)
+std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainForm& mainForm,
+                                                   const CallWindowOrders& orders)
 {
     auto telephony = std::make_unique<TelephonyWorkspace>(context, mainForm, mainForm, mainForm.mdiArea(), &mainForm);
+    telephony->setOrderWindows(orders.pooledWindows);
     telephony->start();
     mainForm.setLineEngine(telephony->engine());
+    if (orders.modifier && telephony->callWindows())
+        for (int line = 0; TfrmInCall* window = telephony->callWindows()->window(line); ++line)
+            window->setOrderModifier(orders.modifier);
 
     TfrmFirst* workspace = telephony->workspace();
     if (!workspace)

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "orders/OrderWindowPool.h"
+#include "telephony/ui/TfrmInCall.h"
+
 #include <memory>
 
 struct AppContext;
@@ -10,4 +13,12 @@ class TelephonyWorkspace;
 // Starts the lines inside a main window: the workspace, the engine, the call windows, and the
 // menu entries and dial requests that lead into them. The result must be destroyed before the
 // main window.
-std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainForm& mainForm);
+// What the call windows open for orders: their pooled order windows and the order editor of
+// "修改订单". Empty members leave those buttons without effect.
+struct CallWindowOrders
+{
+    OrderWindowPool::Factory pooledWindows;
+    TfrmInCall::OrderModifier modifier;
+};
+std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainForm& mainForm,
+                                                   const CallWindowOrders& orders = {});

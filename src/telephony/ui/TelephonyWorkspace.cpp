@@ -58,7 +58,7 @@ bool TelephonyWorkspace::start()
             m_area->addSubWindow(first, Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
         frame->showMaximized();
     }
-    m_windows = std::make_unique<InCallWindowFactory>(m_context, m_mainWindow);
+    m_windows = std::make_unique<InCallWindowFactory>(m_context, m_mainWindow, m_orderWindows);
     m_windows->setAreaCodes(&first->AreaCodes());
     return first->startEngine(*m_windows);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "orders/OrderWindowPool.h"
+
 #include <QPointer>
 #include <memory>
 
@@ -34,6 +36,8 @@ public:
     // without one), shows the workspace maximised and starts the lines. False when the start-up
     // of the lines reported a failure.
     bool start();
+    // The order windows every call window keeps a pool of; set before start().
+    void setOrderWindows(OrderWindowPool::Factory factory) { m_orderWindows = std::move(factory); }
 
     TfrmFirst* workspace() const { return m_first.data(); }
     LineEngine* engine() const { return m_engine.get(); }
@@ -53,4 +57,5 @@ private:
     std::unique_ptr<LineEngine> m_engine;
     QPointer<TfrmFirst> m_first;
     std::unique_ptr<InCallWindowFactory> m_windows;
+    OrderWindowPool::Factory m_orderWindows;
 };

@@ -1,0 +1,11 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/ui/TelephonyWiring.h"
+
+struct AppContext;
+class TMainForm;
+
+// Puts order entry into a main window: the "新订单" entry, and the order windows and the
+// order editor the call windows open. What it sets up lives as long as the main window.
+CallWindowOrders startOrders(AppContext& context, TMainForm& mainForm);
