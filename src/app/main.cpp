@@ -3,6 +3,7 @@
 #include "app/DataFolder.h"
 #include "core/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
+#include "app/ui/CustomersWiring.h"
 #include "app/ui/OrdersWiring.h"
 #include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TelephonyWorkspace> telephony;
     startup.setCreateWorkspace([&](TMainForm& mainForm) {
         telephony = startTelephony(context, mainForm, startOrders(context, mainForm));
+        wireCustomers(context, mainForm, telephony.get());
     });
     if (!startup.run())
         return startup.exitCode();

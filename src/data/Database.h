@@ -21,7 +21,7 @@ struct DatabaseSetup
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 4;
+    static constexpr int SchemaVersion = 5;
 
     // nullptr with a user-facing Chinese message in *error when the folder or file cannot be
     // used; nothing is left half-created.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/Migrations.h"
 
+#include "data/CustomerSearchIndex.h"
 #include "data/Database.h"
 #include "data/SqlUtil.h"
 #include "data/SeedData.h"
@@ -37,7 +38,9 @@ const std::vector<Step>& upgradeSteps()
                                            "Order_detail(order_id, product_id, total)"),
                             error);
         },
-        // 4: an order taken in a call window remembers the call, so its recording can be played
+        // 4: customer search finds name, address and number fragments through substring indexes.
+        [](QSqlDatabase& db, QString* error) { return CustomerSearchIndex::create(db, error); },
+        // 5: an order taken in a call window remembers the call, so its recording can be played
         // from the order and the call log can tell which calls led to an order.
         [](QSqlDatabase& db, QString* error) {
             return Sql::run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN call_id INTEGER"), error);

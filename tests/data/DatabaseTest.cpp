@@ -188,12 +188,20 @@ TEST(Database, UpgradesAnOlderSchemaInPlace)
     TempDataFolder folder;
     // Take the file back to version 1 as an older program left it.
     folder.exec("DROP INDEX ix_call_info_cust");
-    folder.exec("ALTER TABLE orders DROP COLUMN call_id");
     folder.exec("PRAGMA user_version=1");
     folder.exec("insert into call_info(call_id,cust_id) values(9,4)");
     folder.reopen();
     EXPECT_EQ(folder.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
     EXPECT_EQ(folder.scalar("select count(*) from sqlite_master where name='ix_call_info_cust'").toInt(), 1);
     EXPECT_EQ(folder.scalar("select cust_id from call_info where call_id=9").toInt(), 4);
+}
+
+TEST(Database, OrdersGainTheirCallColumnOnUpgrade)
+{
+    TempDataFolder folder;
+    folder.exec("ALTER TABLE orders DROP COLUMN call_id");
+    folder.exec("PRAGMA user_version=4");
+    folder.reopen();
+    EXPECT_EQ(folder.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
     EXPECT_EQ(folder.scalar("select count(*) from pragma_table_info('orders') where name='call_id'").toInt(), 1);
 }

@@ -5,11 +5,16 @@
 #include "app/ui/TMainForm.h"
 #include "orders/ui/OrderEntryOpeners.h"
 
+OrderEntryServices orderEntryServices(AppContext& context)
+{
+    // The special-requirement picker and the ticket printer join here when their screens exist;
+    // until then requirements are disabled and nothing prints.
+    return OrderEntryServices{context, nullptr, nullptr};
+}
+
 CallWindowOrders startOrders(AppContext& context, TMainForm& mainForm)
 {
-    // The special-requirement picker and the ticket printer join the services here when their
-    // screens exist; until then requirements are disabled and nothing prints.
-    OrderEntryServices services{context, nullptr, nullptr};
+    const OrderEntryServices services = orderEntryServices(context);
     mainForm.setHandler(MainAction::NewOrder,
                         [services, &mainForm] { OrderEntry::openNewOrder(&mainForm, services); });
 

@@ -19,11 +19,14 @@ bool runModal(QWidget* parent, const OrderEntryServices& services, const OrderEn
 bool OrderEntry::openNewOrder(QWidget* parent, const OrderEntryServices& services, int custId)
 {
     const std::optional<int> type = TfrmSelOrderType::choose(parent);
-    if (!type)
-        return false;
+    return type && openOrder(parent, services, custId, *type);
+}
+
+bool OrderEntry::openOrder(QWidget* parent, const OrderEntryServices& services, int custId, int orderType)
+{
     OrderEntryParams params;
     params.custId = custId;
-    params.orderType = *type;
+    params.orderType = orderType;
     return runModal(parent, services, params);
 }
 

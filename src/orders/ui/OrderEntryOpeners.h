@@ -13,6 +13,8 @@ namespace OrderEntry {
 // `custId` (-999: unknown; the customer is then found or created from the contact phone).
 // True when an order was stored. ("新订单", "订餐", "新增订餐(&N)")
 bool openNewOrder(QWidget* parent, const OrderEntryServices& services, int custId = -999);
+// The same once the opener has asked for the type itself (`orderType` 0 delivery, 2 pick-up).
+bool openOrder(QWidget* parent, const OrderEntryServices& services, int custId, int orderType);
 
 // Edits a stored order, modal. Refused with the usual messages for users other than the
 // administrator and for settled orders. True when the order was saved. ("修改订单",

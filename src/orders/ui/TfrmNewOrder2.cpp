@@ -104,11 +104,11 @@ void TfrmNewOrder2::buildUi()
     m_products->setItemDelegate(m_productDelegate);
     m_products->setColumnHidden(ProductListModel::ProductId, true);
     m_products->setColumnHidden(ProductListModel::Surcharge, true);
-    m_products->setColumnWidth(ProductListModel::Name, 150);
-    m_products->setColumnWidth(ProductListModel::Price, 70);
-    m_products->setColumnWidth(ProductListModel::Quantity, 50);
-    m_products->setColumnWidth(ProductListModel::Requirement, 110);
-    m_products->setColumnWidth(ProductListModel::Order, 56);
+    m_products->setColumnWidth(ProductListModel::Name, 120);
+    m_products->setColumnWidth(ProductListModel::Price, 60);
+    m_products->setColumnWidth(ProductListModel::Quantity, 44);
+    m_products->setColumnWidth(ProductListModel::Requirement, 96);
+    m_products->setColumnWidth(ProductListModel::Order, 50);
     leftLayout->addWidget(m_products, 1);
     m_productFooter = new QLabel(left);
     m_productFooter->setObjectName(QStringLiteral("lbProductFooter"));
