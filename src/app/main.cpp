@@ -6,6 +6,7 @@
 #include "core/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
 #include "app/ui/CustomersWiring.h"
+#include "app/ui/OrdersWiring.h"
 #include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
@@ -71,7 +72,7 @@ int main(int argc, char** argv)
     // Declared after the start-up so the lines shut down before the main window goes.
     std::unique_ptr<TelephonyWorkspace> telephony;
     startup.setCreateWorkspace([&](TMainForm& mainForm) {
-        telephony = startTelephony(context, mainForm);
+        telephony = startTelephony(context, mainForm, startOrders(context, mainForm));
         wireCustomers(context, mainForm);
     });
     if (!startup.run())

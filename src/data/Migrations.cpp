@@ -55,6 +55,11 @@ const std::vector<Step>& upgradeSteps()
                    CustomerPhones::refreshAllReversed(db, error) &&
                    Sql::run(db, QStringLiteral("CREATE INDEX ix_cust_phone_tel_rev ON cust_phone(tel_rev)"), error);
         },
+        // 6: an order taken in a call window remembers the call, so its recording can be played
+        // from the order and the call log can tell which calls led to an order.
+        [](QSqlDatabase& db, QString* error) {
+            return Sql::run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN call_id INTEGER"), error);
+        },
     };
     return steps;
 }

@@ -17,7 +17,7 @@ OrderWindowPool::OrderWindowPool(const Factory& factory)
 OrderWindowPool::~OrderWindowPool() = default;
 
 OrderWindowPool::OpenResult OrderWindowPool::open(int custId, int orderType, const QString& phoneNumber,
-                                                  const QStringList& lastOrderList)
+                                                  const QStringList& lastOrderList, int callId)
 {
     if (m_windows.empty())
         return OpenResult::Unavailable;
@@ -25,6 +25,7 @@ OrderWindowPool::OpenResult OrderWindowPool::open(int custId, int orderType, con
         if (w->isShowing())
             continue;
         w->prepare(custId, orderType, OrderEntryWindow::Mode::New, phoneNumber);
+        w->setCallId(callId);
         w->setLastOrderList(lastOrderList);
         w->showModeless();
         return OpenResult::Opened;

@@ -26,6 +26,9 @@ public:
     virtual void prepare(int custId, int orderType, Mode mode, const QString& phoneNumber) = 0;
     // The lines shown above the new order: the favourite dish and the caller's last order.
     virtual void setLastOrderList(const QStringList& lines) = 0;
+    // The call (call_info.call_id) the order is taken in, after prepare(); a window that does not
+    // store calls ignores it.
+    virtual void setCallId(int callId) { (void)callId; }
     // Shown without waiting: the call window stays usable while the order is taken.
     virtual void showModeless() = 0;
 };
@@ -54,7 +57,9 @@ public:
     ~OrderWindowPool();
 
     // Takes the first window that is not showing, prepares it for a new order and shows it.
-    OpenResult open(int custId, int orderType, const QString& phoneNumber, const QStringList& lastOrderList);
+    // `callId` is the line's current call, 0 when there is none.
+    OpenResult open(int custId, int orderType, const QString& phoneNumber, const QStringList& lastOrderList,
+                    int callId = 0);
 
     int size() const { return int(m_windows.size()); }
     OrderEntryWindow* window(int index) const { return m_windows.at(size_t(index)).get(); }

@@ -14,7 +14,7 @@
 #include "telephony/SimVoiceBox.h"
 #include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
-#include "telephony/ui/TfrmFirst.h"
+#include "app/ui/TfrmFirst.h"
 
 #include <QAbstractButton>
 #include <QApplication>

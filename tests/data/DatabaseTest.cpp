@@ -393,3 +393,13 @@ TEST(Database, UpgradesAnOlderSchemaInPlace)
     EXPECT_EQ(folder.scalar("select count(*) from sqlite_master where name='ix_cust_phone_tel_rev'").toInt(), 1);
     EXPECT_EQ(folder.scalar("select cust_id from call_info where call_id=9").toInt(), 4);
 }
+
+TEST(Database, OrdersGainTheirCallColumnOnUpgrade)
+{
+    TempDataFolder folder;
+    folder.exec("ALTER TABLE orders DROP COLUMN call_id");
+    folder.exec("PRAGMA user_version=4");
+    folder.reopen();
+    EXPECT_EQ(folder.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
+    EXPECT_EQ(folder.scalar("select count(*) from pragma_table_info('orders') where name='call_id'").toInt(), 1);
+}

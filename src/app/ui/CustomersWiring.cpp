@@ -2,6 +2,7 @@
 #include "app/ui/CustomersWiring.h"
 
 #include "app/MainActions.h"
+#include "app/ui/OrdersWiring.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
 #include "common/Clock.h"
@@ -12,6 +13,7 @@
 #include "customers/ui/TfrmCustInfo.h"
 #include "customers/ui/TfrmQryCust.h"
 #include "customers/ui/TfrmQryCust2.h"
+#include "orders/ui/OrderEntryOpeners.h"
 #include "telephony/LineEngine.h"
 #include "telephony/ui/CallWindowHooks.h"
 
@@ -32,6 +34,10 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm)
         if (!engine || engine->LineCount() == 0)
             return std::nullopt;
         return engine->line(0).RejectEnabled;
+    };
+    const OrderEntryServices orders = orderEntryServices(context);
+    hooks.openOrder = [orders](QWidget* parent, int custId, int orderType) {
+        OrderEntry::openOrder(parent, orders, custId, orderType);
     };
     ProgramValues* values = context.values;
     hooks.currentUserId = [values] { return values ? values->CurrentUserId : 0; };

@@ -6,6 +6,7 @@
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
 #include "customers/ui/CustomerPages.h"
+#include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
 #include "telephony/ui/TfrmSysConf.h"
 
@@ -63,7 +64,8 @@ void routeMenuEntries(TMainForm& mainForm, TfrmFirst* workspace, TelephonyWorksp
 
 } // namespace
 
-std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainForm& mainForm)
+std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainForm& mainForm,
+                                                   const CallWindowOrders& orders)
 {
     TfrmFirst* workspace = createWorkspaceWindow(context, mainForm);
     auto telephony = std::make_unique<TelephonyWorkspace>(context, mainForm.lineBar(), mainForm, &mainForm);
@@ -72,8 +74,12 @@ std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainFor
         if (guarded)
             guarded->announceShutdown();
     });
+    telephony->setOrderWindows(orders.pooledWindows);
     telephony->start();
     mainForm.setLineEngine(telephony->engine());
+    if (orders.modifier && telephony->callWindows())
+        for (int line = 0; TfrmInCall* window = telephony->callWindows()->window(line); ++line)
+            window->setOrderModifier(orders.modifier);
     routeMenuEntries(mainForm, workspace, telephony.get());
     return telephony;
 }

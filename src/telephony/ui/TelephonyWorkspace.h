@@ -2,6 +2,7 @@
 #pragma once
 
 #include "customers/NumberLocation.h"
+#include "orders/OrderWindowPool.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -49,6 +50,8 @@ public:
     // "只有管理员才可以操作" unless the administrator is logged in, and with the missing voice
     // box's message when there are no lines. Also what the first start opens.
     void openTelephoneSettings(int page);
+    // The order windows every call window keeps a pool of; set before start().
+    void setOrderWindows(OrderWindowPool::Factory factory) { m_orderWindows = std::move(factory); }
 
     LineEngine* engine() const { return m_engine.get(); }
     VoiceBox* voiceBox() const { return m_box.get(); }
@@ -74,4 +77,5 @@ private:
     std::unique_ptr<EngineStartup> m_startup;
     std::unique_ptr<InCallWindowFactory> m_windows;
     bool m_shutDown = false;
+    OrderWindowPool::Factory m_orderWindows;
 };

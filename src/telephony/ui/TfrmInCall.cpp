@@ -480,8 +480,9 @@ void TfrmInCall::openOrderWindow(int orderType)
     QList<OrderWindowPool::LastOrderLine> lines;
     for (const CallerLookup::OrderLine& l : m_lastOrderModel->rows())
         lines.append({l.productName, l.price, l.amount});
-    const OrderWindowPool::OpenResult result = m_orderWindows.open(
-        CustId(), orderType, PhoneNumber(), OrderWindowPool::lastOrderList(m_favouriteText, lines));
+    const OrderWindowPool::OpenResult result =
+        m_orderWindows.open(CustId(), orderType, PhoneNumber(),
+                            OrderWindowPool::lastOrderList(m_favouriteText, lines), record().CallId);
     if (result == OrderWindowPool::OpenResult::Full)
         Prompter::instance().message(this, QStringLiteral("提示"), OrderWindowPool::fullWarning(orderType),
                                      QMessageBox::Warning);

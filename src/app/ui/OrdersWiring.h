@@ -1,0 +1,16 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "app/ui/TelephonyWiring.h"
+#include "orders/ui/OrderEntryServices.h"
+
+struct AppContext;
+class TMainForm;
+
+// Puts order entry into a main window: the "新订单" entry, and the order windows and the
+// order editor the call windows open. What it sets up lives as long as the main window.
+CallWindowOrders startOrders(AppContext& context, TMainForm& mainForm);
+
+// What every order window of the program is given: the one place where the special-requirement
+// picker and the ticket printer join order entry.
+OrderEntryServices orderEntryServices(AppContext& context);
