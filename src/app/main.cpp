@@ -6,6 +6,7 @@
 #include "core/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
 #include "app/ui/CustomersWiring.h"
+#include "app/ui/TicketWiring.h"
 #include "app/ui/OrdersWiring.h"
 #include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"
@@ -13,6 +14,7 @@
 #include "common/ProcessRunner.h"
 #include "common/ui/Prompter.h"
 #include "data/Database.h"
+#include "orders/TicketPrinting.h"
 #include "telephony/ui/TelephonyWorkspace.h"
 
 #include <QApplication>
@@ -70,10 +72,12 @@ int main(int argc, char** argv)
 
     StartupSequence startup(context);
     // Declared after the start-up so the lines shut down before the main window goes.
+    std::unique_ptr<TicketWiring> tickets;
     std::unique_ptr<TelephonyWorkspace> telephony;
     startup.setCreateWorkspace([&](TMainForm& mainForm) {
-        telephony = startTelephony(context, mainForm, startOrders(context, mainForm));
-        wireCustomers(context, mainForm);
+        tickets = startTicketPrinting(context, mainForm);
+        telephony = startTelephony(context, mainForm, startOrders(context, mainForm, tickets->printing.get()));
+        wireCustomers(context, mainForm, tickets->printing.get());
     });
     if (!startup.run())
         return startup.exitCode();

@@ -21,7 +21,7 @@
 
 namespace {
 
-CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm)
+CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets)
 {
     CustomerHooks hooks;
     QPointer<TMainForm> main(&mainForm);
@@ -35,7 +35,7 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm)
             return std::nullopt;
         return engine->line(0).RejectEnabled;
     };
-    const OrderEntryServices orders = orderEntryServices(context);
+    const OrderEntryServices orders = orderEntryServices(context, tickets);
     hooks.openOrder = [orders](QWidget* parent, int custId, int orderType) {
         OrderEntry::openOrder(parent, orders, custId, orderType);
     };
@@ -53,9 +53,9 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm)
 
 } // namespace
 
-void wireCustomers(AppContext& context, TMainForm& mainForm)
+void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets)
 {
-    const CustomerHooks hooks = customerHooks(context, mainForm);
+    const CustomerHooks hooks = customerHooks(context, mainForm, tickets);
     const QSqlDatabase db = context.db();
     mainForm.setHandler(MainAction::CustInfo, [&mainForm, db, hooks] {
         mainForm.openDocument(QStringLiteral("frmCustInfo"), [db, hooks] { return new TfrmCustInfo(db, hooks); });

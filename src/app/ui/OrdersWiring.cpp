@@ -5,16 +5,16 @@
 #include "app/ui/TMainForm.h"
 #include "orders/ui/OrderEntryOpeners.h"
 
-OrderEntryServices orderEntryServices(AppContext& context)
+OrderEntryServices orderEntryServices(AppContext& context, OrderTicketSink* tickets)
 {
-    // The special-requirement picker and the ticket printer join here when their screens exist;
-    // until then requirements are disabled and nothing prints.
-    return OrderEntryServices{context, nullptr, nullptr};
+    // The special-requirement picker joins here when its screen exists; until then requirement
+    // cells are disabled.
+    return OrderEntryServices{context, nullptr, tickets};
 }
 
-CallWindowOrders startOrders(AppContext& context, TMainForm& mainForm)
+CallWindowOrders startOrders(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets)
 {
-    const OrderEntryServices services = orderEntryServices(context);
+    const OrderEntryServices services = orderEntryServices(context, tickets);
     mainForm.setHandler(MainAction::NewOrder,
                         [services, &mainForm] { OrderEntry::openNewOrder(&mainForm, services); });
 
