@@ -58,7 +58,13 @@ const std::vector<Step>& upgradeSteps()
         // 6: an order taken in a call window remembers the call, so its recording can be played
         // from the order and the call log can tell which calls led to an order.
         [](QSqlDatabase& db, QString* error) {
-            return Sql::run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN call_id INTEGER"), error);
+            // A file an older program took back to an earlier version may have the column already.
+            const auto hasColumn = Sql::scalar(
+                db, QStringLiteral("select count(*) from pragma_table_info('orders') where name='call_id'"), {},
+                error);
+            return hasColumn &&
+                   (hasColumn->toInt() > 0 ||
+                    Sql::run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN call_id INTEGER"), error));
         },
     };
     return steps;
