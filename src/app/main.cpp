@@ -2,6 +2,7 @@
 #include "core/AppContext.h"
 #include "app/DataFolder.h"
 #include "core/ProgramValues.h"
+#include "app/ui/CatalogueWiring.h"
 #include "app/ui/StartupSequence.h"
 #include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"
@@ -62,7 +63,10 @@ int main(int argc, char** argv)
     StartupSequence startup(context);
     // Declared after the start-up so the lines shut down before the main window goes.
     std::unique_ptr<TelephonyWorkspace> telephony;
-    startup.setCreateWorkspace([&](TMainForm& mainForm) { telephony = startTelephony(context, mainForm); });
+    startup.setCreateWorkspace([&](TMainForm& mainForm) {
+        telephony = startTelephony(context, mainForm);
+        wireCatalogue(context, mainForm, telephony->workspace());
+    });
     if (!startup.run())
         return startup.exitCode();
     return app.exec();
