@@ -139,6 +139,9 @@ TEST_F(ProductGrid, QuickSearchMatchesNameOrQuickCode)
         filter.setSearchText(QString::fromUtf8(c.text));
         EXPECT_EQ(filter.rowCount(), c.rows) << c.text;
     }
+    filter.setSearchText("鸡");
+    model->appendRow();
+    EXPECT_EQ(filter.rowCount(), 2) << "a dish being added stays in view";
 }
 
 TEST_F(ProductGrid, OrderEntryListsTheDishesOfACategory)

@@ -123,6 +123,12 @@ std::unique_ptr<EditableTableModel> categories(QSqlDatabase db, QObject* parent)
 
 } // namespace CatalogueModels
 
+ProductSearchFilter::ProductSearchFilter(QObject* parent) : QSortFilterProxyModel(parent)
+{
+    // Editing a dish must not make it jump out of view; the search applies when it is typed.
+    setDynamicSortFilter(false);
+}
+
 void ProductSearchFilter::setSearchText(const QString& text)
 {
     const QString trimmed = text.trimmed();
@@ -137,6 +143,9 @@ bool ProductSearchFilter::filterAcceptsRow(int sourceRow, const QModelIndex& sou
     if (m_text.isEmpty())
         return true;
     const QAbstractItemModel* source = sourceModel();
+    // A dish being added stays in view while it is typed in, whatever the search says.
+    if (const auto* rows = qobject_cast<const EditableTableModel*>(source); rows && !rows->key(sourceRow))
+        return true;
     const auto contains = [&](int column) {
         return source->index(sourceRow, column, sourceParent)
             .data(Qt::EditRole)

@@ -71,12 +71,13 @@ std::unique_ptr<EditableTableModel> categories(QSqlDatabase db, QObject* parent 
 } // namespace CatalogueModels
 
 // The catalogue window's quick search: on a non-empty trimmed text, only products whose name or
-// quick code contains it (case-insensitive) stay; an empty text shows every product.
+// quick code contains it (case-insensitive) stay; an empty text shows every product. Dishes not
+// stored yet always stay in view.
 class ProductSearchFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
 public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
+    explicit ProductSearchFilter(QObject* parent = nullptr);
     void setSearchText(const QString& text);
     QString searchText() const { return m_text; }
 
