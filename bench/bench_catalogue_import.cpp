@@ -5,69 +5,60 @@
 #include "common/Clock.h"
 #include "orders/catalogue/CatalogueModels.h"
 #include "orders/catalogue/ProductImport.h"
-#include "support/TempDataFolder.h"
+#include "support/ShopGenerator.h"
 #include "support/TestWorkbooks.h"
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
 namespace {
 
 constexpr int Dishes = 5000;
-constexpr int Categories = 20;
 
-const char* const Words[] = {"宫保", "鱼香", "红烧", "清蒸", "干煸", "糖醋", "麻婆", "水煮", "回锅", "酸辣"};
-const char* const Foods[] = {"鸡丁", "肉丝", "排骨", "鲈鱼", "豆角", "里脊", "豆腐", "牛肉", "白菜", "土豆"};
-
-QString dishName(int i)
-{
-    return QString::fromUtf8(Words[i % 10]) + QString::fromUtf8(Foods[(i / 10) % 10]) + QString::number(i);
-}
-
-// A data folder whose catalogue holds 5,000 dishes in 20 categories, and the two workbooks.
+// The shared shop with a catalogue of 5,000 dishes, and two 5,000-row workbooks whose dishes use
+// the shop's category names.
 struct Shop
 {
     Shop()
     {
-        QSqlDatabase db = folder.db();
-        db.transaction();
-        QSqlQuery q(db);
-        q.prepare("insert into product_group values (?, ?, -1)");
-        for (int c = 1; c <= Categories; ++c) {
-            q.addBindValue(c);
-            q.addBindValue(QStringLiteral("类别%1").arg(c));
-            q.exec();
-        }
-        q.prepare("insert into product (product_id, product_name, unit, price, presave8, group_id) "
-                  "values (?, ?, '份', ?, ?, ?)");
-        for (int i = 1; i <= Dishes; ++i) {
-            q.addBindValue(i);
-            q.addBindValue(dishName(i));
-            q.addBindValue(100000 + i * 100);
-            q.addBindValue(QStringLiteral("q%1").arg(i));
-            q.addBindValue(1 + i % Categories);
-            q.exec();
-        }
-        db.commit();
+        ShopSpec spec;
+        spec.customers = 0;
+        spec.products = Dishes;
+        generated = ShopGenerator::build(spec);
+        QSqlQuery q(db());
+        q.exec("select group_name from product_group order by group_id");
+        QStringList categories;
+        while (q.next())
+            categories << q.value(0).toString();
+        q.exec("select product_name from product order by product_id");
+        while (q.next())
+            names << q.value(0).toString();
 
         Workbook::Sheet sheet{"菜谱", {"菜名", "单位", "价格", "查询码", "类别"}, {}, {2}};
         for (int i = 0; i < Dishes; ++i)
-            sheet.rows << QVariantList{dishName(i + Dishes), "份", 12.5 + i % 50,
-                                       QStringLiteral("n%1").arg(i),
-                                       QStringLiteral("类别%1").arg(1 + i % Categories)};
-        xlsx = folder.file("menu.xlsx");
-        xls = folder.file("menu.xls");
+            sheet.rows << QVariantList{QStringLiteral("新菜%1").arg(i), "份", 12.5 + i % 50,
+                                       QStringLiteral("n%1").arg(i), categories.at(i % categories.size())};
+        xlsx = generated->folder.filePath("menu.xlsx");
+        xls = generated->folder.filePath("menu.xls");
         QString error;
         if (!TestWorkbooks::writeXlsx(xlsx, {sheet}, &error) ||
             !TestWorkbooks::writeXls(xls, {sheet}, &error))
             qFatal("cannot write the workbooks: %s", qPrintable(error));
     }
-    void dropImported() { folder.exec("delete from product where product_id > ?", {Dishes}); }
+    QSqlDatabase db() const { return generated->database->connection(); }
+    void dropImported()
+    {
+        QSqlQuery q(db());
+        q.prepare("delete from product where product_id > ?");
+        q.addBindValue(Dishes);
+        q.exec();
+    }
 
-    TempDataFolder folder;
+    std::unique_ptr<GeneratedShop> generated;
     VirtualClock clock;
     QString xlsx, xls;
+    QStringList names;
 };
 
 Shop& shop()
@@ -81,7 +72,7 @@ void importWorkbook(benchmark::State& state, const QString& path)
     Shop& s = shop();
     for (auto _ : state) {
         QString error;
-        const auto result = ProductImport(s.folder.db(), s.clock).run(path, false, &error);
+        const auto result = ProductImport(s.db(), s.clock).run(path, false, &error);
         if (!result || result->stored != Dishes)
             state.SkipWithError(qPrintable(error));
         state.PauseTiming();
@@ -127,17 +118,26 @@ void BM_ReadOnlyXls(benchmark::State& state)
 }
 BENCHMARK(BM_ReadOnlyXls)->Unit(benchmark::kMillisecond);
 
-// What a user types into the quick-search box, one keystroke at a time.
-const QStringList Keystrokes = {"宫",     "宫保", "宫保鸡", "宫保鸡丁", "宫保鸡丁1", "宫保鸡丁",
-                                "宫保鸡", "宫保", "宫",     "",         "q",         "q1",
-                                "q12",    "q123", "q12",    "q1",       "q",         ""};
+// What a user types into the quick-search box, one keystroke at a time: a dish name typed and
+// deleted again.
+QStringList keystrokes()
+{
+    const QString name = shop().names.at(1234);
+    QStringList keys;
+    for (qsizetype n = 1; n <= name.size(); ++n)
+        keys << name.left(n);
+    for (qsizetype n = name.size() - 1; n >= 0; --n)
+        keys << name.left(n);
+    return keys;
+}
 
 // The catalogue window's filter over the loaded grid model.
 void BM_QuickSearchKeystroke(benchmark::State& state)
 {
     Shop& s = shop();
-    auto model = CatalogueModels::products(s.folder.db(), s.clock);
+    auto model = CatalogueModels::products(s.db(), s.clock);
     model->select();
+    const QStringList Keystrokes = keystrokes();
     ProductSearchFilter filter;
     filter.setSourceModel(model.get());
     qsizetype k = 0;
@@ -152,7 +152,8 @@ BENCHMARK(BM_QuickSearchKeystroke)->Unit(benchmark::kMicrosecond);
 void BM_QuickSearchKeystrokeBySql(benchmark::State& state)
 {
     Shop& s = shop();
-    QSqlQuery q(s.folder.db());
+    const QStringList Keystrokes = keystrokes();
+    QSqlQuery q(s.db());
     q.setForwardOnly(true);
     q.prepare("select product_id, product_name, unit, price, presave8, group_id from product "
               "where product_name like ? or presave8 like ?");
@@ -174,7 +175,7 @@ BENCHMARK(BM_QuickSearchKeystrokeBySql)->Unit(benchmark::kMicrosecond);
 void BM_CatalogueModelLoad(benchmark::State& state)
 {
     Shop& s = shop();
-    auto model = CatalogueModels::products(s.folder.db(), s.clock);
+    auto model = CatalogueModels::products(s.db(), s.clock);
     for (auto _ : state) {
         model->select();
         benchmark::DoNotOptimize(model->rowCount());
@@ -186,8 +187,7 @@ BENCHMARK(BM_CatalogueModelLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,7 @@
 #include "core/ProgramValues.h"
 #include "app/ui/CatalogueWiring.h"
 #include "app/ui/StartupSequence.h"
+#include "app/ui/CustomersWiring.h"
 #include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv)
     std::unique_ptr<TelephonyWorkspace> telephony;
     startup.setCreateWorkspace([&](TMainForm& mainForm) {
         telephony = startTelephony(context, mainForm);
+        wireCustomers(context, mainForm, telephony.get());
         wireCatalogue(context, mainForm, telephony->workspace());
     });
     if (!startup.run())
