@@ -4,7 +4,9 @@
 #include "app/ProgramStart.h"
 #include "app/QtTranslations.h"
 #include "core/ProgramValues.h"
+#include "app/ui/CatalogueWiring.h"
 #include "app/ui/StartupSequence.h"
+#include "app/ui/TfrmFirst.h"
 #include "app/ui/CustomersWiring.h"
 #include "app/ui/TicketWiring.h"
 #include "app/ui/OrdersWiring.h"
@@ -78,6 +80,7 @@ int main(int argc, char** argv)
         tickets = startTicketPrinting(context, mainForm);
         telephony = startTelephony(context, mainForm, startOrders(context, mainForm, tickets->printing.get()));
         wireCustomers(context, mainForm, tickets->printing.get());
+        wireCatalogue(context, mainForm, mainForm.findChild<TfrmFirst*>());
     });
     if (!startup.run())
         return startup.exitCode();

@@ -1,0 +1,195 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The product import and the catalogue window's quick search at the size of a large menu: a
+// 5,000-row workbook (.xlsx and .xls) imported into a catalogue of 5,000 dishes in one
+// transaction, and the quick-search filter over 5,000 dishes per keystroke.
+#include "common/Clock.h"
+#include "orders/catalogue/CatalogueModels.h"
+#include "orders/catalogue/ProductImport.h"
+#include "support/ShopGenerator.h"
+#include "support/TestWorkbooks.h"
+
+#include <QCoreApplication>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr int Dishes = 5000;
+
+// The shared shop with a catalogue of 5,000 dishes, and two 5,000-row workbooks whose dishes use
+// the shop's category names.
+struct Shop
+{
+    Shop()
+    {
+        ShopSpec spec;
+        spec.customers = 0;
+        spec.products = Dishes;
+        generated = ShopGenerator::build(spec);
+        QSqlQuery q(db());
+        q.exec("select group_name from product_group order by group_id");
+        QStringList categories;
+        while (q.next())
+            categories << q.value(0).toString();
+        q.exec("select product_name from product order by product_id");
+        while (q.next())
+            names << q.value(0).toString();
+
+        Workbook::Sheet sheet{"菜谱", {"菜名", "单位", "价格", "查询码", "类别"}, {}, {2}};
+        for (int i = 0; i < Dishes; ++i)
+            sheet.rows << QVariantList{QStringLiteral("新菜%1").arg(i), "份", 12.5 + i % 50,
+                                       QStringLiteral("n%1").arg(i), categories.at(i % categories.size())};
+        xlsx = generated->folder.filePath("menu.xlsx");
+        xls = generated->folder.filePath("menu.xls");
+        QString error;
+        if (!TestWorkbooks::writeXlsx(xlsx, {sheet}, &error) ||
+            !TestWorkbooks::writeXls(xls, {sheet}, &error))
+            qFatal("cannot write the workbooks: %s", qPrintable(error));
+    }
+    QSqlDatabase db() const { return generated->database->connection(); }
+    void dropImported()
+    {
+        QSqlQuery q(db());
+        q.prepare("delete from product where product_id > ?");
+        q.addBindValue(Dishes);
+        q.exec();
+    }
+
+    std::unique_ptr<GeneratedShop> generated;
+    VirtualClock clock;
+    QString xlsx, xls;
+    QStringList names;
+};
+
+Shop& shop()
+{
+    static Shop s;
+    return s;
+}
+
+void importWorkbook(benchmark::State& state, const QString& path)
+{
+    Shop& s = shop();
+    for (auto _ : state) {
+        QString error;
+        const auto result = ProductImport(s.db(), s.clock).run(path, false, &error);
+        if (!result || result->stored != Dishes)
+            state.SkipWithError(qPrintable(error));
+        state.PauseTiming();
+        s.dropImported();
+        state.ResumeTiming();
+    }
+    state.counters["rows/s"] =
+        benchmark::Counter(double(Dishes) * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_ImportXlsx(benchmark::State& state)
+{
+    importWorkbook(state, shop().xlsx);
+}
+BENCHMARK(BM_ImportXlsx)->Unit(benchmark::kMillisecond);
+
+void BM_ImportXls(benchmark::State& state)
+{
+    importWorkbook(state, shop().xls);
+}
+BENCHMARK(BM_ImportXls)->Unit(benchmark::kMillisecond);
+
+// Reading alone, to show how the import's time splits between the file and the database.
+void BM_ReadOnlyXlsx(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int rows = 0;
+        Workbook::read(
+            shop().xlsx, [&](const QString&, int, const QStringList&) { return ++rows > 0; }, nullptr);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_ReadOnlyXlsx)->Unit(benchmark::kMillisecond);
+
+void BM_ReadOnlyXls(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int rows = 0;
+        Workbook::read(
+            shop().xls, [&](const QString&, int, const QStringList&) { return ++rows > 0; }, nullptr);
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_ReadOnlyXls)->Unit(benchmark::kMillisecond);
+
+// What a user types into the quick-search box, one keystroke at a time: a dish name typed and
+// deleted again.
+QStringList keystrokes()
+{
+    const QString name = shop().names.at(1234);
+    QStringList keys;
+    for (qsizetype n = 1; n <= name.size(); ++n)
+        keys << name.left(n);
+    for (qsizetype n = name.size() - 1; n >= 0; --n)
+        keys << name.left(n);
+    return keys;
+}
+
+// The catalogue window's filter over the loaded grid model.
+void BM_QuickSearchKeystroke(benchmark::State& state)
+{
+    Shop& s = shop();
+    auto model = CatalogueModels::products(s.db(), s.clock);
+    model->select();
+    const QStringList Keystrokes = keystrokes();
+    ProductSearchFilter filter;
+    filter.setSourceModel(model.get());
+    qsizetype k = 0;
+    for (auto _ : state) {
+        filter.setSearchText(Keystrokes.at(k++ % Keystrokes.size()));
+        benchmark::DoNotOptimize(filter.rowCount());
+    }
+}
+BENCHMARK(BM_QuickSearchKeystroke)->Unit(benchmark::kMicrosecond);
+
+// Baseline: asking the database again on every keystroke with the two LIKE patterns.
+void BM_QuickSearchKeystrokeBySql(benchmark::State& state)
+{
+    Shop& s = shop();
+    const QStringList Keystrokes = keystrokes();
+    QSqlQuery q(s.db());
+    q.setForwardOnly(true);
+    q.prepare("select product_id, product_name, unit, price, presave8, group_id from product "
+              "where product_name like ? or presave8 like ?");
+    qsizetype k = 0;
+    for (auto _ : state) {
+        const QString pattern = u'%' + Keystrokes.at(k++ % Keystrokes.size()) + u'%';
+        q.addBindValue(pattern);
+        q.addBindValue(pattern);
+        q.exec();
+        int rows = 0;
+        while (q.next())
+            ++rows;
+        benchmark::DoNotOptimize(rows);
+    }
+}
+BENCHMARK(BM_QuickSearchKeystrokeBySql)->Unit(benchmark::kMicrosecond);
+
+// Loading the grid model itself (the window's refresh).
+void BM_CatalogueModelLoad(benchmark::State& state)
+{
+    Shop& s = shop();
+    auto model = CatalogueModels::products(s.db(), s.clock);
+    for (auto _ : state) {
+        model->select();
+        benchmark::DoNotOptimize(model->rowCount());
+    }
+}
+BENCHMARK(BM_CatalogueModelLoad)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,287 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "orders/catalogue/ProductImport.h"
+#include "common/Clock.h"
+#include "common/TextCodec.h"
+#include "orders/catalogue/CatalogueModels.h"
+#include "orders/catalogue/GridExport.h"
+#include "support/TempDataFolder.h"
+#include "support/TestWorkbooks.h"
+
+#include <QFile>
+#include <QSqlQuery>
+#include <gtest/gtest.h>
+#include <minizip/unzip.h>
+#include <minizip/zip.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const QStringList Headings = {"菜名", "单位", "价格", "查询码", "类别"};
+
+Workbook::Sheet menuSheet()
+{
+    return {"菜谱",
+            Headings,
+            {
+                {"宫保鸡丁", "份", 28.5, "gbjd", "川菜"},
+                {" 酸辣汤 ", "碗", "12", "slt", "汤类"},
+                {"凉拌黄瓜", "份", QVariant(), "lbhg", "凉菜"}, // empty price: 0; no such category
+                {"蛋炒饭", "份", 10, "dcf", " 川菜"},           // the category is matched untrimmed
+                {"鱼香肉丝", "份", "二十", "yxrs", "川菜"},     // a price that is not a number
+                {"米饭", "碗", 1.5, 1001, "主食"},              // a numeric quick code
+            },
+            {}};
+}
+
+// What the catalogue holds, one line per product, in key order.
+QStringList catalogue(const TempDataFolder& folder)
+{
+    QSqlQuery q(folder.db());
+    q.exec(
+        "select product_name, unit, price, presave8, ifnull(group_id,'-') from product order by product_id");
+    QStringList rows;
+    while (q.next())
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(), q.value(4).toString()}
+                    .join(u'|');
+    return rows;
+}
+
+QByteArray csvOf(const Workbook::Sheet& sheet)
+{
+    QStringList lines{Headings.join(u',')};
+    for (const QVariantList& row : sheet.rows) {
+        QStringList cells;
+        for (const QVariant& v : row) {
+            QString text = v.toString();
+            if (text.contains(u',') || text.contains(u'"'))
+                text =
+                    QStringLiteral("\"%1\"").arg(text.replace(QStringLiteral("\""), QStringLiteral("\"\"")));
+            cells << text;
+        }
+        lines << cells.join(u',');
+    }
+    return (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+class Import : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        folder.exec("delete from product");
+        folder.exec("delete from product_group");
+        folder.exec("insert into product_group values (1, '川菜', -1), (2, '汤类', -1), (3, '主食', -1)");
+        folder.exec(
+            "insert into product(product_name, unit, price, presave8, group_id) values ('老菜', '份', 50000, "
+            "'lc', 1)");
+        before = catalogue(folder);
+    }
+    std::optional<ProductImport::Result> import(const QString& path, bool clear, QString* error = nullptr)
+    {
+        return ProductImport(folder.db(), clock).run(path, clear, error);
+    }
+    // A source that delivers the headings and `rows` good rows, then breaks.
+    static ProductImport::Source breaksAfter(int rows)
+    {
+        return [rows](const Workbook::RowSink& sink, QString* error) {
+            sink("菜谱", 0, Headings);
+            for (int r = 1; r <= rows; ++r)
+                sink("菜谱", r, {QStringLiteral("菜%1").arg(r), "份", "10", "", "川菜"});
+            *error = QStringLiteral("工作表已损坏");
+            return false;
+        };
+    }
+
+    TempDataFolder folder;
+    VirtualClock clock{QDateTime(QDate(2026, 3, 5), QTime(18, 30, 12))};
+    QStringList before;
+};
+
+const QStringList ExpectedImported = {
+    "老菜|份|50000|lc|1",   "宫保鸡丁|份|285000|gbjd|1", "酸辣汤|碗|120000|slt|2",
+    "凉拌黄瓜|份|0|lbhg|-", "蛋炒饭|份|100000|dcf|-",    "米饭|碗|15000|1001|3",
+};
+
+TEST_F(Import, EveryFormatStoresTheSameRows)
+{
+    const QString xlsx = folder.file("menu.xlsx"), xls = folder.file("menu.xls"),
+                  utf8 = folder.file("menu.csv"), gbk = folder.file("menu-gbk.csv");
+    QString error;
+    ASSERT_TRUE(TestWorkbooks::writeXlsx(xlsx, {menuSheet()}, &error)) << error.toStdString();
+    ASSERT_TRUE(TestWorkbooks::writeXls(xls, {menuSheet()}, &error)) << error.toStdString();
+    const QByteArray csv = csvOf(menuSheet());
+    {
+        QFile f(utf8);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("\xEF\xBB\xBF" + csv);
+    }
+    {
+        QFile f(gbk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(TextCodec::encodeGbk(QString::fromUtf8(csv)).bytes);
+    }
+    for (const QString& path : {xlsx, xls, utf8, gbk}) {
+        folder.exec("delete from product where product_name <> '老菜'");
+        const auto result = import(path, false, &error);
+        ASSERT_TRUE(result) << path.toStdString() << error.toStdString();
+        EXPECT_EQ(result->stored, 5) << path.toStdString();
+        EXPECT_EQ(result->discarded, 1) << path.toStdString();
+        EXPECT_EQ(catalogue(folder), ExpectedImported) << path.toStdString();
+    }
+    EXPECT_EQ(folder.scalar("select create_date from product where product_name='米饭'"),
+              "2026-03-05 18:30:12");
+    EXPECT_EQ(ProductImport::summary({5, 1}), "成功导入5条数据\r丢弃1条数据");
+}
+
+TEST_F(Import, SheetWithFourColumnsIsDiscardedWholeOthersStillCount)
+{
+    Workbook::Sheet narrow{"四列", Headings.mid(0, 4), {{"甲", "份", 1, "a"}, {"乙", "份", 2, "b"}}, {}};
+    Workbook::Sheet good{"五列", Headings, {{"丙", "份", 3, "c", "川菜"}}, {}};
+    for (const char* ext : {"xlsx", "xls"}) {
+        const QString path = folder.file(QStringLiteral("two.") + ext);
+        ASSERT_TRUE(ext == QString("xls") ? TestWorkbooks::writeXls(path, {narrow, good})
+                                          : TestWorkbooks::writeXlsx(path, {narrow, good}));
+        folder.exec("delete from product where product_name <> '老菜'");
+        const auto result = import(path, false);
+        ASSERT_TRUE(result) << ext;
+        EXPECT_EQ(result->stored, 1) << ext;
+        EXPECT_EQ(result->discarded, 2) << ext;
+    }
+}
+
+TEST_F(Import, ClearingTheCatalogueAndTheImportAreOneStep)
+{
+    const QString path = folder.file("menu.xlsx");
+    ASSERT_TRUE(TestWorkbooks::writeXlsx(path, {menuSheet()}));
+    ASSERT_TRUE(import(path, true));
+    EXPECT_EQ(catalogue(folder), ExpectedImported.mid(1));
+}
+
+TEST_F(Import, UnreadableOrBrokenWorkbookLeavesTheCatalogueAsItWas)
+{
+    QString error;
+    // Not a workbook at all, with "清空原有菜谱" checked.
+    const QString junk = folder.file("junk.xls");
+    {
+        QFile f(junk);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x'));
+    }
+    EXPECT_FALSE(import(junk, true, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(import(folder.file("missing.xlsx"), true, &error));
+    EXPECT_EQ(catalogue(folder), before);
+
+    // A workbook that breaks after 100 good rows.
+    EXPECT_FALSE(ProductImport(folder.db(), clock).run(breaksAfter(100), true, &error));
+    EXPECT_EQ(error, "工作表已损坏");
+    EXPECT_EQ(catalogue(folder), before);
+}
+
+// Copies the .xlsx at `from` to `to` with its first worksheet cut off half-way through its XML.
+bool truncateFirstSheet(const QString& from, const QString& to)
+{
+    unzFile in = unzOpen64(QFile::encodeName(from).constData());
+    zipFile out = zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE);
+    if (!in || !out)
+        return false;
+    for (int more = unzGoToFirstFile(in); more == UNZ_OK; more = unzGoToNextFile(in)) {
+        char name[512];
+        unz_file_info64 info;
+        unzGetCurrentFileInfo64(in, &info, name, sizeof name, nullptr, 0, nullptr, 0);
+        QByteArray data(qsizetype(info.uncompressed_size), '\0');
+        unzOpenCurrentFile(in);
+        unzReadCurrentFile(in, data.data(), unsigned(data.size()));
+        unzCloseCurrentFile(in);
+        if (QByteArray(name) == "xl/worksheets/sheet1.xml")
+            data.truncate(data.size() / 2);
+        zipOpenNewFileInZip(out, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                            Z_DEFAULT_COMPRESSION);
+        zipWriteInFileInZip(out, data.constData(), unsigned(data.size()));
+        zipCloseFileInZip(out);
+    }
+    unzClose(in);
+    return zipClose(out, nullptr) == ZIP_OK;
+}
+
+TEST_F(Import, XlsxWhoseSheetBreaksHalfWayStoresNothing)
+{
+    Workbook::Sheet big{"菜谱", Headings, {}, {}};
+    for (int r = 0; r < 400; ++r)
+        big.rows << QVariantList{QStringLiteral("菜%1").arg(r), "份", 10, "", "川菜"};
+    const QString good = folder.file("good.xlsx"), broken = folder.file("broken.xlsx");
+    ASSERT_TRUE(TestWorkbooks::writeXlsx(good, {big}));
+    ASSERT_TRUE(truncateFirstSheet(good, broken));
+
+    int delivered = 0;
+    QString error;
+    EXPECT_FALSE(Workbook::read(
+        broken, [&](const QString&, int, const QStringList&) { return ++delivered > 0; }, &error));
+    EXPECT_GT(delivered, 100) << "the sheet breaks after rows were already read";
+    EXPECT_FALSE(import(broken, true, &error));
+    EXPECT_TRUE(error.contains("菜谱")) << error.toStdString();
+    EXPECT_EQ(catalogue(folder), before);
+}
+
+TEST_F(Import, ProgramKilledHalfWayLeavesTheCatalogueAsItWas)
+{
+    const QString file = folder.database().filePath();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // The child opens its own connection, clears the catalogue, stores 100 rows and dies
+        // without any chance to clean up.
+        QString error;
+        QSqlDatabase db = Database::openConnection(file, QStringLiteral("killed"), &error);
+        VirtualClock childClock;
+        ProductImport(db, childClock)
+            .run(
+                [](const Workbook::RowSink& sink, QString*) {
+                    sink("菜谱", 0, Headings);
+                    for (int r = 1; r <= 100; ++r)
+                        sink("菜谱", r, {QStringLiteral("菜%1").arg(r), "份", "10", "", "川菜"});
+                    _exit(9);
+                    return true;
+                },
+                true, &error);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9) << "the child died inside the import";
+    folder.reopen();
+    EXPECT_EQ(catalogue(folder), before);
+    EXPECT_EQ(folder.scalar("pragma integrity_check"), "ok");
+}
+
+TEST_F(Import, ExportedGridReadsBackThroughTheImport)
+{
+    folder.exec("update product set price = 1234567 where product_name='老菜'"); // 123.4567
+    folder.exec(
+        "insert into product(product_name, unit, price, presave8, group_id) values ('汤,面', '碗', 80000, "
+        "'tm', 2)");
+    auto model = CatalogueModels::products(folder.db(), clock);
+    ASSERT_TRUE(model->select());
+    CatalogueModels::setCategories(*model, *ProductCategories::list(folder.db(), nullptr));
+    const QString path = folder.file("export.xlsx");
+    QString error;
+    using namespace CatalogueModels;
+    ASSERT_TRUE(exportGrid(
+        *model, {ProductName, ProductUnit, ProductPrice, ProductQuickCode, ProductGroup, ProductCreateDate},
+        {ProductPrice}, "菜谱", path, &error))
+        << error.toStdString();
+
+    const QStringList rows = TestWorkbooks::readAll(path);
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_EQ(rows.at(0), "菜谱|0|菜谱名称|单位|价格|快速查询码*|类别|新增日期");
+
+    const auto result = import(path, true, &error);
+    ASSERT_TRUE(result) << error.toStdString();
+    EXPECT_EQ(result->stored, 2);
+    EXPECT_EQ(catalogue(folder), QStringList({"老菜|份|1234567|lc|1", "汤,面|碗|80000|tm|2"}));
+}
+
+} // namespace
