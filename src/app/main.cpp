@@ -3,6 +3,7 @@
 #include "app/DataFolder.h"
 #include "core/ProgramValues.h"
 #include "app/ui/StartupSequence.h"
+#include "app/ui/CustomersWiring.h"
 #include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
@@ -63,7 +64,10 @@ int main(int argc, char** argv)
     StartupSequence startup(context);
     // Declared after the start-up so the lines shut down before the main window goes.
     std::unique_ptr<TelephonyWorkspace> telephony;
-    startup.setCreateWorkspace([&](TMainForm& mainForm) { telephony = startTelephony(context, mainForm); });
+    startup.setCreateWorkspace([&](TMainForm& mainForm) {
+        telephony = startTelephony(context, mainForm);
+        wireCustomers(context, mainForm, telephony.get());
+    });
     // SIGTERM and SIGINT close the program without the exit question, the same careful way: the
     // loops end, and the lines finish their calls as the workspace goes.
     TerminationSignals termination;

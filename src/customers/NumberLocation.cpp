@@ -7,12 +7,6 @@
 namespace {
 const QString kUnknownArea = QStringLiteral("未知区域");
 
-bool isMobileStart(QStringView s)
-{
-    // Mobile numbers begin with 13 to 19 (the whole 1x plan in use today, not only 13 and 15).
-    return s.size() >= 2 && s[0] == u'1' && s[1] >= u'3' && s[1] <= u'9';
-}
-
 qint64 sevenDigits(QStringView s)
 {
     const QStringView head = s.left(7);
@@ -21,6 +15,12 @@ qint64 sevenDigits(QStringView s)
     return head.toLongLong();
 }
 } // namespace
+
+bool IsMobileStart(QStringView number)
+{
+    // Mobile numbers begin with 13 to 19 (the whole 1x plan in use today, not only 13 and 15).
+    return number.size() >= 2 && number[0] == u'1' && number[1] >= u'3' && number[1] <= u'9';
+}
 
 AreaCodeCache::AreaCodeCache(QList<TAreaCode> codes) : m_codes(std::move(codes))
 {
@@ -50,9 +50,9 @@ qint64 MobilePrefix(const QString& number)
         copy = copy.mid(2);
     if (copy.size() <= 10)
         return -1;
-    if (isMobileStart(copy))
+    if (IsMobileStart(copy))
         return sevenDigits(copy);
-    if (copy.startsWith(u'0') && isMobileStart(copy.mid(1)))
+    if (copy.startsWith(u'0') && IsMobileStart(copy.mid(1)))
         return sevenDigits(copy.mid(1));
     return -1;
 }
@@ -80,7 +80,7 @@ QString LocateNumber(const QSqlDatabase& db, const AreaCodeCache& areaCodes, con
     if (copy.startsWith(u"86"))
         copy.remove(0, 2);
     const bool looksMobile =
-        copy.size() > 10 && (isMobileStart(copy) || (copy.startsWith(u'0') && isMobileStart(QStringView(copy).mid(1))));
+        copy.size() > 10 && (IsMobileStart(copy) || (copy.startsWith(u'0') && IsMobileStart(QStringView(copy).mid(1))));
     if (looksMobile) {
         MobileSegment segment;
         const qint64 prefix = MobilePrefix(trimmed);

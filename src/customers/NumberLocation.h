@@ -5,6 +5,10 @@
 #include <QSqlDatabase>
 #include <QString>
 
+// Whether a number begins like a mobile number: "1" followed by 3 to 9. The one mobile test of
+// the program (number location, the customer picker).
+bool IsMobileStart(QStringView number);
+
 struct TAreaCode
 {
     QString area_code;

@@ -21,7 +21,7 @@ struct DatabaseSetup
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 3;
+    static constexpr int SchemaVersion = 4;
 
     // nullptr with a user-facing Chinese message in *error when the folder or file cannot be
     // used; nothing is left half-created.

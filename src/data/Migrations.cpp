@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/Migrations.h"
 
+#include "data/CustomerSearchIndex.h"
 #include "data/Database.h"
 #include "data/SqlUtil.h"
 #include "data/SeedData.h"
@@ -37,6 +38,8 @@ const std::vector<Step>& upgradeSteps()
                                            "Order_detail(order_id, product_id, total)"),
                             error);
         },
+        // 4: customer search finds name, address and number fragments through substring indexes.
+        [](QSqlDatabase& db, QString* error) { return CustomerSearchIndex::create(db, error); },
     };
     return steps;
 }

@@ -8,6 +8,7 @@
 #include "telephony/CallerLookup.h"
 #include "telephony/InCallModels.h"
 #include "telephony/LineEngine.h"
+#include "telephony/ui/CallWindowHooks.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -156,6 +157,12 @@ void TfrmInCall::buildUi()
     m_veRemark = lineEdit();
     addRow("veRemark", QStringLiteral("备注"), m_veRemark);
     customerLayout->addWidget(vxCust);
+    QPushButton* findCustomer = makeButton(customerPage, "btFindCust", QStringLiteral("查找已有客户"));
+    customerLayout->addWidget(findCustomer, 0, Qt::AlignLeft);
+    connect(findCustomer, &QPushButton::clicked, this, [this] {
+        if (const auto& pick = CallWindowHooks::pickCustomer(); pick && pick(this, PhoneNumber()))
+            LookupCaller();
+    });
 
     auto* lastOrderBox = new QGroupBox(QStringLiteral("最近一次订单"), customerPage);
     auto* lastOrderLayout = new QVBoxLayout(lastOrderBox);

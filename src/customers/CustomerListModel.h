@@ -1,0 +1,71 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "customers/CustomerRecords.h"
+#include "customers/CustomerSearch.h"
+
+#include <QAbstractItemModel>
+#include <QHash>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <memory>
+
+// The customer grids of the management window, the query page and the picker: one top-level
+// row per customer ("客户名", "称谓", "送餐地址", "送餐地址2", "附近街道", "地图方位"; the id is
+// kept, not shown), each expandable to its numbers (number, kind, remark).
+//
+// Lazy: a search keeps its statement open and reads rows in batches as the view scrolls
+// (canFetchMore/fetchMore), and a customer's numbers are read the first time its row is
+// expanded, so opening a shop of a million customers costs one batch.
+class CustomerListModel : public QAbstractItemModel
+{
+    Q_OBJECT
+public:
+    enum Column { Name, Sex, Addr, Addr2, CompanyAddr, Nationality, ColumnCount };
+    enum PhoneColumn { PhoneTel, PhoneKind, PhoneRemark };
+    static constexpr int BatchSize = 200;
+
+    explicit CustomerListModel(const QSqlDatabase& db, QObject* parent = nullptr);
+    ~CustomerListModel() override;
+
+    // Runs `query` (its statement must select cust_id, cust_name, sex, addr, addr2, company_addr
+    // and nationality) and shows its first batch. False with the engine's text on error; the
+    // model is then empty.
+    bool setQuery(const BoundQuery& query, QString* error = nullptr);
+    // Runs the last query again (after an edit), keeping nothing of the old rows.
+    bool refresh(QString* error = nullptr);
+
+    // The customer of a top-level row or of one of its number rows; -999 for none.
+    int custId(const QModelIndex& index) const;
+    // The number of a number row; empty for a customer row.
+    QString phoneNumber(const QModelIndex& index) const;
+    bool isPhoneRow(const QModelIndex& index) const;
+    // Top-level rows read so far.
+    int loadedCustomers() const { return int(m_rows.size()); }
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    bool hasChildren(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+private:
+    struct Row
+    {
+        int custId = -999;
+        QString cells[ColumnCount];
+        bool phonesLoaded = false;
+        QList<CustomerPhone> phones;
+    };
+    void readBatch();
+    Row& phonesOf(int row) const;
+
+    QSqlDatabase m_db;
+    BoundQuery m_query;
+    std::unique_ptr<QSqlQuery> m_cursor; // open while more rows may follow
+    mutable QList<Row> m_rows;
+};

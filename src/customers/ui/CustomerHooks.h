@@ -1,0 +1,34 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+// What the customer screens need from the rest of the program, handed in by the application's
+// wiring. A hook left empty makes its control inert: disabled with the tooltip
+// "此功能将在后续版本提供" (orders, SMS, import and export join when their screens exist).
+struct CustomerHooks
+{
+    // The shared dialling operation.
+    std::function<void(const QString& number)> dial;
+    // Opens the order entry dialog for a customer; orderType 0 delivery, 2 pick-up.
+    std::function<void(QWidget* parent, int custId, int orderType)> openOrder;
+    // The editor's pages "订餐记录" and "订餐统计" for a customer: a widget made for `parent`,
+    // asked again each time the page is shown.
+    std::function<QWidget*(QWidget* parent, int custId)> ordersView;
+    std::function<QWidget*(QWidget* parent, int custId)> statisticsView;
+    // "查看相关记录": the customer's calls and contacts window, modal.
+    std::function<void(QWidget* parent, int custId, const QString& custName)> viewRelatedRecords;
+    // Whether line index 0 rejects blacklisted callers; empty when there is no line.
+    std::function<std::optional<bool>()> firstLineRejects;
+    // "关闭" of the management window: brings the workspace to the front.
+    std::function<void()> showWorkspace;
+    // Who is logged in: 0 is the administrator.
+    std::function<int()> currentUserId;
+};
+
+// The tooltip of a control whose screen does not exist yet.
+QString laterReleaseHint();

@@ -1,0 +1,229 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/ui/Prompter.h"
+#include "customers/CustomerListModel.h"
+#include "customers/ui/CustomerSearchBar.h"
+#include "customers/ui/HistoryComboBox.h"
+#include "customers/ui/TfrmCustBlack.h"
+#include "customers/ui/TfrmCustInfo.h"
+#include "customers/ui/TfrmNewCust.h"
+#include "customers/ui/TfrmQryCust.h"
+#include "customers/ui/TfrmQryCust2.h"
+#include "support/TempDataFolder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSqlTableModel>
+#include <QTableWidget>
+#include <QTimer>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScreenFixture
+{
+    TempDataFolder folder;
+    ScopedScriptedPrompter prompter;
+    ScreenFixture()
+    {
+        folder.exec("delete from cust_phone");
+        folder.exec("delete from cust_info");
+        folder.exec("insert into cust_info(cust_id, cust_name, addr) values(1, '王建国', '五一路1号'), "
+                    "(2, '李芳', '湖东路'), (3, '张伟', '广场')");
+        folder.exec("insert into cust_phone(Tel, type, cust_id) values('13905912345', 1, 1), ('059187654321', 0, 1)");
+    }
+    int count(const QString& table) const { return folder.scalar("select count(*) from " + table).toInt(); }
+};
+
+void typeNumber(TfrmNewCust& editor, const QString& tel)
+{
+    auto* grid = editor.findChild<QTableWidget*>("gridPhone");
+    const int row = grid->currentRow();
+    grid->item(row, 1)->setText(tel);
+}
+
+} // namespace
+
+TEST(CustomerEditor, NumberBeforeNameIsRefusedAndCancelLeavesNothing)
+{
+    ScreenFixture f;
+    TfrmNewCust editor(f.folder.db(), {});
+    editor.startNew();
+    EXPECT_EQ(editor.windowTitle(), "新增客户资料");
+    editor.btAddPhoneClick();
+    EXPECT_EQ(f.prompter.shown, QStringList({"请先输入客户名称"}));
+    EXPECT_TRUE(editor.phones().isEmpty());
+
+    editor.findChild<QLineEdit*>("cust_name")->setText("赵六");
+    editor.btAddPhoneClick();
+    typeNumber(editor, "05-91 2");
+    editor.btSavePhoneClick();
+    EXPECT_EQ(editor.phones().at(0).Tel, "05912");
+    f.prompter.answers = {false, true}; // "确定不保存吗？" No, then Yes
+    editor.btCancelClick();
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+    editor.btCancelClick();
+    EXPECT_EQ(f.prompter.shown.mid(1), QStringList({"确定不保存吗？", "确定不保存吗？"}));
+    EXPECT_EQ(f.count("cust_info where cust_name='赵六'"), 0);
+    EXPECT_EQ(f.count("cust_phone"), 2);
+}
+
+TEST(CustomerEditor, SaveWritesCustomerAndNumbersTogether)
+{
+    ScreenFixture f;
+    TfrmNewCust editor(f.folder.db(), {});
+    editor.startNew();
+    editor.findChild<QLineEdit*>("cust_name")->setText("赵六");
+    editor.findChild<QComboBox*>("sex")->setCurrentIndex(2);
+    editor.btAddPhoneClick();
+    typeNumber(editor, "139-0000-0001"); // still being edited when the customer is saved
+    editor.btAddPhoneClick();
+    editor.btCancelPhoneClick(); // a new row cancelled goes away
+    editor.btSaveClick();
+    EXPECT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(editor.customer().cust_id, 4);
+    EXPECT_EQ(f.folder.scalar("select cust_name||'/'||sex from cust_info where cust_id=4").toString(), "赵六/1");
+    EXPECT_EQ(f.folder.scalar("select group_concat(Tel) from cust_phone where cust_id=4").toString(), "13900000001");
+
+    TfrmNewCust edit(f.folder.db(), {});
+    ASSERT_TRUE(edit.startEdit(1));
+    EXPECT_EQ(edit.windowTitle(), "修改客户资料");
+    ASSERT_EQ(edit.phones().size(), 2);
+    edit.findChild<QTableWidget*>("gridPhone")->setCurrentCell(0, 1);
+    f.prompter.answers = {true};
+    edit.btDeletePhoneClick();
+    EXPECT_EQ(f.prompter.shown.last(), "确定要删除吗？");
+    edit.btSaveClick();
+    EXPECT_EQ(f.folder.scalar("select group_concat(Tel) from cust_phone where cust_id=1").toString(), "059187654321");
+}
+
+TEST(CustomerManagement, FilterDeleteAndAdministratorEntries)
+{
+    ScreenFixture f;
+    CustomerHooks hooks;
+    hooks.currentUserId = [] { return 3; };
+    TfrmCustInfo window(f.folder.db(), hooks);
+    EXPECT_EQ(window.objectName(), "frmCustInfo");
+    EXPECT_EQ(window.model()->rowCount(), 3);
+    window.setFilterText("路");
+    EXPECT_EQ(window.model()->rowCount(), 2);
+    window.setFilterText("");
+    EXPECT_EQ(window.model()->rowCount(), 3);
+
+    QStringList visible;
+    for (QAction* a : window.contextMenu()->actions())
+        if (a->isVisible())
+            visible << a->text();
+    EXPECT_EQ(visible, QStringList({"新增客户", "删除客户", "修改资料", "呼叫客户", "发送短信", "导入客户资料"}));
+    EXPECT_FALSE(window.findChild<QPushButton*>("btOrder")->isEnabled()); // no order entry yet
+    EXPECT_EQ(window.findChild<QPushButton*>("btOrder")->toolTip(), "此功能将在后续版本提供");
+
+    window.grid()->setCurrentIndex(window.model()->index(0, 0));
+    f.prompter.answers = {false};
+    window.deleteCustomers();
+    EXPECT_EQ(f.count("cust_info"), 3);
+    f.prompter.answers = {true};
+    window.deleteCustomers();
+    EXPECT_EQ(f.prompter.shown, QStringList({"确定要删除客户资料吗？", "确定要删除客户资料吗？"}));
+    EXPECT_EQ(f.count("cust_info"), 2);
+    EXPECT_EQ(f.count("cust_phone"), 0);
+    EXPECT_EQ(window.model()->rowCount(), 2);
+}
+
+TEST(CustomerManagement, BlacklistEntryFollowsTheFirstLine)
+{
+    ScreenFixture f;
+    std::optional<bool> rejects;
+    CustomerHooks hooks;
+    hooks.firstLineRejects = [&rejects] { return rejects; };
+    TfrmCustInfo window(f.folder.db(), hooks);
+    auto* blacklist = window.findChild<QAction*>("acBlacklist");
+    ASSERT_NE(blacklist, nullptr);
+    rejects = false;
+    window.prepareContextMenu();
+    EXPECT_FALSE(blacklist->isEnabled());
+    rejects = true;
+    window.prepareContextMenu();
+    EXPECT_TRUE(blacklist->isEnabled());
+    rejects.reset(); // no line at all
+    window.prepareContextMenu();
+    EXPECT_TRUE(blacklist->isEnabled());
+
+    window.grid()->setCurrentIndex(window.model()->index(0, 0));
+    f.prompter.answers = {true};
+    window.addToBlacklist();
+    EXPECT_EQ(f.prompter.shown, QStringList({"拒接该客户的所有号码??", "成功加入"}));
+    EXPECT_EQ(f.count("spec_phone where type=2 and cust_id=1"), 2);
+}
+
+TEST(CustomerQueryPage, SearchesNewestFirstAndRemembersTexts)
+{
+    ScreenFixture f;
+    TfrmQryCust page(f.folder.db(), {});
+    EXPECT_FALSE(page.findChild<QPushButton*>("btPrint")->isEnabled());
+    page.searchBar()->addressBox()->setEditText("路");
+    page.btFindClick();
+    EXPECT_TRUE(page.findChild<QPushButton*>("btPrint")->isEnabled());
+    ASSERT_EQ(page.model()->rowCount(), 2);
+    EXPECT_EQ(page.model()->custId(page.model()->index(0, 0)), 2);
+    EXPECT_EQ(page.searchBar()->addressBox()->count(), 1);
+
+    page.grid()->setCurrentIndex(page.model()->index(1, 0));
+    f.prompter.answers = {true};
+    page.findChild<QAction*>("acNoRecord")->trigger();
+    EXPECT_EQ(f.prompter.shown, QStringList({"该客户的所有号码都不录音?", "成功加入"}));
+    EXPECT_EQ(f.count("spec_phone where type=0 and cust_id=1"), 2);
+}
+
+TEST(CustomerPicker, AttachesTheCallersNumberToThePickedCustomer)
+{
+    ScreenFixture f;
+    TfrmQryCust2 picker(f.folder.db(), {});
+    EXPECT_EQ(picker.pickedCustId(), -999);
+    picker.setNumber("17712345678");
+    EXPECT_EQ(picker.findChild<QLabel*>("lbNumber")->text(), "号码:17712345678");
+    EXPECT_FALSE(picker.finish(true)); // no result yet: nothing attached
+    picker.searchBar()->nameBox()->setEditText("李");
+    picker.btFindClick();
+    ASSERT_EQ(picker.model()->rowCount(), 1);
+    EXPECT_TRUE(picker.finish(true));
+    EXPECT_EQ(picker.pickedCustId(), 2);
+    EXPECT_EQ(f.folder.scalar("select Tel||'/'||type||'/'||if_ext from cust_phone where cust_id=2").toString(),
+              "17712345678/1/0");
+    EXPECT_FALSE(picker.finish(false)); // Cancel attaches nothing
+    EXPECT_EQ(f.count("cust_phone where cust_id=2"), 1);
+
+    QTimer::singleShot(0, &picker, [&picker] { picker.reject(); });
+    EXPECT_FALSE(picker.pickFor("0591000"));
+}
+
+TEST(SpecialNumbersDialog, TypedRowsAreCompletedAndDeletesAsk)
+{
+    ScreenFixture f;
+    f.folder.exec("insert into spec_phone(Tel, cust_id, cust_name, type) values('111', 1, '王建国', 2), "
+                  "('222', 1, '王建国', 0)");
+    TfrmCustBlack dialog(f.folder.db(), [] { return QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)); });
+    EXPECT_EQ(dialog.model(SpecialList::Blacklist)->rowCount(), 1);
+    EXPECT_EQ(dialog.model(SpecialList::DoNotRecord)->rowCount(), 1);
+    dialog.insertRow();
+    QSqlTableModel* black = dialog.model(SpecialList::Blacklist);
+    black->setData(black->index(1, black->fieldIndex("Tel")), "13900000000");
+    ASSERT_TRUE(dialog.saveRows());
+    EXPECT_EQ(f.folder.scalar("select cust_id||'/'||cust_name||'/'||type||'/'||Create_date from spec_phone "
+                              "where Tel='13900000000'")
+                  .toString(),
+              "-1/未知/2/2026-01-02 03:04:05");
+    dialog.grid(SpecialList::Blacklist)->setCurrentIndex(black->index(0, 0));
+    f.prompter.answers = {false};
+    dialog.deleteRows();
+    EXPECT_EQ(f.count("spec_phone where type=2"), 2);
+    f.prompter.answers = {true};
+    dialog.deleteRows();
+    EXPECT_EQ(f.prompter.shown, QStringList({"确定要删除吗？", "确定要删除吗？"}));
+    EXPECT_EQ(f.count("spec_phone where type=2"), 1);
+    EXPECT_EQ(f.count("spec_phone where type=0"), 1);
+}
