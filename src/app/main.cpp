@@ -14,6 +14,7 @@
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/ProcessRunner.h"
+#include "common/TerminationSignals.h"
 #include "common/ui/Prompter.h"
 #include "data/Database.h"
 #include "orders/TicketPrinting.h"
@@ -82,7 +83,13 @@ int main(int argc, char** argv)
         wireCustomers(context, mainForm, tickets->printing.get());
         wireCatalogue(context, mainForm, mainForm.findChild<TfrmFirst*>());
     });
+    // SIGTERM and SIGINT close the program without the exit question, the same careful way: the
+    // loops end, and the lines finish their calls as the workspace goes.
+    TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::received, &app, [] { QCoreApplication::exit(0); });
     if (!startup.run())
-        return startup.exitCode();
+        return termination.wasReceived() ? 0 : startup.exitCode();
+    if (termination.wasReceived())
+        return 0;
     return app.exec();
 }

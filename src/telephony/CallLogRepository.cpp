@@ -5,6 +5,7 @@
 #include "data/SqlUtil.h"
 
 #include <QMetaType>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
@@ -17,6 +18,15 @@ QString text(const QString& value)
     return value.isNull() ? QStringLiteral("") : value;
 }
 
+// SQLite's primary result codes of a row that is wrong in itself (extended codes carry them in
+// their low byte): SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH, SQLITE_RANGE.
+bool isRowFault(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xFF;
+    return ok && (code == 18 || code == 19 || code == 20 || code == 25);
+}
+
 } // namespace
 
 CallLogRepository::CallLogRepository(QSqlDatabase db, QObject* parent) : QObject(parent), m_db(std::move(db))
@@ -24,8 +34,10 @@ CallLogRepository::CallLogRepository(QSqlDatabase db, QObject* parent) : QObject
     qRegisterMetaType<CallRecord>();
 }
 
-bool CallLogRepository::append(const CallRecord& record, QString* error)
+bool CallLogRepository::append(const CallRecord& record, QString* error, bool* permanent)
 {
+    if (permanent)
+        *permanent = false;
     QSqlQuery q(m_db);
     if (!q.prepare(QStringLiteral(
             "insert into call_info(call_id, cust_name, start_time, end_time, call_tel, GuiShuDi, call_type, "
@@ -36,7 +48,8 @@ bool CallLogRepository::append(const CallRecord& record, QString* error)
         return Sql::exec(q, error); // reports the prepare error
     }
     q.bindValue(QStringLiteral(":call_id"), record.call_id);
-    q.bindValue(QStringLiteral(":cust_name"), text(record.cust_name));
+    q.bindValue(QStringLiteral(":cust_name"),
+                record.cust_id ? QVariant(text(record.cust_name)) : QVariant(QMetaType::fromType<QString>()));
     q.bindValue(QStringLiteral(":start_time"), DateText::toDbText(record.start_time));
     q.bindValue(QStringLiteral(":end_time"), DateText::toDbText(record.end_time));
     q.bindValue(QStringLiteral(":call_tel"), text(record.call_tel));
@@ -48,12 +61,18 @@ bool CallLogRepository::append(const CallRecord& record, QString* error)
     q.bindValue(QStringLiteral(":if_record"), record.if_record);
     q.bindValue(QStringLiteral(":file_size"),
                 record.file_size ? QVariant(*record.file_size) : QVariant(QMetaType::fromType<double>()));
-    q.bindValue(QStringLiteral(":cust_id"), record.cust_id);
+    q.bindValue(QStringLiteral(":cust_id"),
+                record.cust_id ? QVariant(*record.cust_id) : QVariant(QMetaType::fromType<int>()));
     q.bindValue(QStringLiteral(":line_no"), record.line_no);
     q.bindValue(QStringLiteral(":call_dur"), record.call_dur);
     q.bindValue(QStringLiteral(":remark"), text(record.remark));
-    if (!Sql::exec(q, error))
+    if (!q.exec()) {
+        if (error)
+            *error = q.lastError().text();
+        if (permanent)
+            *permanent = isRowFault(q.lastError());
         return false;
+    }
     emit callLogged(record);
     return true;
 }

@@ -22,7 +22,9 @@ struct CallRecord
     QString rec_file;
     int if_record = 0;
     std::optional<double> file_size; // MB; not set for a call without recording
-    int cust_id = -999;
+    // Not set (stored as NULL, with no customer name either) when the lookup failed, so the call
+    // is filed under nobody rather than under the unknown caller.
+    std::optional<int> cust_id = -999;
     int line_no = 0;
     int call_dur = 0; // whole seconds
     QString remark;
@@ -37,8 +39,11 @@ class CallLogRepository : public QObject
 public:
     explicit CallLogRepository(QSqlDatabase db, QObject* parent = nullptr);
 
-    // False, with the database's text in *error, when the row could not be stored.
-    bool append(const CallRecord& record, QString* error = nullptr);
+    // False, with the database's text in *error, when the row could not be stored. *permanent
+    // tells a row the database will never take (it breaks a constraint or a column's type) from a
+    // passing failure (busy, locked, disk full, a damaged or missing table) after which the row
+    // may be stored later.
+    bool append(const CallRecord& record, QString* error = nullptr, bool* permanent = nullptr);
 
 signals:
     void callLogged(const CallRecord& record);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/CallerLookup.h"
 
+#include "common/Routines.h"
 #include "data/Database.h"
 #include "data/SqlUtil.h"
 #include "data/CustomerPhones.h"
@@ -184,14 +185,25 @@ SpendingSummary buildSpendingSummary(const QList<SpendingRow>& rows)
     return s;
 }
 
+QString nationalNumber(const QString& number)
+{
+    const QString n = number.trimmed();
+    if (n.startsWith(u"+86"))
+        return DigitsOnly(n.mid(3));
+    if (n.startsWith(u"0086"))
+        return DigitsOnly(n.mid(4));
+    return number;
+}
+
 CallerRecord LookupCaller(const QSqlDatabase& db, const QString& phoneNumber, QString* error)
 {
     CallerRecord r;
     r.phoneNumber = phoneNumber;
     r.location = kUnknown;
     // Two characters match far too many stored numbers to name anybody.
+    const QString national = nationalNumber(phoneNumber);
     const std::optional<CustomerMatch> m =
-        phoneNumber.size() > 2 ? findCustomer(db, phoneNumber, error) : std::nullopt;
+        national.size() > 2 ? findCustomer(db, national, error) : std::nullopt;
     if (!m) {
         r.custName = kUnknown;
         return r;

@@ -85,7 +85,13 @@ struct SpendingSummary
 // Built only from exactly 3 rows; any other count reads "该客户没有订过餐".
 SpendingSummary buildSpendingSummary(const QList<SpendingRow>& rows);
 
-// The whole lookup behind the customer rows: the match, the summary and the location text.
+// The number as it is dialled inside the country: an international form (+86..., 0086...) loses
+// its country code and keeps only its digits; any other number is returned as it is. Customers
+// are found and numbers located by it; the call itself keeps the number as it arrived.
+QString nationalNumber(const QString& number);
+
+// The whole lookup behind the customer rows: the match (by the national number), the summary and
+// the location text. phoneNumber in the result is the number as given.
 CallerRecord LookupCaller(const QSqlDatabase& db, const QString& phoneNumber, QString* error = nullptr);
 
 // A line of an order as the last-order grid shows it.

@@ -227,6 +227,8 @@ bool EngineStartup::StartEngine(LineWindowFactory& windows)
 
     if (const auto nextCallId = Keys::nextKey(db, KeyColumn::CallInfo))
         m_engine.setNextCallId(*nextCallId);
+    // Calls a previous run could not store go in before any new call.
+    m_engine.storeRecoveredCalls();
 
     checkFreeSpace();
     return true;
@@ -237,7 +239,8 @@ void EngineStartup::ShutdownEngine()
     if (m_shutDown)
         return;
     m_shutDown = true;
-    m_engine.stop();
+    // Calls under way are finished and logged while their windows still exist.
+    m_engine.shutdown();
     if (m_windows)
         m_windows->destroyLineWindows();
     if (m_box)

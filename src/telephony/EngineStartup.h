@@ -48,8 +48,9 @@ public:
     // ShutdownEngine). False when a step failed (its message has been shown and is in
     // lastError()); the steps after it were skipped and the poll is not running. Runs once.
     bool StartEngine(LineWindowFactory& windows);
-    // Stops the poll, frees the call windows, closes the box (once, however often it is called)
-    // and removes old calendar entries (a failure is shown and kept in lastError()).
+    // Finishes the calls under way and stores their rows (LineEngine::shutdown), frees the call
+    // windows, closes the box (once, however often it is called) and removes old calendar entries
+    // (a failure is shown and kept in lastError()).
     void ShutdownEngine();
 
     int NextLineNo() const { return m_nextLineNo; }

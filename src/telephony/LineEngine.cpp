@@ -5,14 +5,17 @@
 #include "common/TextCodec.h"
 #include "data/Keys.h"
 #include "data/SqlUtil.h"
+#include "telephony/CallerLookup.h"
 #include "telephony/LineView.h"
 #include "telephony/TelephoneSettings.h"
+#include "telephony/RecordingPaths.h"
 #include "telephony/VoiceBox.h"
 #include "telephony/VoiceServices.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,12 @@ constexpr int Blacklist = 2;
 bool inRange(int value, int low, int high)
 {
     return value >= low && value <= high;
+}
+
+// The states of a call under way, incoming or outgoing.
+bool isTalkState(int state)
+{
+    return inRange(state, 3, 5) || state == 15 || state == 23 || state == 33 || state == 58 || state == 68;
 }
 
 // The voice-service states in which the engine counts ticks and tests the time-outs.
@@ -74,6 +83,7 @@ int LineEngine::addLine(int channel, int lineNo, LineView* view)
     r.StartTime = r.EndTime = m_clock.now();
     m_lines.push_back(std::move(r));
     m_views.push_back(view);
+    m_queues.emplace_back();
     return int(m_lines.size()) - 1;
 }
 
@@ -191,10 +201,11 @@ void LineEngine::setLineButton(int line, const QString& text, int iconIndex)
 
 void LineEngine::setStatus(const QString& text)
 {
-    if (m_unsaved.empty())
+    if (m_recovery.waiting.isEmpty())
         m_display.setStatusText(text);
     else
-        m_display.setStatusText(text + QStringLiteral("  （%1条通话记录未保存）").arg(m_unsaved.size()));
+        m_display.setStatusText(text +
+                                QStringLiteral("  （%1条通话记录未保存）").arg(m_recovery.waiting.size()));
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -206,7 +217,7 @@ void LineEngine::PollLines()
         return;
     for (int i = 0; i < LineCount(); ++i) {
         VoiceBoxEvent event;
-        if (m_box->getEvent(m_lines[size_t(i)].LineIndex, event) > 0) {
+        if (nextEvent(i, event)) {
             if (!handleEvent(i, event))
                 return; // the ring sound ended: the other lines wait for the next tick
             refreshDisplay(i);
@@ -222,8 +233,11 @@ void LineEngine::refreshDisplay(int line)
         ResetLine(line);
     const QString text = stateText(r.LineState);
     setLineButton(line, text, stateIcon(r.LineState));
-    setStatus(QStringLiteral("线路") + QString::number(r.LineNo) + QStringLiteral("-") + text +
-              QStringLiteral(" ") + r.CurrentNodeName);
+    QString status = QStringLiteral("线路") + QString::number(r.LineNo) + QStringLiteral("-") + text +
+                     QStringLiteral(" ") + r.CurrentNodeName;
+    if (r.LookupFailed)
+        status += QStringLiteral("  ") + m_queues[size_t(line)].lookupError;
+    setStatus(status);
 }
 
 void LineEngine::afterEvent(int line)
@@ -255,6 +269,7 @@ void LineEngine::afterEvent(int line)
             // Rejecting a ringing call: take it and drop it, so the caller hears it end.
             m_box->offHook(ch);
             m_clock.pause(RejectPauseMs);
+            m_box->clearEvents(ch); // rings of the rejected caller during the pause
             m_box->hangUp(ch);
             if (v)
                 v->setButtonEnabled(CallButton::Reject, false);
@@ -303,6 +318,11 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
         if (state == 0) {
             r.LineState = 11;
         } else if (state == 1 || inRange(state, 3, 5)) {
+            // A call picked up before its number came still needs its window to take the order in.
+            if (state == 1 && !r.IncomingFlag) {
+                announceIncoming(line, QString());
+                presentCall(line, QString());
+            }
             // Lifting the handset while already talking on the headset continues the same talk:
             // starting it again would restart the recording over the part already recorded.
             if (state != 5 && state != 3)
@@ -317,10 +337,20 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
     case VoiceEvent::Ring:
         WriteDebugLog(QStringLiteral("来电响铃"));
         if (state != 1) {
-            // A ring on a line still holding a call ends that call first.
-            if (state != 0 && state != 4 && r.CallId != 0)
+            // A ring on a line still holding a call ends that call first; what follows the ring
+            // belongs to the new call.
+            if (state != 0 && state != 4 && r.CallId != 0) {
+                m_ringStartsNextCall = true;
                 FinishCall(line);
+                m_ringStartsNextCall = false;
+            }
+            // The call starts ringing now, also when its number never comes.
+            if (state == 0)
+                r.StartTime = m_clock.now();
             r.LineState = 1;
+            const QString early = takeEarlyNumber(line);
+            if (!early.isEmpty() && !r.IncomingFlag)
+                OnIncomingCall(line, early);
         }
         ++r.RingCount;
         if (!r.IncomingFlag && r.RingCount > 4)
@@ -404,7 +434,10 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
 
     case VoiceEvent::RemoteHangUp:
         WriteDebugLog(QStringLiteral("对方挂机"));
-        if (inRange(state, 3, 5) || state >= 20)
+        // A caller who hangs up while it rings leaves a missed call.
+        if (state == 1)
+            r.CallStatus = 0;
+        if (state == 1 || inRange(state, 3, 5) || state >= 20)
             FinishCall(line);
         // On an outgoing call the handset still has to be put down.
         if (!inRange(state, 11, 19))
@@ -439,7 +472,16 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
     case VoiceEvent::CallerNumberAlt: {
         WriteDebugLog(QStringLiteral("来电号码") + event.text);
         const QString number = event.text.trimmed();
-        if (!r.IncomingFlag) {
+        if (state == 0 && !r.IncomingFlag) {
+            // Sent before the first ring: it waits for the ring that starts its call.
+            m_queues[size_t(line)].earlyNumber = number;
+            m_queues[size_t(line)].earlyNumberAt = m_clock.elapsedMs();
+        } else if (isTalkState(state)) {
+            // The call is under way: the number only tells who it is.
+            const QString caller = callerNumber(number, m_settings.inprenbr);
+            if (!caller.isEmpty() && caller != r.PhoneNumber)
+                showCallerDuringTalk(line, caller);
+        } else if (!r.IncomingFlag) {
             OnIncomingCall(line, number);
         } else if (state == 1) {
             // Compared the way it would be announced, so the same caller reported twice (both
@@ -492,29 +534,10 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
 void LineEngine::OnIncomingCall(int line, const QString& number)
 {
     LineRecord& r = m_lines[size_t(line)];
-    LineView* v = m_views[size_t(line)];
 
     setLineButton(line, QStringLiteral("电话呼入"), 2);
     const QString caller = callerNumber(number, m_settings.inprenbr);
-
-    r.IncomingFlag = true;
-    if (v && v->isVisible())
-        v->hideWindow();
-    r.CallId = takeCallId();
-    r.StartTime = m_clock.now();
-    r.PhoneNumber = caller;
-    r.CallType = 0;
-    const bool headset = micIn(line);
-    if (v) {
-        v->setCaption(QStringLiteral("来电号码") + caller + QStringLiteral("..."));
-        v->showFirstPage();
-        v->setButtonEnabled(CallButton::NoRecord, true);
-        v->setButtonVisible(CallButton::NoRecord, true);
-        v->setButtonEnabled(CallButton::Reject, true);
-        v->setButtonVisible(CallButton::Reject, true);
-        v->setButtonVisible(CallButton::Answer, headset);
-        v->setButtonVisible(CallButton::HangUp, headset);
-    }
+    announceIncoming(line, caller);
 
     // A blacklisted caller is rejected by the next poll.
     if (r.RejectEnabled && !caller.isEmpty() && isSpecialNumber(caller, Blacklist))
@@ -534,19 +557,64 @@ void LineEngine::OnIncomingCall(int line, const QString& number)
         r.VoiceStep = 4;
     }
 
+    presentCall(line, caller);
+}
+
+void LineEngine::announceIncoming(int line, const QString& caller)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    LineView* v = m_views[size_t(line)];
+    r.IncomingFlag = true;
+    if (v && v->isVisible())
+        v->hideWindow();
+    r.CallId = takeCallId();
+    r.StartTime = m_clock.now();
+    r.PhoneNumber = caller;
+    r.CallType = 0;
+    if (!v)
+        return;
+    const bool headset = micIn(line);
+    v->setCaption(QStringLiteral("来电号码") + caller + QStringLiteral("..."));
+    v->showFirstPage();
+    v->setButtonEnabled(CallButton::NoRecord, true);
+    v->setButtonVisible(CallButton::NoRecord, true);
+    v->setButtonEnabled(CallButton::Reject, true);
+    v->setButtonVisible(CallButton::Reject, true);
+    v->setButtonVisible(CallButton::Answer, headset);
+    v->setButtonVisible(CallButton::HangUp, headset);
+}
+
+void LineEngine::presentCall(int line, const QString& caller)
+{
+    LineView* v = m_views[size_t(line)];
     if (!v)
         return;
     if (m_settings.ifshowform) {
         v->LookupCaller();
     } else if (m_settings.ifoutform && !m_display.isApplicationActive()) {
         v->LookupCaller();
-        const QString location = v->LocateNumber(caller);
+        const QString location = v->LocateNumber(CallerLookup::nationalNumber(caller));
         m_display.showNotice(QStringLiteral("有电话[") + caller + QStringLiteral("]呼入") + LineBreak +
                              QStringLiteral("[") + location + QStringLiteral("]"));
     } else {
         m_display.restoreApplication();
         v->showInFront();
     }
+}
+
+void LineEngine::showCallerDuringTalk(int line, const QString& caller)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    LineView* v = m_views[size_t(line)];
+    r.PhoneNumber = caller;
+    r.IncomingFlag = true;
+    if (!v)
+        return;
+    if (v->isVisible())
+        v->hideWindow();
+    v->setCaption(QStringLiteral("来电号码") + caller + QStringLiteral("..."));
+    v->showFirstPage();
+    presentCall(line, caller);
 }
 
 void LineEngine::OnOutgoingCall(int line, const QString& number)
@@ -599,15 +667,14 @@ void LineEngine::StartTalk(int line, bool forceRecord)
         r.CallId = takeCallId();
 
     if (r.RecordWanted) {
-        QString folder = m_settings.RecordFolder;
-        if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
-        r.RecordFile = folder + QString::number(r.CallId) + QStringLiteral(".wav");
+        r.RecordFile = recordingPath(r.CallId);
         r.RecordHandle = m_box->startRecordFile(ch, r.RecordFile);
-        if (r.RecordHandle == -1)
+        if (r.RecordHandle == -1) {
             setStatus(QString::number(ch) + QStringLiteral("号线路录音出错！"));
-        else
+            recordingFailed(line, m_box->recordError(ch));
+        } else {
             r.Recorded = 1;
+        }
     } else {
         r.Recorded = 0;
     }
@@ -633,7 +700,7 @@ void LineEngine::FinishCall(int line)
     m_box->hangUp(r.LineIndex);
 }
 
-CallRecord LineEngine::recordOf(int line) const
+CallRecord LineEngine::recordOf(int line, const QString& location) const
 {
     const LineRecord& r = m_lines[size_t(line)];
     const LineView* v = m_views[size_t(line)];
@@ -643,17 +710,21 @@ CallRecord LineEngine::recordOf(int line) const
     c.start_time = r.StartTime;
     c.end_time = r.EndTime;
     c.call_tel = r.PhoneNumber;
-    c.GuiShuDi = v ? v->locationText() : QString();
+    c.GuiShuDi = location.isEmpty() ? QStringLiteral("未知") : location;
     c.call_type = r.CallType;
     c.status = r.CallStatus;
     c.box_id = r.LineBoxId;
     if (r.Recorded == 1) {
-        c.rec_file = r.RecordFile;
+        c.rec_file =
+            RecordingPaths::toStored(RecordingPaths::dataFolderOf(m_settings.RecordFolder), r.RecordFile);
         c.if_record = 1;
         const QFileInfo file(r.RecordFile);
         c.file_size = file.exists() ? double(file.size()) / 1024.0 / 1024.0 : 0.0;
     }
-    c.cust_id = r.CustId;
+    if (r.LookupFailed)
+        c.cust_id.reset();
+    else
+        c.cust_id = r.CustId;
     c.line_no = r.LineNo;
     c.call_dur = int(r.StartTime.msecsTo(r.EndTime) / 1000);
     c.remark = r.Remark.left(200);
@@ -670,16 +741,16 @@ bool LineEngine::LogCall(int line)
     if (v)
         v->closeWindow();
 
+    // Where the caller is: found by the national form of the number, stored with the call.
+    const QString location = v && !r.PhoneNumber.isEmpty()
+                                 ? v->LocateNumber(CallerLookup::nationalNumber(r.PhoneNumber))
+                                 : QString();
+
     // Rows a failed write left behind go first, so a passing lock or a full disk loses nothing.
-    m_unsaved.push_back(recordOf(line));
+    m_recovery.waiting.append(recordOf(line, location));
     const bool stored = storeUnsaved();
-    if (!stored) {
-        while (int(m_unsaved.size()) > MaxUnsavedRows) {
-            appendDebugLine(QStringLiteral("通话记录%1无法保存，已放弃").arg(m_unsaved.front().call_id));
-            m_unsaved.pop_front();
-        }
+    if (!stored)
         setStatus(QStringLiteral("线路") + QString::number(r.LineNo) + QStringLiteral("通话记录保存失败"));
-    }
 
     r.CallStatus = 0;
     r.Recorded = 0;
@@ -692,15 +763,87 @@ bool LineEngine::LogCall(int line)
 
 bool LineEngine::storeUnsaved()
 {
-    while (!m_unsaved.empty()) {
+    const qsizetype setAsideBefore = m_recovery.setAside.size();
+    bool done = true;
+    while (!m_recovery.waiting.isEmpty()) {
+        const CallRecord& row = m_recovery.waiting.first();
         QString error;
-        if (!m_callLog.append(m_unsaved.front(), &error)) {
-            appendDebugLine(QStringLiteral("通话记录%1保存失败: ").arg(m_unsaved.front().call_id) + error);
-            return false;
+        bool permanent = false;
+        if (m_callLog.append(row, &error, &permanent)) {
+            m_recovery.waiting.removeFirst();
+            continue;
         }
-        m_unsaved.pop_front();
+        if (!permanent) {
+            appendDebugLine(QStringLiteral("通话记录%1保存失败: ").arg(row.call_id) + error);
+            done = false;
+            break;
+        }
+        // The database will never take this row: it must not hold up the rows behind it.
+        appendDebugLine(QStringLiteral("通话记录%1无法保存，已另存于%2: ")
+                            .arg(row.call_id)
+                            .arg(QString::fromLatin1(CallRecoveryFile::FileName)) +
+                        error);
+        m_recovery.setAside.append({row, error});
+        m_recovery.waiting.removeFirst();
     }
-    return true;
+    // Written when rows stay behind, and rewritten when rows it holds have gone; a call stored at
+    // once costs no file at all.
+    if (!done || m_recoveryFileHoldsRows || m_recovery.setAside.size() != setAsideBefore)
+        saveRecoveryFile();
+    return done;
+}
+
+void LineEngine::saveRecoveryFile()
+{
+    if (m_settings.ProgramFolder.isEmpty())
+        return; // no data folder yet: the rows wait in memory
+    QString error;
+    if (CallRecoveryFile(m_settings.ProgramFolder).write(m_recovery, &error))
+        m_recoveryFileHoldsRows = !m_recovery.isEmpty();
+    else
+        appendDebugLine(error);
+}
+
+int LineEngine::storeRecoveredCalls()
+{
+    if (m_settings.ProgramFolder.isEmpty())
+        return 0;
+    CallRecoveryFile::Contents left;
+    QString error;
+    const CallRecoveryFile file(m_settings.ProgramFolder);
+    if (!file.read(&left, &error)) {
+        // Kept as it is under another name for somebody to look at; the rows of this run go to a
+        // new file.
+        QFile::rename(file.path(), file.path() + QStringLiteral(".damaged"));
+        appendDebugLine(error);
+        setStatus(error);
+        return 0;
+    }
+    // Call ids go on after every id the file holds, stored or not.
+    for (const CallRecord& row : left.waiting)
+        m_nextCallId = std::max(m_nextCallId, row.call_id + 1);
+    for (const CallRecoveryFile::SetAside& row : left.setAside)
+        m_nextCallId = std::max(m_nextCallId, row.record.call_id + 1);
+
+    // A row stored just before the program ended, while the file still listed it, is not stored
+    // twice.
+    QList<CallRecord> waiting;
+    for (const CallRecord& row : left.waiting)
+        if (!Sql::scalar(m_db, QStringLiteral("select 1 from call_info where call_id=?"), {row.call_id},
+                         nullptr))
+            waiting.append(row);
+    const qsizetype before = waiting.size();
+    m_recovery.setAside = left.setAside + m_recovery.setAside;
+    m_recovery.waiting = waiting + m_recovery.waiting;
+    storeUnsaved();
+    saveRecoveryFile();
+    const int stored = int(before - std::min<qsizetype>(before, m_recovery.waiting.size()));
+    if (stored > 0) {
+        const QString text = QStringLiteral("已补存上次未保存的%1条通话记录").arg(stored);
+        appendDebugLine(text);
+        setStatus(text);
+    }
+    return stored;
 }
 
 void LineEngine::PlayPrompt(int line, const QString& file)
@@ -756,14 +899,81 @@ void LineEngine::ResetLine(int line)
     r.CurrentNodeName.clear();
     r.Remark.clear();
     r.MenuNodes.clear();
-    if (LineView* v = m_views[size_t(line)])
+    // The next call starts with nobody: a call that is never looked up must not be stored under
+    // the customer of the call before.
+    r.CustId = -999;
+    r.LookupFailed = false;
+    if (LineView* v = m_views[size_t(line)]) {
         v->resetLastOrder();
+        v->resetCustomer();
+    }
     if (micIn(line)) {
         m_box->enableMicSpk(ch, 0);
         m_box->enableMic(ch, 0);
     }
     setStatus(QStringLiteral("空闲"));
-    m_box->clearEvents(ch);
+    dropEndedCallEvents(line);
+}
+
+bool LineEngine::nextEvent(int line, VoiceBoxEvent& event)
+{
+    std::deque<VoiceBoxEvent>& held = m_queues[size_t(line)].held;
+    if (!held.empty()) {
+        event = held.front();
+        held.pop_front();
+        return true;
+    }
+    return m_box->getEvent(m_lines[size_t(line)].LineIndex, event) > 0;
+}
+
+void LineEngine::dropEndedCallEvents(int line)
+{
+    // A driver keeps at most a few dozen events per line; the bound only guards against one that
+    // never runs dry.
+    constexpr int MaxDrained = 1000;
+    std::deque<VoiceBoxEvent>& held = m_queues[size_t(line)].held;
+    bool nextCall = m_ringStartsNextCall || !held.empty();
+    VoiceBoxEvent event;
+    for (int i = 0; i < MaxDrained && m_box->getEvent(m_lines[size_t(line)].LineIndex, event) > 0; ++i) {
+        if (event.code == VoiceEvent::Ring || event.code == VoiceEvent::CallerNumber ||
+            event.code == VoiceEvent::CallerNumberAlt)
+            nextCall = true;
+        if (nextCall)
+            held.push_back(event);
+    }
+}
+
+QString LineEngine::takeEarlyNumber(int line)
+{
+    LineQueue& q = m_queues[size_t(line)];
+    QString number;
+    if (q.earlyNumberAt && m_clock.elapsedMs() - *q.earlyNumberAt <= EarlyNumberLimitMs)
+        number = q.earlyNumber;
+    q.earlyNumber.clear();
+    q.earlyNumberAt.reset();
+    return number;
+}
+
+void LineEngine::shutdown()
+{
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
+    stop();
+    for (int i = 0; m_box && i < LineCount(); ++i) {
+        LineRecord& r = m_lines[size_t(i)];
+        if (r.CallId != 0 || r.LineState == 1) {
+            FinishCall(i);
+        } else if (r.LineState != 0) {
+            // The handset is up or a number is being dialled, but there is no call to log yet.
+            stopRecording(i);
+            stopPlaying(i);
+            m_box->hangUp(r.LineIndex);
+            r.LineState = 0;
+        }
+    }
+    if (!m_recovery.waiting.isEmpty())
+        storeUnsaved();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -791,6 +1001,20 @@ QString LineEngine::AutoCall(int line, const QString& number)
     r.PhoneNumber = number;
     setStatus(QStringLiteral("正在拨叫号码") + dialled + QStringLiteral(" ..."));
     return QString();
+}
+
+void LineEngine::callerLookedUp(int line, int custId, const QString& error)
+{
+    LineRecord& r = m_lines[size_t(line)];
+    r.CustId = error.isEmpty() ? custId : -999;
+    r.LookupFailed = !error.isEmpty();
+    QString& shown = m_queues[size_t(line)].lookupError;
+    shown.clear();
+    if (error.isEmpty())
+        return;
+    shown = QStringLiteral("线路") + QString::number(r.LineNo) + QStringLiteral("查询来电客户失败：") + error;
+    setStatus(shown);
+    appendDebugLine(shown);
 }
 
 void LineEngine::DontRecord(int line)
@@ -826,7 +1050,45 @@ bool LineEngine::isSpecialNumber(const QString& number, int type)
 
 int LineEngine::takeCallId()
 {
+    // An id whose recording is on disk already (a call whose row was lost when the program ended
+    // during it) is never handed out again: its recording would be overwritten.
+    while (recordingExists(m_nextCallId))
+        ++m_nextCallId;
     return m_nextCallId++;
+}
+
+QString LineEngine::recordingPath(int callId) const
+{
+    QString folder = m_settings.RecordFolder;
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
+    return folder + QString::number(callId) + QStringLiteral(".wav");
+}
+
+bool LineEngine::recordingExists(int callId) const
+{
+    if (m_settings.RecordFolder.isEmpty())
+        return false;
+    const QString wave = recordingPath(callId);
+    // Old recordings are converted to mp3 under the same name.
+    const QString mp3 = wave.left(wave.size() - 4) + QStringLiteral(".mp3");
+    return QFileInfo::exists(wave) || QFileInfo::exists(mp3);
+}
+
+void LineEngine::recordingFailed(int line, const QString& cause)
+{
+    const LineRecord& r = m_lines[size_t(line)];
+    const QString why = cause.isEmpty() ? QStringLiteral("录音无法开始") : cause;
+    appendDebugLine(QStringLiteral("线路%1录音出错：").arg(r.LineNo) + why + QStringLiteral("（") +
+                    r.RecordFile + QStringLiteral("）"));
+    // Every call would repeat it: the operator is told once per cause, and the notice stays until
+    // it is read.
+    if (m_noticedRecordingFaults.contains(why))
+        return;
+    m_noticedRecordingFaults.insert(why);
+    m_display.showLastingNotice(QStringLiteral("线路%1录音出错：").arg(r.LineNo) + why + LineBreak +
+                                QStringLiteral("录音文件夹：") + m_settings.RecordFolder + LineBreak +
+                                QStringLiteral("通话录音不完整或没有录音，请检查磁盘空间和文件夹权限。"));
 }
 
 void LineEngine::stopPlaying(int line)
@@ -840,9 +1102,13 @@ void LineEngine::stopPlaying(int line)
 void LineEngine::stopRecording(int line)
 {
     LineRecord& r = m_lines[size_t(line)];
-    if (r.RecordHandle != -1)
-        m_box->stopRecordFile(r.LineIndex, r.RecordHandle);
+    if (r.RecordHandle == -1)
+        return;
+    m_box->stopRecordFile(r.LineIndex, r.RecordHandle);
     r.RecordHandle = -1;
+    const QString lost = m_box->recordError(r.LineIndex);
+    if (!lost.isEmpty())
+        recordingFailed(line, lost);
 }
 
 void LineEngine::WriteDebugLog(const QString& text)

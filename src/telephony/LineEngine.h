@@ -3,9 +3,12 @@
 
 #include "common/Clock.h"
 #include "telephony/CallLogRepository.h"
+#include "telephony/CallRecoveryFile.h"
 #include "telephony/EngineSettings.h"
 #include "telephony/LineRecord.h"
+#include "telephony/VoiceBox.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <deque>
@@ -14,9 +17,7 @@
 
 class EngineDisplay;
 class LineView;
-class VoiceBox;
 class VoiceServices;
-struct VoiceBoxEvent;
 
 // The per-line state machine behind every telephone line. It polls the voice box every 200 ms,
 // one event per line per pass, moves each line through its states, drives the line's call window
@@ -35,9 +36,9 @@ public:
     static constexpr int IdleLimitMs = 60000;
     static constexpr int MessageLimitMs = 1200000;
     static constexpr qint64 DebugLogLimit = 2097152;
-    // Rows that could not be stored wait for a later call to take them along; beyond this many
-    // the oldest is given up (and written to the debug log).
-    static constexpr int MaxUnsavedRows = 1000;
+    // A caller number that arrives on an idle line belongs to the call whose first ring follows
+    // within this time; exchanges send it a moment before ringing.
+    static constexpr int EarlyNumberLimitMs = 6000;
 
     // Every reference must outlive the engine. `box` may be null when no box was found.
     LineEngine(VoiceBox* box, Clock& clock, QSqlDatabase db, CallLogRepository& callLog, VoiceServices& voice,
@@ -70,8 +71,18 @@ public:
     Clock& clock() const { return m_clock; }
     QSqlDatabase database() const { return m_db; }
     EngineDisplay& display() const { return m_display; }
-    // Rows of finished calls that could not be stored yet.
-    int unsavedRowCount() const { return int(m_unsaved.size()); }
+    // Rows of finished calls that could not be stored yet. They wait in the recovery file of the
+    // data folder (CallRecoveryFile) and are stored, oldest first, with the next call that ends.
+    int unsavedRowCount() const { return int(m_recovery.waiting.size()); }
+    // Rows the database refused for good, set aside in the recovery file with their error.
+    int setAsideRowCount() const { return int(m_recovery.setAside.size()); }
+    // At start-up, before any call: stores the rows a previous run left in the recovery file and
+    // says so in the status bar and debug.log. Call ids go on after the ids of those rows. Returns
+    // how many rows were stored.
+    int storeRecoveredCalls();
+    // Closing the program: every line with a call finishes it (its recording and its row), the
+    // waiting rows get one more try, and the poll stops. Runs once.
+    void shutdown();
 
     // The line machine.
     void PollLines();
@@ -91,6 +102,10 @@ public:
     // records nothing more for this call; what was recorded stays with the call.
     QString AutoCall(int line, const QString& number);
     void DontRecord(int line);
+    // The call window's customer lookup for the line's number has run: CustId takes `custId`. A
+    // database error leaves the customer unset, shows the error in the status bar and writes it
+    // to debug.log.
+    void callerLookedUp(int line, int custId, const QString& error);
 
     // The operator's changes to a line. The line's voice service (0 none, 1 voice menu,
     // 2 mailbox) is stored with the line's other settings (one transaction), then set on the line;
@@ -117,6 +132,30 @@ public:
     void setStatus(const QString& text);
 
 private:
+    // What the engine keeps per line besides the record: events taken from the box that belong to
+    // the next call, and a caller number that came before the first ring.
+    struct LineQueue
+    {
+        std::deque<VoiceBoxEvent> held;
+        QString earlyNumber;
+        std::optional<qint64> earlyNumberAt;
+        QString lookupError; // stays in the status bar while the call lasts
+    };
+
+    // The next event of the line: what was held back first, then the box's queue.
+    bool nextEvent(int line, VoiceBoxEvent& event);
+    // Takes what the box still has queued for a line whose call just ended. Everything up to the
+    // first ring or caller number belonged to that call and is dropped; from there on it is the
+    // next call's and waits for the following polls.
+    void dropEndedCallEvents(int line);
+    // The caller number that came shortly before this ring, if any; forgotten either way.
+    QString takeEarlyNumber(int line);
+    // The incoming-call part of announcing: the record takes the call, the window is prepared.
+    void announceIncoming(int line, const QString& caller);
+    // Brings the call to the operator: the window in front, a notice, or only the lookup.
+    void presentCall(int line, const QString& caller);
+    // A caller number that comes when the call is already being talked on.
+    void showCallerDuringTalk(int line, const QString& caller);
     // False when the rest of the poll pass is to be skipped.
     bool handleEvent(int line, const VoiceBoxEvent& event);
     void refreshDisplay(int line);
@@ -124,10 +163,17 @@ private:
     bool micIn(int line) const;
     bool isSpecialNumber(const QString& number, int type);
     int takeCallId();
+    QString recordingPath(int callId) const;
+    bool recordingExists(int callId) const;
+    // Writes the cause to debug.log and, the first time for this cause, raises a lasting notice.
+    void recordingFailed(int line, const QString& cause);
     void stopPlaying(int line);
     void stopRecording(int line);
-    CallRecord recordOf(int line) const;
+    CallRecord recordOf(int line, const QString& location) const;
+    // Stores the waiting rows in order; a row refused for good is set aside and the rest go on.
+    // False when a passing failure stopped it. The recovery file follows the result.
     bool storeUnsaved();
+    void saveRecoveryFile();
     void appendDebugLine(const QString& text);
 
     VoiceBox* m_box;
@@ -139,7 +185,13 @@ private:
     EngineSettings m_settings;
     std::vector<LineRecord> m_lines;
     std::vector<LineView*> m_views;
-    std::deque<CallRecord> m_unsaved;
+    std::vector<LineQueue> m_queues;
+    // Set while a ring ends the call before it: every event after that ring is the new call's.
+    bool m_ringStartsNextCall = false;
+    QSet<QString> m_noticedRecordingFaults;
+    CallRecoveryFile::Contents m_recovery;
+    bool m_recoveryFileHoldsRows = false;
+    bool m_shutDown = false;
     bool m_deviceOpen = false;
     int m_nextCallId = 1;
     std::optional<Clock::TimerId> m_timer;

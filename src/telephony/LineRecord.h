@@ -58,7 +58,8 @@ struct LineRecord
     QString PhoneNumber;
     int CallId = 0; // 0: none yet
     int CustId = -999;
-    QDateTime StartTime; // start of the current talk phase
+    bool LookupFailed = false; // the customer lookup met a database error: the call is nobody's
+    QDateTime StartTime;       // start of the current talk phase
     QDateTime EndTime;
     int CallType = 0;   // 0 incoming, 1 outgoing, 2 voice message
     int CallStatus = 0; // 0 not answered, 1 answered, 2 rejected

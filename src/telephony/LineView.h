@@ -40,6 +40,8 @@ public:
     virtual QString locationText() const = 0;
     // The window forgets the customer's last order (id -999).
     virtual void resetLastOrder() = 0;
+    // The customer rows go blank: the line's next call starts with nobody.
+    virtual void resetCustomer() = 0;
 };
 
 // What the line engine does to the main window around the lines.
@@ -53,6 +55,9 @@ public:
     virtual void setStatusText(const QString& text) = 0;
     // A notice that does not take the focus from the program the operator is using.
     virtual void showNotice(const QString& text) = 0;
+    // A warning about a fault the operator must not miss (recordings failing): it stays on the
+    // screen until it is clicked.
+    virtual void showLastingNotice(const QString& text) = 0;
     virtual bool isApplicationActive() const = 0;
     // Brings the main window back from minimised or hidden.
     virtual void restoreApplication() = 0;

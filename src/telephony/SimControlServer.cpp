@@ -40,7 +40,8 @@ constexpr std::array<CommandEntry, 17> Commands{{
     {"ring", C::Ring, Argument::None, "one ring"},
     {"caller", C::Caller, Argument::Number, "caller number event"},
     {"call", C::Call, Argument::Number,
-     "ring, caller number, then a ring every 4 s until answered or stopped"},
+     "ring, caller number, then a ring every 4 s until answered or stopped; with --cid-first the "
+     "number comes 0.5 s before the first ring"},
     {"stop", C::Stop, Argument::None, "the caller stops calling"},
     {"offhook", C::OffHook, Argument::None, "the local handset is lifted"},
     {"onhook", C::OnHook, Argument::None, "the local handset is put down"},
@@ -94,9 +95,14 @@ constexpr qsizetype MaxRequestBytes = 1024;
 
 } // namespace
 
-std::optional<SimControlServer::Request> SimControlServer::parseRequest(const QStringList& words,
+std::optional<SimControlServer::Request> SimControlServer::parseRequest(const QStringList& request_words,
                                                                         QString* error)
 {
+    QStringList words = request_words;
+    const bool numberFirst = words.size() == 4 && words.first().toLower() == QLatin1String("call") &&
+                             words.last() == CallerIdFirstSwitch;
+    if (numberFirst)
+        words.removeLast();
     if (words.isEmpty() || words.first().isEmpty()) {
         fail(error, QStringLiteral("missing command"));
         return std::nullopt;
@@ -125,6 +131,7 @@ std::optional<SimControlServer::Request> SimControlServer::parseRequest(const QS
 
     Request request;
     request.command = entry->command;
+    request.numberFirst = numberFirst;
     if (entry->argument == Argument::OptionalLine) {
         if (words.size() > 2) {
             fail(error, QStringLiteral("unexpected argument '%1'").arg(words.at(2)));
@@ -202,11 +209,12 @@ QString SimControlServer::commandHelp()
 {
     QString text;
     for (const CommandEntry& s : Commands) {
-        const QString syntax =
-            s.argument == Argument::OptionalLine
-                ? QStringLiteral("%1 [LINE]").arg(s.name)
-                : QStringLiteral("%1 LINE %2").arg(s.name, argumentName(s.argument)).trimmed();
-        text += QStringLiteral("  %1%2\n").arg(syntax.leftJustified(22), s.help);
+        QString syntax = s.argument == Argument::OptionalLine
+                             ? QStringLiteral("%1 [LINE]").arg(s.name)
+                             : QStringLiteral("%1 LINE %2").arg(s.name, argumentName(s.argument)).trimmed();
+        if (s.command == C::Call)
+            syntax += QStringLiteral(" [%1]").arg(CallerIdFirstSwitch);
+        text += QStringLiteral("  %1 %2\n").arg(syntax.leftJustified(21), s.help);
     }
     return text;
 }
@@ -284,7 +292,7 @@ QString SimControlServer::apply(const Request& r)
         m_box.callerNumber(line, arg);
         break;
     case Command::Call:
-        m_box.startCall(line, arg);
+        m_box.startCall(line, arg, r.numberFirst);
         break;
     case Command::Stop:
         m_box.stopCall(line);

@@ -43,10 +43,14 @@ public:
         Command command = Command::Status;
         int line = -1; // -1: every line (status only)
         QString argument;
+        bool numberFirst = false; // call --cid-first: the number before the first ring
     };
 
     // Checks the words of a request without a box: known command, a line number where one is
     // needed, the argument it takes. Shared with quorvel-phone so both reject the same things.
+    // The last word of "call LINE NUMBER --cid-first".
+    static inline const QString CallerIdFirstSwitch = QStringLiteral("--cid-first");
+
     static std::optional<Request> parseRequest(const QStringList& words, QString* error);
     // The command list, one command per line, for usage messages.
     static QString commandHelp();

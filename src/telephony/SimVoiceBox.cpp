@@ -156,9 +156,14 @@ int SimVoiceBox::startRecordFile(int channel, const QString& file)
     if (Channel* ch = openChannel(channel)) {
         finishRecording(*ch);
         auto writer = std::make_unique<WaveWriter>();
+        if (m_recordingSpace)
+            writer->setByteLimit(*m_recordingSpace);
+        ch->recordError.clear();
         if (writer->open(file, &reason)) {
             handle = m_nextRecordHandle++;
             ch->recording = Recording{handle, m_clock.elapsedMs(), std::move(writer)};
+        } else {
+            ch->recordError = writer->errorReason();
         }
     }
     QString entry = QStringLiteral("startRecordFile %1 -> %2").arg(file).arg(handle);
@@ -173,6 +178,20 @@ void SimVoiceBox::stopRecordFile(int channel, int handle)
     log(channel, QStringLiteral("stopRecordFile %1").arg(handle));
     if (Channel* ch = openChannel(channel))
         finishRecording(*ch);
+}
+
+QString SimVoiceBox::recordError(int channel)
+{
+    const Channel* ch = openChannel(channel);
+    return ch ? ch->recordError : QString();
+}
+
+void SimVoiceBox::setRecordingSpace(qint64 bytes)
+{
+    if (bytes < 0)
+        m_recordingSpace.reset();
+    else
+        m_recordingSpace = bytes;
 }
 
 int SimVoiceBox::isMicIn(int channel)
@@ -227,14 +246,19 @@ bool SimVoiceBox::callerNumber(int line, const QString& number)
     return ch != nullptr;
 }
 
-bool SimVoiceBox::startCall(int line, const QString& number)
+bool SimVoiceBox::startCall(int line, const QString& number, bool numberFirst)
 {
     Channel* ch = openChannel(line);
     if (!ch)
         return false;
+    ch->callingNumber = number;
+    if (numberFirst) {
+        queue(*ch, VoiceEvent::CallerNumber, number);
+        ch->nextRingAt = m_clock.elapsedMs() + NumberLeadMs;
+        return true;
+    }
     queue(*ch, VoiceEvent::Ring);
     queue(*ch, VoiceEvent::CallerNumber, number);
-    ch->callingNumber = number;
     ch->nextRingAt = m_clock.elapsedMs() + RingIntervalMs;
     return true;
 }
@@ -489,6 +513,7 @@ void SimVoiceBox::finishRecording(Channel& ch)
     // The file's length is exactly the clock time from start to stop.
     catchUp(ch);
     ch.recording->writer->close();
+    ch.recordError = ch.recording->writer->errorReason();
     ch.recording.reset();
 }
 

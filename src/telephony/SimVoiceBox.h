@@ -31,6 +31,8 @@ public:
     static constexpr int MaxLines = 64;
     static constexpr int RingIntervalMs = 4000;
     static constexpr int DialMsPerDigit = 200;
+    // With the caller's number sent first, the first ring follows it after this long.
+    static constexpr int NumberLeadMs = 500;
     // The per-channel driver call log keeps this many most recent entries.
     static constexpr int MaxLogEntries = 5000;
 
@@ -62,6 +64,7 @@ public:
     int startRecordFile(int channel, const QString& file) override;
     // Finalises the channel's recording at the current time; the handle is only logged.
     void stopRecordFile(int channel, int handle) override;
+    QString recordError(int channel) override;
     int isMicIn(int channel) override;
     void enableMic(int channel, int on) override;
     void enableMicSpk(int channel, int on) override;
@@ -79,8 +82,9 @@ public:
     bool ring(int line);
     bool callerNumber(int line, const QString& number);
     // Ring and caller number now, then a ring every RingIntervalMs until the line goes off-hook
-    // (box or handset), the caller stops or hangs up.
-    bool startCall(int line, const QString& number);
+    // (box or handset), the caller stops or hangs up. With `numberFirst` the number comes now and
+    // the first ring NumberLeadMs later, as many exchanges send it.
+    bool startCall(int line, const QString& number, bool numberFirst = false);
     // The caller gives up: ends the rings of startCall and reports it.
     bool stopCall(int line);
     bool handsetOffHook(int line);
@@ -97,6 +101,9 @@ public:
     bool setHeadset(int line, bool plugged);
     bool unplug(int line);
     bool plug(int line);
+    // Plays a nearly full disk: every recording started from now on finds only this many bytes
+    // free and loses the rest of its sound. Negative: room enough again.
+    void setRecordingSpace(qint64 bytes);
 
     // Inspection, for tests and the control server's status.
     QStringList callLog(int line) const;
@@ -139,6 +146,7 @@ private:
         std::optional<qint64> nextRingAt;
         QString callingNumber;
         QStringList log;
+        QString recordError;
     };
 
     bool valid(int channel) const { return channel >= 0 && channel < int(m_channels.size()); }
@@ -156,6 +164,7 @@ private:
     bool m_open = false;
     int m_nextPlayHandle = 1;
     int m_nextRecordHandle = 1;
+    std::optional<qint64> m_recordingSpace;
     std::vector<Channel> m_channels;
     std::unique_ptr<SimControlServer> m_server;
 };

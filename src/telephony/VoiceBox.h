@@ -7,7 +7,8 @@
 // are numbered from 0. The engine polls; the box never calls back. Real hardware backends and the
 // simulator implement this; nothing here may depend on either.
 namespace VoiceEvent {
-enum Code : int {
+enum Code : int
+{
     LocalOffHook = 0,
     Ring = 3,
     DialFinished = 4,
@@ -72,6 +73,10 @@ public:
     // Returns a record handle, -1 on failure.
     virtual int startRecordFile(int channel, const QString& file) = 0;
     virtual void stopRecordFile(int channel, int handle) = 0;
+    // Why the channel's last recording could not start or lost sound on the way (a folder that
+    // cannot be written, a full disk), as the system words it; empty when it went well. A box that
+    // cannot tell always answers empty.
+    virtual QString recordError(int /*channel*/) { return {}; }
     // 1 when a headset is plugged into the box for this channel.
     virtual int isMicIn(int channel) = 0;
     virtual void enableMic(int channel, int on) = 0;

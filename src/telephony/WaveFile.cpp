@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/WaveFile.h"
 
+#include <cerrno>
+
 #include <QtEndian>
 #include <array>
 #include <cmath>
@@ -133,9 +135,12 @@ bool WaveWriter::open(const QString& path, QString* error)
 {
     close();
     m_samples = 0;
+    m_errorReason.clear();
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate))
-        return fail(error, QStringLiteral("cannot create %1: %2").arg(path, m_file.errorString()));
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
+        m_errorReason = m_file.errorString();
+        return fail(error, QStringLiteral("cannot create %1: %2").arg(path, m_errorReason));
+    }
 
     QByteArray header(HeaderBytes, '\0');
     char* h = header.data();
@@ -152,9 +157,9 @@ bool WaveWriter::open(const QString& path, QString* error)
     memcpy(h + 36, "data", 4);
     qToLittleEndian<quint32>(0, h + 40);
     if (m_file.write(header) != HeaderBytes) {
-        const QString reason = m_file.errorString();
+        m_errorReason = m_file.errorString();
         m_file.close();
-        return fail(error, QStringLiteral("cannot write %1: %2").arg(path, reason));
+        return fail(error, QStringLiteral("cannot write %1: %2").arg(path, m_errorReason));
     }
     m_file.flush();
     return true;
@@ -175,6 +180,12 @@ void WaveWriter::append(qint64 samples, bool tone)
     if (!m_file.isOpen() || samples <= 0)
         return;
     samples = qMin(samples, MaxDataBytes / BytesPerSample - m_samples);
+    if (m_byteLimit) {
+        const qint64 room = qMax<qint64>(0, (*m_byteLimit - HeaderBytes) / BytesPerSample - m_samples);
+        if (samples > room && m_errorReason.isEmpty())
+            m_errorReason = qt_error_string(ENOSPC);
+        samples = qMin(samples, room);
+    }
     const auto& period = humPeriod();
     constexpr qint64 ChunkSamples = 8000;
     QByteArray buffer;
@@ -191,8 +202,12 @@ void WaveWriter::append(qint64 samples, bool tone)
         const qint64 written = m_file.write(buffer);
         if (written > 0)
             m_samples += written / BytesPerSample;
-        if (written != buffer.size())
-            break; // disk full or similar: keep what was written, the header still matches it
+        if (written != buffer.size()) {
+            // Disk full or similar: keep what was written, the header still matches it.
+            if (m_errorReason.isEmpty())
+                m_errorReason = m_file.errorString();
+            break;
+        }
         samples -= n;
     }
     writeSizes();

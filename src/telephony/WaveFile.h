@@ -51,7 +51,8 @@ public:
     WaveWriter(const WaveWriter&) = delete;
     WaveWriter& operator=(const WaveWriter&) = delete;
 
-    // Creates (or truncates) the file and writes an empty header. False when it cannot be created.
+    // Creates the file and writes an empty header. False when it cannot be created, and always
+    // for a file that exists already: a recording is never written over another.
     bool open(const QString& path, QString* error = nullptr);
     bool isOpen() const { return m_file.isOpen(); }
     QString path() const { return m_file.fileName(); }
@@ -60,6 +61,12 @@ public:
     // A quiet 400 Hz hum, so that a played-back simulated recording is audibly not empty.
     void appendTone(qint64 samples);
     qint64 samplesWritten() const { return m_samples; }
+    // Why the file could not be created or lost sound on the way (a full disk), in the system's
+    // words; empty while all went well.
+    QString errorReason() const { return m_errorReason; }
+    // Plays a disk with only this many bytes free for the file (header included): sound beyond it
+    // is lost as on a full disk. For the simulated voice box.
+    void setByteLimit(qint64 bytes) { m_byteLimit = bytes; }
 
     // Final sizes, then the file is closed. Safe to call twice.
     void close();
@@ -70,4 +77,6 @@ private:
 
     QFile m_file;
     qint64 m_samples = 0;
+    QString m_errorReason;
+    std::optional<qint64> m_byteLimit;
 };

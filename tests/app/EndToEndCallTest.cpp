@@ -79,15 +79,39 @@ TEST(EndToEnd, IncomingCallPopsUpTheCustomerAndIsLoggedWithItsRecording)
 
     const QVariant callId = folder.scalar("select max(call_id) from call_info where preserve8 is null");
     ASSERT_TRUE(callId.isValid());
-    EXPECT_EQ(folder.scalar("select call_tel||'|'||cust_name||'|'||cust_id||'|'||call_type||'|'||status||'|'||"
-                            "if_record||'|'||call_dur||'|'||line_no from call_info where call_id=?",
-                            {callId})
+    EXPECT_EQ(folder
+                  .scalar("select call_tel||'|'||cust_name||'|'||cust_id||'|'||call_type||'|'||status||'|'||"
+                          "if_record||'|'||call_dur||'|'||line_no from call_info where call_id=?",
+                          {callId})
                   .toString(),
               "13905912345|王建国|1|0|1|1|6|1");
-    const QString recording = folder.scalar("select rec_file from call_info where call_id=?", {callId}).toString();
-    EXPECT_EQ(recording, folder.file("wavefile/" + callId.toString() + ".wav"));
-    const auto info = WaveFile::readInfo(recording);
+    const QString recording =
+        folder.scalar("select rec_file from call_info where call_id=?", {callId}).toString();
+    EXPECT_EQ(recording, "wavefile/" + callId.toString() + ".wav"); // below the data folder
+    const auto info = WaveFile::readInfo(folder.file(recording));
     ASSERT_TRUE(info.has_value());
     EXPECT_EQ(info->durationMs, 6200);
+
+    // A call without caller ID, picked up at the third ring, still brings up its window.
+    for (int ring = 0; ring < 3; ++ring) {
+        box->ring(0);
+        clock.advance(4000);
+    }
+    EXPECT_FALSE(window->isVisible());
+    box->handsetOffHook(0);
+    clock.advance(200);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->windowTitle().startsWith("来电号码...")) << window->windowTitle().toStdString();
+    EXPECT_EQ(window->customerName(), "未知");
+
+    // The program closes during that call: it is finished and logged with its recording.
+    clock.advance(3000);
+    const QVariant before = folder.scalar("select count(*) from call_info");
     telephony.reset(); // the lines go before the main window, as in the program
+    EXPECT_EQ(folder.scalar("select count(*) from call_info").toInt(), before.toInt() + 1);
+    EXPECT_EQ(folder
+                  .scalar("select call_tel||'|'||status||'|'||if_record from call_info "
+                          "where call_id=(select max(call_id) from call_info)")
+                  .toString(),
+              "|1|1");
 }

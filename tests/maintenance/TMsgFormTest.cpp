@@ -121,3 +121,22 @@ TEST(TMsgForm, LongTextMakesTheNoticeTaller)
 }
 
 } // namespace
+
+TEST(TMsgForm, LastingNoticeStaysUntilClicked)
+{
+    VirtualClock clock;
+    int clicks = 0;
+    QPointer<TMsgForm> notice(new TMsgForm(
+        "录音出错", TMsgForm::Warning, clock, [&] { ++clicks; }, QRect(0, 0, 800, 600)));
+    notice->keepUntilClicked();
+    notice->show();
+    clock.advance(60 * 60 * 1000);
+    ASSERT_FALSE(notice.isNull());
+    EXPECT_EQ(notice->phase(), TMsgForm::Phase::Pausing);
+    QTest::mouseClick(notice.data(), Qt::LeftButton);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(notice->phase(), TMsgForm::Phase::SlidingOut);
+    clock.advance(10000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(notice.isNull());
+}

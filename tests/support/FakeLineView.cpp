@@ -81,15 +81,21 @@ void FakeLineView::LookupCaller()
     actions.append(QStringLiteral("lookup"));
     if (!m_engine)
         return;
-    LineRecord& r = m_engine->line(m_line);
+    const LineRecord& r = m_engine->line(m_line);
+    if (!m_lookupError.isEmpty()) {
+        nameRow.clear();
+        locationRow.clear();
+        m_engine->callerLookedUp(m_line, -999, m_lookupError);
+        return;
+    }
     const auto found = m_customers.constFind(r.PhoneNumber);
     // As the real lookup: a number of two characters or less never identifies a customer.
     if (r.PhoneNumber.size() > 2 && found != m_customers.cend()) {
-        r.CustId = found->first;
         nameRow = found->second;
+        m_engine->callerLookedUp(m_line, found->first, QString());
     } else {
-        r.CustId = -999;
         nameRow = QStringLiteral("未知");
+        m_engine->callerLookedUp(m_line, -999, QString());
     }
     locationRow = QStringLiteral("未知");
 }

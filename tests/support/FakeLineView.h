@@ -20,6 +20,8 @@ public:
     // The line whose PhoneNumber the lookup reads and whose CustId it sets.
     void attach(LineEngine* engine, int line);
     void addCustomer(const QString& number, int custId, const QString& name);
+    // Every lookup from now on fails with this database error (none when empty).
+    void failLookups(const QString& error) { m_lookupError = error; }
     // What LocateNumber answers for every number.
     void setLocation(const QString& text) { m_location = text; }
 
@@ -36,6 +38,11 @@ public:
     QString customerName() const override { return nameRow; }
     QString locationText() const override { return locationRow; }
     void resetLastOrder() override { lastOrderId = -999; }
+    void resetCustomer() override
+    {
+        nameRow.clear();
+        locationRow.clear();
+    }
 
     // Everything the engine asked for, in order ("show", "close", "caption 来电号码...", ...).
     QStringList actions;
@@ -53,6 +60,7 @@ private:
     int m_line = 0;
     QMap<QString, std::pair<int, QString>> m_customers;
     QString m_location;
+    QString m_lookupError;
 };
 
 // The main window's side: line buttons, status bar, notices.
@@ -62,6 +70,7 @@ public:
     void setLineButton(int line, const QString& text, int iconIndex) override;
     void setStatusText(const QString& text) override;
     void showNotice(const QString& text) override { notices.append(text); }
+    void showLastingNotice(const QString& text) override { lastingNotices.append(text); }
     bool isApplicationActive() const override { return active; }
     void restoreApplication() override { ++restores; }
 
@@ -69,6 +78,7 @@ public:
     QStringList buttonHistory;
     QStringList statusHistory;
     QStringList notices;
+    QStringList lastingNotices;
     bool active = true;
     int restores = 0;
 };

@@ -83,6 +83,33 @@ TEST_F(CallerLookupTest, StoredNumberMustEndWithCallerNumberAndShortestWins)
     }
 }
 
+TEST_F(CallerLookupTest, InternationalFormFindsTheCustomerOfTheNationalNumber)
+{
+    struct Case
+    {
+        const char* caller;
+        const char* national;
+        int custId;
+    };
+    const Case cases[] = {
+        {"+8613912345678", "13912345678", 3},
+        {"008613912345678", "13912345678", 3},
+        {" +86 139-1234-5678", "13912345678", 3},
+        {"+8659187654321", "59187654321", 1}, // a fixed line, written without its trunk 0
+        {"0086", "", NoId},
+        {"13912345678", "13912345678", 3},
+        {"8613912345678", "8613912345678", NoId}, // without + or 00 it may be a local number
+        {"+13912345678", "+13912345678", NoId},   // another country
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caller);
+        EXPECT_EQ(nationalNumber(c.caller), c.national);
+        const CallerRecord r = LookupCaller(f.db(), c.caller);
+        EXPECT_EQ(r.custId, c.custId);
+        EXPECT_EQ(r.phoneNumber, c.caller); // shown as it arrived
+    }
+}
+
 TEST_F(CallerLookupTest, LettersMatchInEitherCaseLikeTheOriginalPattern)
 {
     f.exec("insert into cust_info(cust_id,cust_name) values(4,'总机')");

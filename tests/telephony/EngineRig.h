@@ -67,6 +67,7 @@ public:
         return m_box.startRecordFile(channel, file);
     }
     void stopRecordFile(int channel, int handle) override { m_box.stopRecordFile(channel, handle); }
+    QString recordError(int channel) override { return m_box.recordError(channel); }
     int isMicIn(int channel) override { return m_box.isMicIn(channel); }
     void enableMic(int channel, int on) override { m_box.enableMic(channel, on); }
     void enableMicSpk(int channel, int on) override { m_box.enableMicSpk(channel, on); }
@@ -97,18 +98,17 @@ public:
     {
         QDir(data.path()).mkpath(QStringLiteral("wavefile"));
         box.initialize();
-        EngineSettings settings;
-        settings.ProgramFolder = data.path();
-        settings.RecordFolder = data.file(QStringLiteral("wavefile/"));
-        engine = std::make_unique<LineEngine>(&stamped, clock, data.db(), log, *m_voice, display, settings);
-        for (int i = 0; i < lines; ++i) {
-            views.push_back(std::make_unique<FakeLineView>());
-            const int index = engine->addLine(i, i + 1, views.back().get());
-            views.back()->attach(engine.get(), index);
-            engine->line(index).AutoRecord = 1;
-        }
-        engine->setDeviceOpen(true);
-        engine->start();
+        makeEngine(lines);
+    }
+
+    // The program starts again on the same data folder and box, as after a crash: nothing of the
+    // old engine is shut down.
+    void restart()
+    {
+        const int lines = engine->LineCount();
+        engine.reset(); // without shutdown(): the engine's destructor only stops the poll
+        views.clear();
+        makeEngine(lines);
     }
 
     LineRecord& line(int index = 0) { return engine->line(index); }
@@ -163,7 +163,8 @@ public:
             QString rec = QStringLiteral("0");
             const QString file = q.value(8).toString();
             if (q.value(7).toInt() == 1) {
-                const double expected = double(QFileInfo(file).size()) / 1024.0 / 1024.0;
+                const QString path = QDir::isAbsolutePath(file) ? file : data.file(file);
+                const double expected = double(QFileInfo(path).size()) / 1024.0 / 1024.0;
                 if (q.value(9).isNull() || qAbs(q.value(9).toDouble() - expected) > 1e-9)
                     ADD_FAILURE() << "file_size " << q.value(9).toString().toStdString() << " for "
                                   << file.toStdString();
@@ -198,6 +199,22 @@ public:
     std::vector<int> states{0};
 
 private:
+    void makeEngine(int lines)
+    {
+        EngineSettings settings;
+        settings.ProgramFolder = data.path();
+        settings.RecordFolder = data.file(QStringLiteral("wavefile/"));
+        engine = std::make_unique<LineEngine>(&stamped, clock, data.db(), log, *m_voice, display, settings);
+        for (int i = 0; i < lines; ++i) {
+            views.push_back(std::make_unique<FakeLineView>());
+            const int index = engine->addLine(i, i + 1, views.back().get());
+            views.back()->attach(engine.get(), index);
+            engine->line(index).AutoRecord = 1;
+        }
+        engine->setDeviceOpen(true);
+        engine->start();
+    }
+
     void sample()
     {
         if (states.back() != engine->line(0).LineState)

@@ -6,6 +6,7 @@
 #include "common/IniFile.h"
 #include "support/TempDataFolder.h"
 #include "telephony/CallLogRepository.h"
+#include "telephony/CallRecoveryFile.h"
 #include "telephony/LineEngine.h"
 #include "telephony/SimVoiceBox.h"
 #include "telephony/StartupFakes.h"
@@ -360,4 +361,20 @@ TEST(EngineStartup, RingingSimulatedLineShowsOnTheStatusBar)
         << s.display.statusHistory.last().toStdString();
     EXPECT_TRUE(s.display.buttonHistory.last().startsWith("1:"))
         << s.display.buttonHistory.last().toStdString();
+}
+
+TEST(EngineStartup, RowsLeftByTheLastRunAreStoredAtStart)
+{
+    StartupFixture f;
+    CallRecord row;
+    row.call_id = 9041;
+    row.call_tel = "13912345678";
+    row.start_time = row.end_time = f.clock.now();
+    ASSERT_TRUE(CallRecoveryFile(f.folder.path()).write({{row}, {}}));
+    Start s(f.context, f.clock, 1);
+    ASSERT_TRUE(s.startup.StartEngine(s.windows));
+    EXPECT_EQ(f.count("select count(*) from call_info where call_id=9041 and call_tel='13912345678'"), 1);
+    EXPECT_EQ(s.engine.NextCallId(), 9042);
+    EXPECT_TRUE(s.display.statusHistory.contains("已补存上次未保存的1条通话记录"));
+    EXPECT_FALSE(QFile::exists(CallRecoveryFile(f.folder.path()).path()));
 }

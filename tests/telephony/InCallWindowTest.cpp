@@ -379,3 +379,24 @@ TEST_F(InCallWindowTest, FiveLastOrderLinesAndTheCallColumnsFitTheWindow)
     EXPECT_LE(width, calls->viewport()->width()) << "the calls page scrolls sideways";
     EXPECT_EQ(calls->horizontalScrollBar()->maximum(), 0);
 }
+
+// A database error in the lookup names nobody: the window shows no customer, the status bar
+// says why, and the call is stored without a customer.
+TEST_F(InCallWindowTest, LookupErrorLeavesTheCustomerUnset)
+{
+    data.exec("alter table cust_phone rename to cust_phone_away");
+    ASSERT_TRUE(box.startCall(0, "87654321"));
+    run(400);
+    ASSERT_TRUE(window->isVisible());
+    EXPECT_EQ(row("veNbr"), "87654321");
+    EXPECT_EQ(row("veCustName"), "");
+    EXPECT_TRUE(engine->line(0).LookupFailed);
+    ASSERT_FALSE(display.statusHistory.isEmpty());
+    EXPECT_TRUE(display.statusHistory.last().contains("线路1查询来电客户失败："))
+        << display.statusHistory.last().toStdString();
+    box.stopCall(0);
+    run(200);
+    EXPECT_EQ(data.scalar("select coalesce(cust_id,'null')||'|'||coalesce(cust_name,'null') from call_info")
+                  .toString(),
+              "null|null");
+}

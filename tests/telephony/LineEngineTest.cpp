@@ -198,8 +198,8 @@ std::vector<Scenario> scenarios()
          },
          {0, 1, 0, 1, 0},
          {"hangUp", "hangUp"},
-         {"1 type=0 status=0 tel=13812345678 cust=-999/未知 loc=未知 rec=0 dur=0 line=1",
-          "2 type=0 status=0 tel=9 cust=-999/未知 loc=未知 rec=0 dur=0 line=1"},
+         {"1 type=0 status=0 tel=13812345678 cust=-999/未知 loc=北京 rec=0 dur=0 line=1",
+          "2 type=0 status=0 tel=9 cust=-999/未知 loc=北京 rec=0 dur=0 line=1"},
          [](EngineRig& t) {
              // The program was not active: notices instead of the window.
              EXPECT_EQ(t.display.notices,

@@ -78,6 +78,7 @@ TEST(SimControlRequest, AcceptsTheCommandSetAndExplainsRefusals)
         {"ring 0", true, ""},
         {"RING 1", true, ""},
         {"call 0 13912345678", true, "13912345678"},
+        {"call 0 13912345678 --cid-first", true, "13912345678"},
         {"caller 1 P", true, "P"},
         {"dtmf 0 12ab*#", true, "12AB*#"},
         {"keys 0 8001", true, "8001"},
@@ -93,6 +94,8 @@ TEST(SimControlRequest, AcceptsTheCommandSetAndExplainsRefusals)
         {"ring 0 loud", false, "unexpected argument 'loud'"},
         {"call 0", false, "needs NUMBER"},
         {"call 0 139 12345", false, "unexpected argument '12345'"},
+        {"ring 0 --cid-first", false, "unexpected argument '--cid-first'"},
+        {"call 0 --cid-first 139", false, "unexpected argument '139'"},
         {"dtmf 0 12E", false, "not a DTMF key string"},
         {"keys 0 80a1", false, "not a handset digit string"},
         {"headset 0", false, "needs on|off"},
@@ -111,6 +114,8 @@ TEST(SimControlRequest, AcceptsTheCommandSetAndExplainsRefusals)
     }
     EXPECT_EQ(SimControlServer::parseRequest(words("status"), nullptr)->line, -1);
     EXPECT_EQ(SimControlServer::parseRequest(words("ring 1"), nullptr)->line, 1);
+    EXPECT_TRUE(SimControlServer::parseRequest(words("call 0 139 --cid-first"), nullptr)->numberFirst);
+    EXPECT_FALSE(SimControlServer::parseRequest(words("call 0 139"), nullptr)->numberFirst);
 }
 
 TEST(SimControlServer, ExecutesRequestsAgainstTheBox)
@@ -160,6 +165,13 @@ TEST(SimControlServer, QuorvelPhoneDrivesARunningBox)
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(codes(box, 0), (std::vector<int>{VoiceEvent::Ring, VoiceEvent::CallerNumber}));
     EXPECT_TRUE(box.isCalling(0));
+
+    // The number first, the first ring half a second later.
+    r = runTool(dataDir + QStringList{"call", "1", "13912345678", "--cid-first"});
+    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+    EXPECT_EQ(codes(box, 1), (std::vector<int>{VoiceEvent::CallerNumber}));
+    clock.advance(SimVoiceBox::NumberLeadMs);
+    EXPECT_EQ(codes(box, 1), (std::vector<int>{VoiceEvent::Ring}));
 
     r = runTool(dataDir + QStringList{"status"});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();

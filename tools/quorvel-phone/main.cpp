@@ -45,7 +45,10 @@ int main(int argc, char** argv)
     const QCommandLineOption helpOption({QStringLiteral("h"), QStringLiteral("help")},
                                         QStringLiteral("Show this help."));
     parser.addOption(dataDirOption);
+    const QCommandLineOption cidFirstOption(SimControlServer::CallerIdFirstSwitch.mid(2),
+                                            QStringLiteral("With call: the number before the first ring."));
     parser.addOption(helpOption);
+    parser.addOption(cidFirstOption);
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("COMMAND LINE [ARG]"));
     if (!parser.parse(app.arguments()))
         return usageError(parser.errorText());
@@ -54,7 +57,9 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    const QStringList words = parser.positionalArguments();
+    QStringList words = parser.positionalArguments();
+    if (parser.isSet(cidFirstOption))
+        words.append(SimControlServer::CallerIdFirstSwitch);
     QString error;
     if (!SimControlServer::parseRequest(words, &error))
         return usageError(error);

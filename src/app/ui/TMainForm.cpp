@@ -432,6 +432,12 @@ void TMainForm::showNotice(const QString& text)
     TMsgForm::ShowNotice(text, TMsgForm::Information, *m_context.clock, [this] { noticeClicked(); });
 }
 
+void TMainForm::showLastingNotice(const QString& text)
+{
+    if (m_context.clock)
+        TMsgForm::ShowNotice(text, TMsgForm::Warning, *m_context.clock)->keepUntilClicked();
+}
+
 void TMainForm::noticeClicked()
 {
     restoreApplication();

@@ -67,6 +67,7 @@ public:
     void setLineButton(int line, const QString& text, int iconIndex) override;
     void setStatusText(const QString& text) override;
     void showNotice(const QString& text) override;
+    void showLastingNotice(const QString& text) override;
     bool isApplicationActive() const override;
     void restoreApplication() override;
 

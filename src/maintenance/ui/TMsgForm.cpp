@@ -137,7 +137,8 @@ void TMsgForm::startPause()
 {
     stopTimer();
     m_phase = Phase::Pausing;
-    m_timer = m_clock.startTimer(PauseMs, [this] { startSlideOut(); });
+    if (!m_untilClicked)
+        m_timer = m_clock.startTimer(PauseMs, [this] { startSlideOut(); });
 }
 
 void TMsgForm::startSlideOut()

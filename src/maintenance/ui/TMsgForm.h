@@ -46,6 +46,9 @@ public:
     static QList<TMsgForm*> openNotices();
     static void closeAll();
 
+    // The notice stays on the screen until it is clicked instead of sliding away after the pause.
+    void keepUntilClicked() { m_untilClicked = true; }
+
     Phase phase() const { return m_phase; }
     QRect workArea() const { return m_workArea; }
     QString caption() const;
@@ -78,4 +81,5 @@ private:
     int m_steps = 0;
     std::optional<Clock::TimerId> m_timer;
     bool m_finished = false;
+    bool m_untilClicked = false;
 };

@@ -361,9 +361,27 @@ void TfrmInCall::LookupCaller()
     LineRecord& line = record();
     QString error;
     const CallerLookup::CallerRecord r = CallerLookup::LookupCaller(m_context.db(), line.PhoneNumber, &error);
-    if (!error.isEmpty())
-        qWarning("caller lookup failed: %s", qPrintable(error));
-    line.CustId = r.custId;
+    if (m_engine)
+        m_engine->callerLookedUp(m_line, r.custId, error);
+    else
+        line.CustId = r.custId;
+    if (!error.isEmpty()) {
+        // Nobody is named when nobody could be looked for.
+        CallerLookup::CallerRecord blank;
+        blank.phoneNumber = r.phoneNumber;
+        fillCustomerRows(blank);
+        return;
+    }
+    fillCustomerRows(r);
+}
+
+void TfrmInCall::resetCustomer()
+{
+    fillCustomerRows(CallerLookup::CallerRecord{});
+}
+
+void TfrmInCall::fillCustomerRows(const CallerLookup::CallerRecord& r)
+{
     m_favouriteText = r.favouriteText;
     m_veNbr->setText(r.phoneNumber);
     m_veCustName->setText(r.custName);

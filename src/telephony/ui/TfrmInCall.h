@@ -3,6 +3,7 @@
 
 #include "core/AppContext.h"
 #include "orders/OrderWindowPool.h"
+#include "telephony/CallerLookup.h"
 #include "telephony/LineRecord.h"
 #include "telephony/LineView.h"
 
@@ -82,6 +83,7 @@ public:
     QString customerName() const override;
     QString locationText() const override;
     void resetLastOrder() override;
+    void resetCustomer() override;
 
     // Dials `number` on this line (the main window's dial pad and the dial buttons come here).
     void AutoCall(const QString& number);
@@ -113,6 +115,7 @@ private:
     };
 
     void buildUi();
+    void fillCustomerRows(const CallerLookup::CallerRecord& r);
     LineRecord& record();
     const LineRecord& record() const;
     QPushButton* button(CallButton which) const;

@@ -1,0 +1,24 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+
+// How call_info.rec_file names a recording. Recordings live in the folder "wavefile/" of the data
+// folder and are stored relative to the data folder ("wavefile/57.wav"), so a data folder that is
+// restored or moved elsewhere keeps its recordings. A recording outside the data folder is stored
+// with its full path.
+namespace RecordingPaths {
+
+// The folder a recordings folder belongs to: "/srv/shop/" for "/srv/shop/wavefile/".
+QString dataFolderOf(const QString& recordFolder);
+
+// rec_file for the recording at `path`.
+QString toStored(const QString& dataFolder, const QString& path);
+
+// The file a rec_file names. A relative name lies below the data folder. A full path from before
+// (or from another machine, with backslashes) that lies below a "wavefile" folder is taken by its
+// part below that folder's data folder, so it is found in this data folder; only when it is not
+// there but still at its old place is the old place used.
+QString resolve(const QString& dataFolder, const QString& stored);
+
+} // namespace RecordingPaths
