@@ -41,6 +41,7 @@ public:
     QString customerName() const override { return QStringLiteral("未知"); }
     QString locationText() const override { return QStringLiteral("未知"); }
     void resetLastOrder() override {}
+    void resetCustomer() override {}
 
 private:
     bool m_visible = false;
@@ -52,6 +53,7 @@ public:
     void setLineButton(int, const QString&, int) override {}
     void setStatusText(const QString&) override {}
     void showNotice(const QString&) override {}
+    void showLastingNotice(const QString&) override {}
     bool isApplicationActive() const override { return true; }
     void restoreApplication() override {}
 };
