@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/WaveFile.h"
 
+#include "common/PrivateFiles.h"
+
 #include <cerrno>
 
 #include <QtEndian>
@@ -137,8 +139,10 @@ bool WaveWriter::open(const QString& path, QString* error)
     m_samples = 0;
     m_errorReason.clear();
     m_file.setFileName(path);
-    if (!m_file.open(QIODevice::ReadWrite | QIODevice::NewOnly)) {
-        m_errorReason = m_file.errorString();
+    // A caller's voice is personal data: the recording is 0600 from its creation.
+    QString reason;
+    if (!PrivateFiles::openForWriting(m_file, QIODevice::ReadWrite | QIODevice::NewOnly, &reason)) {
+        m_errorReason = reason;
         return fail(error, QStringLiteral("cannot create %1: %2").arg(path, m_errorReason));
     }
 

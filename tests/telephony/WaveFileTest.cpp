@@ -6,6 +6,7 @@
 #include <QtEndian>
 #include <gtest/gtest.h>
 #include <optional>
+#include <sys/stat.h>
 
 namespace {
 
@@ -155,4 +156,19 @@ TEST(WaveWriter, FailsWhenTheFileCannotBeCreated)
     EXPECT_FALSE(error.isEmpty());
     writer.appendTone(100); // harmless on a closed writer
     EXPECT_EQ(writer.samplesWritten(), 0);
+}
+
+// A caller's voice is personal data: only the shop's own user may read a recording, whatever
+// umask the program was started with.
+TEST(WaveWriter, RecordingIsPrivateUnderAnOpenUmask)
+{
+    QTemporaryDir dir;
+    const mode_t old = ::umask(0);
+    WaveWriter writer;
+    const bool opened = writer.open(dir.filePath("1.wav"));
+    ::umask(old);
+    ASSERT_TRUE(opened);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(dir.filePath("1.wav")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
 }
