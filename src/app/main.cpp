@@ -6,7 +6,6 @@
 #include "core/ProgramValues.h"
 #include "app/ui/CatalogueWiring.h"
 #include "app/ui/StartupSequence.h"
-#include "app/ui/TfrmFirst.h"
 #include "app/ui/CustomersWiring.h"
 #include "app/ui/TicketWiring.h"
 #include "app/ui/OrdersWiring.h"
@@ -81,7 +80,7 @@ int main(int argc, char** argv)
         tickets = startTicketPrinting(context, mainForm);
         telephony = startTelephony(context, mainForm, startOrders(context, mainForm, tickets->printing.get()));
         wireCustomers(context, mainForm, tickets->printing.get());
-        wireCatalogue(context, mainForm, mainForm.findChild<TfrmFirst*>());
+        wireCatalogue(context, mainForm);
     });
     // SIGTERM and SIGINT close the program without the exit question, the same careful way: the
     // loops end, and the lines finish their calls as the workspace goes.

@@ -24,7 +24,7 @@ protected:
     {
         values.ProgramFolder = folder.path();
         form.setHandler(MainAction::TodayOrders, [this] { ++todayOrdersShown; });
-        wireCatalogue(context, form, nullptr);
+        wireCatalogue(context, form);
     }
     // Closes the next modal dialog as soon as it is shown, and remembers its caption.
     void closeNextDialog()

@@ -26,8 +26,9 @@ TfrmProduct* openProductWindow(TMainForm& mainForm)
 
 } // namespace
 
-void wireCatalogue(AppContext& context, TMainForm& mainForm, TfrmFirst* workspace)
+void wireCatalogue(AppContext& context, TMainForm& mainForm)
 {
+    TfrmFirst* workspace = mainForm.findChild<TfrmFirst*>();
     mainForm.setHandler(MainAction::ProductManager, [&context, &mainForm] {
         mainForm.openDocument(ProductWindow, [&context] {
             auto* window = new TfrmProduct(context);
