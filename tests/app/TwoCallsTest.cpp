@@ -3,6 +3,7 @@
 // two lines do not lie on top of each other, and a ringing call is never hidden behind the one
 // being talked on.
 #include "RunningProgram.h"
+#include "app/ui/LineButtonBar.h"
 #include "telephony/ui/CallWindowStack.h"
 #include "telephony/ui/TfrmInCall.h"
 
@@ -42,7 +43,7 @@ TEST(TwoCallsAtOnce, WindowsNameTheirLinesCascadeAndTheRingingOneStaysInFront)
     program.run(200);
     EXPECT_FALSE(first->isRinging());
     EXPECT_TRUE(second->isRinging());
-    program.main->viewCall(0);
+    program.main->lineBar().viewCall(0);
     EXPECT_EQ(stack.frontWindow(), second);
     first->activateWindow();
     QApplication::processEvents();
@@ -60,12 +61,12 @@ TEST(TwoCallsAtOnce, WindowsNameTheirLinesCascadeAndTheRingingOneStaysInFront)
     program.run(400);
     ASSERT_TRUE(second->isVisible());
     EXPECT_EQ(stack.frontWindow(), second);
-    program.main->viewCall(0);
+    program.main->lineBar().viewCall(0);
     EXPECT_EQ(stack.frontWindow(), second);
     ASSERT_TRUE(program.box->handsetOffHook(1));
     program.run(200);
     EXPECT_FALSE(second->isRinging());
-    program.main->viewCall(0);
+    program.main->lineBar().viewCall(0);
     EXPECT_EQ(stack.frontWindow(), first);
     EXPECT_EQ(first->pos() + offset, second->pos()) << "a window keeps its place from one call to the next";
 }
