@@ -27,6 +27,7 @@ PrintSettings PrintSettings::load(const IniFile& conf)
     s.service = conf.readString(Section, QStringLiteral("service"), defaults.service);
     s.copies = conf.readInt(Section, QStringLiteral("copies"), defaults.copies);
     s.type = conf.readInt(Section, QStringLiteral("type"), defaults.type);
+    s.printer = conf.readString(Section, QStringLiteral("printer"), defaults.printer);
     return s;
 }
 
@@ -60,6 +61,12 @@ bool PrintSettings::saveChanged(IniFile& conf, PrintSettings& current, const Pri
     if (edited.type != current.type) {
         if (conf.writeInt(Section, QStringLiteral("type"), edited.type))
             current.type = edited.type;
+        else
+            failed();
+    }
+    if (edited.printer != current.printer) {
+        if (conf.writeString(Section, QStringLiteral("printer"), edited.printer))
+            current.printer = edited.printer;
         else
             failed();
     }

@@ -12,6 +12,8 @@ struct PrintSettings
     QString service = QStringLiteral("贴心服务,客户至上,订餐电话:88888888");
     int copies = 1;
     int type = 0; // 0 "80毫米", 1 "75毫米", 2 "58毫米"
+    // "default" (the system printer), a printer name, tcp://HOST:PORT or a device path.
+    QString printer = QStringLiteral("default");
 
     // Copies as typed on the settings page: a number, or 2 when the entry is empty or not one.
     static int parseCopies(const QString& text);

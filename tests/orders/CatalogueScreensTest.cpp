@@ -2,6 +2,7 @@
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/ui/Prompter.h"
+#include "orders/ui/PrinterChoiceBox.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "orders/catalogue/CatalogueModels.h"
@@ -197,6 +198,28 @@ TEST_F(Screens, SettingsWriteOnlyTheChangedPrintKeysWhenClosing)
     EXPECT_EQ(conf.readInt("print", "copies", -1), 2);
     EXPECT_EQ(conf.readInt("print", "type", -1), 2);
     EXPECT_FALSE(conf.hasKey("print", "service"));
+}
+
+TEST_F(Screens, PrinterChoiceIsStoredOnlyWhenUsable)
+{
+    ScopedScriptedPrompter prompter;
+    TfrmExtend_conf dialog(context);
+    EXPECT_EQ(dialog.printerBox()->value(), "default");
+    dialog.printerBox()->setEditText("tcp://192.168.1.50:9100");
+    dialog.accept();
+    ASSERT_TRUE(conf.load());
+    EXPECT_EQ(conf.readString("print", "printer"), "tcp://192.168.1.50:9100");
+    EXPECT_TRUE(prompter.shown.isEmpty());
+
+    // A receipt-printer address that cannot be used is refused; the printer stays as it was.
+    TfrmExtend_conf again(context);
+    EXPECT_EQ(again.printerBox()->value(), "tcp://192.168.1.50:9100");
+    again.printerBox()->setEditText("tcp://printer:99999");
+    again.accept();
+    ASSERT_EQ(prompter.shown.size(), 1);
+    EXPECT_TRUE(prompter.shown.first().contains("打印机设置无效")) << prompter.shown.first().toStdString();
+    ASSERT_TRUE(conf.load());
+    EXPECT_EQ(conf.readString("print", "printer"), "tcp://192.168.1.50:9100");
 }
 
 TEST_F(Screens, SpecialRequirementsSaveReloadsThePicker)

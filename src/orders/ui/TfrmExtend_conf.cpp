@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/ui/TfrmExtend_conf.h"
 
+#include "orders/ui/PrinterChoiceBox.h"
+
 #include "common/IniFile.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
@@ -187,6 +189,10 @@ QWidget* TfrmExtend_conf::buildPrintPage()
     m_printForm->addRow(QStringLiteral("配送单页脚(请输入宣传用语和电话)"), m_service);
     m_printForm->addRow(QStringLiteral("打印份数"), m_copies);
     m_printForm->addRow(QStringLiteral("打印宽度"), m_width);
+    m_printer = new PrinterChoiceBox(page);
+    m_printer->setObjectName(QStringLiteral("cbPrinter"));
+    m_printer->setValue(m_print.printer);
+    m_printForm->addRow(QStringLiteral("打印机"), m_printer);
     return page;
 }
 
@@ -200,6 +206,10 @@ void TfrmExtend_conf::savePrintSettings()
     // A width kept from the file that the list cannot show stays as it was.
     if (m_width->currentIndex() < 0)
         edited.type = m_print.type;
+    // A receipt-printer address that cannot be used is not stored; the other values are.
+    edited.printer = m_printer->error().isEmpty() ? m_printer->value() : m_print.printer;
+    if (!m_printer->error().isEmpty())
+        Prompter::instance().message(this, QStringLiteral("错误"), m_printer->error(), QMessageBox::Warning);
     QString error;
     if (!PrintSettings::saveChanged(*m_context.conf, m_print, edited, &error))
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);

@@ -8,6 +8,7 @@
 
 struct AppContext;
 class EditableGrid;
+class PrinterChoiceBox;
 class QComboBox;
 class QFormLayout;
 class QLineEdit;
@@ -45,6 +46,7 @@ public:
     QLineEdit* serviceBox() const { return m_service; }
     QSpinBox* copiesBox() const { return m_copies; }
     QComboBox* widthBox() const { return m_width; }
+    PrinterChoiceBox* printerBox() const { return m_printer; }
 
     void cbParamTypeChange(int index);
     void btCategoryAddClick();
@@ -71,6 +73,7 @@ private:
     QLineEdit* m_service = nullptr;
     QSpinBox* m_copies = nullptr;
     QComboBox* m_width = nullptr;
+    PrinterChoiceBox* m_printer = nullptr;
     PrintSettings m_print;
     CategoryNameAsker m_askName = askCategoryName;
 };
