@@ -97,16 +97,23 @@ bool LineSettings::save(const QSqlDatabase& db, int lineNo, const LineSettings& 
     // dialog's transaction over all lines: the six rows are stored together or not at all.
     if (!Sql::run(db, QStringLiteral("savepoint line_settings"), error))
         return false;
+    const auto undo = [&db] {
+        Sql::run(db, QStringLiteral("rollback to line_settings"), nullptr);
+        Sql::run(db, QStringLiteral("release line_settings"), nullptr);
+        return false;
+    };
+    int changedRows = 0;
     for (const auto& [confId, value] : rows) {
         const auto changed = Sql::execCountingRows(db, sql, {value, confId, lineNo}, error);
-        // A line without its settings rows would fall back at the next start: not saved.
-        if (changed && *changed < 1 && error)
+        if (!changed)
+            return undo();
+        changedRows += *changed;
+    }
+    // A line without its settings rows would fall back at the next start: not reported as saved.
+    if (changedRows == 0) {
+        if (error)
             *error = QStringLiteral("线路 %1 没有设置记录，设置未能保存。").arg(lineNo);
-        if (!changed || *changed < 1) {
-            Sql::run(db, QStringLiteral("rollback to line_settings"), nullptr);
-            Sql::run(db, QStringLiteral("release line_settings"), nullptr);
-            return false;
-        }
+        return undo();
     }
     return Sql::run(db, QStringLiteral("release line_settings"), error);
 }

@@ -140,9 +140,8 @@ bool WaveWriter::open(const QString& path, QString* error)
     m_errorReason.clear();
     m_file.setFileName(path);
     // A caller's voice is personal data: the recording is 0600 from its creation.
-    QString reason;
-    if (!PrivateFiles::openForWriting(m_file, QIODevice::ReadWrite | QIODevice::NewOnly, &reason)) {
-        m_errorReason = reason;
+    if (!PrivateFiles::openForWriting(m_file, QIODevice::ReadWrite | QIODevice::NewOnly, nullptr)) {
+        m_errorReason = m_file.errorString();
         return fail(error, QStringLiteral("cannot create %1: %2").arg(path, m_errorReason));
     }
 
