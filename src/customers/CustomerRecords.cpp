@@ -13,28 +13,6 @@
 
 namespace {
 
-// One user action, one transaction: the work either lands whole or not at all.
-bool inTransaction(const QSqlDatabase& constDb, const std::function<bool(QString*)>& work, QString* error)
-{
-    QSqlDatabase db = constDb;
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
-    if (!work(error)) {
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        if (error)
-            *error = db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
-}
-
 QVariant textOrNull(const QString& text)
 {
     return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
@@ -194,7 +172,7 @@ bool CustomerRecords::save(const QSqlDatabase& db, CustomerRecord& customer, con
 
 bool CustomerRecords::remove(const QSqlDatabase& db, const QList<int>& custIds, QString* error)
 {
-    return inTransaction(
+    return Sql::inTransaction(
         db,
         [&](QString* err) {
             for (int id : custIds) {
@@ -220,7 +198,7 @@ bool CustomerRecords::attachNumber(const QSqlDatabase& db, int custId, const QSt
 bool AddCustomerToSpecialList(const QSqlDatabase& db, int custId, SpecialList list, QString* error)
 {
     const int type = int(list);
-    return inTransaction(
+    return Sql::inTransaction(
         db,
         [&](QString* err) {
             return Sql::exec(db, QStringLiteral("delete from spec_phone where cust_id=? and type=?"), {custId, type},

@@ -48,8 +48,12 @@ QString damagedFileReason(const QString& path)
     const quint32 validFor = qFromBigEndian<quint32>(header.constData() + 92);
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
         return QStringLiteral("文件头已损坏");
+    // A program killed during a checkpoint leaves page 1 (with the new count) written before the
+    // pages after it; the write-ahead log still holds them all and SQLite finishes the job on
+    // open, so a file with a log beside it is not judged by its length.
+    const bool logBeside = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
     // The page count in the header is trusted by SQLite only when written by a version that keeps it.
-    if (validFor == changeCounter && pageCount > 0 && size < qint64(pageCount) * pageSize)
+    if (!logBeside && validFor == changeCounter && pageCount > 0 && size < qint64(pageCount) * pageSize)
         return QStringLiteral("文件不完整（%1 字节，应为 %2 字节）").arg(size).arg(qint64(pageCount) * pageSize);
     if (size % pageSize != 0)
         return QStringLiteral("文件不完整（%1 字节）").arg(size);

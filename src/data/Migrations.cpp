@@ -70,26 +70,6 @@ const std::vector<Step>& upgradeSteps()
     return steps;
 }
 
-bool inTransaction(QSqlDatabase& db, const std::function<bool(QString*)>& work, QString* error)
-{
-    if (!db.transaction()) {
-        if (error)
-            *error = db.lastError().text();
-        return false;
-    }
-    if (!work(error)) {
-        db.rollback();
-        return false;
-    }
-    if (!db.commit()) {
-        if (error)
-            *error = db.lastError().text();
-        db.rollback();
-        return false;
-    }
-    return true;
-}
-
 } // namespace
 
 QStringList Migrations::schemaStatements()
@@ -128,7 +108,7 @@ bool Migrations::bringUpToDate(QSqlDatabase& db, const QString& programFolder, c
                 *error = QStringLiteral("该文件不是本系统的数据库。");
             return false;
         }
-        return inTransaction(
+        return Sql::inTransaction(
             db,
             [&](QString* err) {
                 const QStringList statements = schemaStatements();
@@ -156,7 +136,7 @@ bool Migrations::bringUpToDate(QSqlDatabase& db, const QString& programFolder, c
     const auto& steps = upgradeSteps();
     for (int v = version + 1; v <= Database::SchemaVersion; ++v) {
         const Step& step = steps.at(size_t(v - 2));
-        if (!inTransaction(
+        if (!Sql::inTransaction(
                 db,
                 [&](QString* err) {
                     return step(db, err) && Sql::run(db, QStringLiteral("PRAGMA user_version=%1").arg(v), err);

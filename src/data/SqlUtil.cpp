@@ -72,3 +72,24 @@ std::optional<QVariant> Sql::scalar(const QSqlDatabase& db, const QString& sql, 
         return std::nullopt;
     return q.value(0);
 }
+
+bool Sql::inTransaction(const QSqlDatabase& constDb, const std::function<bool(QString*)>& work, QString* error)
+{
+    QSqlDatabase db = constDb;
+    if (!db.transaction()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (!work(error)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        if (error)
+            *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <functional>
+
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
@@ -9,6 +11,11 @@
 // Small helpers around QSqlQuery that keep error handling in one shape: false (or empty) plus the
 // engine's text in *error.
 namespace Sql {
+
+// One user action, one transaction: `work` runs inside a transaction that is committed when it
+// returns true and rolled back otherwise (also when the commit fails), so it lands whole or not
+// at all. *error gets the engine's text when the transaction itself fails.
+bool inTransaction(const QSqlDatabase& db, const std::function<bool(QString*)>& work, QString* error);
 
 bool exec(QSqlQuery& query, QString* error);
 // Runs a statement that takes no values (schema, PRAGMA); the error names the statement.
