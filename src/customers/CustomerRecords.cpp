@@ -147,7 +147,7 @@ bool CustomerRecords::save(const QSqlDatabase& db, CustomerRecord& customer, con
                            QString* error)
 {
     CustomerRecord written = customer;
-    const bool ok = inTransaction(
+    const bool ok = Sql::inTransaction(
         db,
         [&](QString* err) {
             if (!writeCustomer(db, written, err))
