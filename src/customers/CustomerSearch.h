@@ -28,8 +28,8 @@ enum class CustomerOrder { None, NewestFirst };
 // sooner than the index. rows = 0 always uses the index. Results are the same either way.
 struct ShortFragmentProbe
 {
-    int rows = 2000;
-    int commonHits = 10;
+    int rows = 1000;
+    int commonHits = 15;
 };
 
 // "select * from cust_info" narrowed by every non-empty criterion (joined by AND); all empty
