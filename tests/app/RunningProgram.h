@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The whole program on a demo shop's data folder with two simulated lines: start-up, the
@@ -47,7 +48,11 @@ struct RunningProgram
     testing::AssertionResult start()
     {
         startup.setSplashMs(0);
-        startup.setCreateWorkspace([this](TMainForm& form) { telephony = startTelephony(context, form); });
+        startup.setCreateWorkspace([this](TMainForm& form) {
+            telephony = startTelephony(context, form);
+            if (wire)
+                wire(form);
+        });
         QTimer::singleShot(0, [] {
             QWidget* login = QApplication::activeModalWidget();
             if (!login)
@@ -79,4 +84,6 @@ struct RunningProgram
     std::unique_ptr<TelephonyWorkspace> telephony;
     TMainForm* main = nullptr;
     SimVoiceBox* box = nullptr;
+    // More of the program to plug in once the lines run (set before start()).
+    std::function<void(TMainForm&)> wire;
 };
