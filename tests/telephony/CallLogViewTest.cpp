@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/ui/Prompter.h"
+#include "customers/ui/HistoryComboBox.h"
 #include "customers/ui/TfrmNewCust.h"
 #include "telephony/CallLogModel.h"
 #include "telephony/CallLogRepository.h"
@@ -16,6 +17,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTableView>
 #include <QTimer>

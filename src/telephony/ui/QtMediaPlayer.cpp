@@ -4,7 +4,6 @@
 #include <QAudioDevice>
 #include <QAudioOutput>
 #include <QEventLoop>
-#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
@@ -29,11 +28,6 @@ bool QtMediaPlayer::backendAvailable(QString* reason)
     if (!probe.isAvailable()) {
         if (reason)
             *reason = QStringLiteral("no Qt multimedia back-end could be loaded");
-        return false;
-    }
-    if (QMediaDevices::audioOutputs().isEmpty()) {
-        if (reason)
-            *reason = QStringLiteral("no audio output device");
         return false;
     }
     return true;

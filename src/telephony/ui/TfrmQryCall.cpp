@@ -232,7 +232,15 @@ void TfrmQryCall::buildUi()
     entry("acBlack", QStringLiteral("加入黑名单"), &TfrmQryCall::addToBlacklist);
     m_menu->addSeparator();
     entry("acDelete", QStringLiteral("删除通话记录"), &TfrmQryCall::deleteCalls);
-    QAction* refresh = entry("acRefresh", QStringLiteral("刷新"), &TfrmQryCall::reload);
+    // Moves to the new day after midnight, and otherwise reads the day's rows again (calls
+    // changed by other screens).
+    QAction* refresh = entry("acRefresh", QStringLiteral("刷新"), nullptr);
+    connect(refresh, &QAction::triggered, this, [this] {
+        if (m_start->date() == today())
+            reload();
+        else
+            refreshToday();
+    });
     refresh->setVisible(m_mode == Mode::Today);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         prepareContextMenu();
