@@ -165,8 +165,7 @@ void todayList(benchmark::State& state, Fixture* f, bool literal)
                 rows = readAll(db, literalQuery({f->today, f->today.addDays(1), {}, {}}));
             } else {
                 CallLogModel model(db);
-                model.setCriteria({f->today, f->today.addDays(1), {}, {}});
-                model.fetchAll();
+                model.setCriteria({f->today, f->today.addDays(1), {}, {}}, nullptr, true);
                 rows = model.rowCount();
             }
         }));

@@ -4,11 +4,13 @@
 #include "common/DateText.h"
 #include "data/SqlUtil.h"
 
+#include <limits>
+
 CallLogModel::CallLogModel(const QSqlDatabase& db, QObject* parent) : QAbstractTableModel(parent), m_db(db) {}
 
 CallLogModel::~CallLogModel() = default;
 
-bool CallLogModel::setCriteria(const CallLogCriteria& criteria, QString* error)
+bool CallLogModel::setCriteria(const CallLogCriteria& criteria, QString* error, bool readAll)
 {
     beginResetModel();
     m_criteria = criteria;
@@ -19,23 +21,30 @@ bool CallLogModel::setCriteria(const CallLogCriteria& criteria, QString* error)
     const BoundQuery q = CallLog::query(criteria);
     bool ok = Sql::exec(*m_cursor, q.sql, q.values, error);
     if (ok) {
-        const BoundQuery count = CallLog::countQuery(criteria);
-        const auto total = Sql::scalar(m_db, count.sql, count.values, error);
-        ok = total.has_value();
-        m_total = total ? total->toInt() : 0;
+        m_rows = readBatch(readAll ? std::numeric_limits<int>::max() : BatchSize);
+        if (m_cursor) {
+            // More rows follow: the footer's number comes from a count of its own.
+            const BoundQuery count = CallLog::countQuery(criteria);
+            const auto total = Sql::scalar(m_db, count.sql, count.values, error);
+            ok = total.has_value();
+            m_total = total ? total->toInt() : 0;
+        } else {
+            m_total = int(m_rows.size());
+        }
     }
-    if (ok)
-        m_rows = readBatch(BatchSize);
-    else
+    if (!ok) {
         m_cursor.reset();
+        m_rows.clear();
+        m_total = 0;
+    }
     endResetModel();
     emit totalChanged(m_total);
     return ok;
 }
 
-bool CallLogModel::refresh(QString* error)
+bool CallLogModel::refresh(QString* error, bool readAll)
 {
-    return setCriteria(m_criteria, error);
+    return setCriteria(m_criteria, error, readAll);
 }
 
 QList<CallLogRow> CallLogModel::readBatch(int limit)

@@ -25,11 +25,11 @@ public:
     explicit CallLogModel(const QSqlDatabase& db, QObject* parent = nullptr);
     ~CallLogModel() override;
 
-    // Runs the query of `criteria` and shows its first batch. False with the engine's text; the
-    // model is then empty.
-    bool setCriteria(const CallLogCriteria& criteria, QString* error = nullptr);
+    // Runs the query of `criteria` and shows its first batch (every row with `readAll`). False
+    // with the engine's text; the model is then empty.
+    bool setCriteria(const CallLogCriteria& criteria, QString* error = nullptr, bool readAll = false);
     // Runs the last query again.
-    bool refresh(QString* error = nullptr);
+    bool refresh(QString* error = nullptr, bool readAll = false);
     const CallLogCriteria& criteria() const { return m_criteria; }
     // Reads every remaining row.
     void fetchAll();

@@ -4,6 +4,7 @@
 #include "common/DateText.h"
 #include "data/SqlUtil.h"
 
+#include <QMap>
 #include <QSqlQuery>
 #include <cmath>
 
@@ -13,18 +14,16 @@ namespace {
 
 const QString Range = QStringLiteral(" from call_info where start_time>=? and start_time<? ");
 
-std::optional<QList<Share>> shares(const QSqlDatabase& db, const QString& column, const QVariantList& bounds,
-                                   QString* error)
+// The talking time of the grid's groups summed by one of their keys, in key order. The grid
+// already holds every (day, type, status, line) group, so the pies need no statement of their own.
+QList<Share> sharesBy(const QList<GridRow>& grid, int GridRow::*key)
 {
-    QSqlQuery q = Sql::select(db,
-                              QStringLiteral("select %1, sum(call_dur)").arg(column) + Range +
-                                  QStringLiteral("group by %1 order by %1").arg(column),
-                              bounds, error);
-    if (!q.isActive())
-        return std::nullopt;
+    QMap<int, qint64> sums;
+    for (const GridRow& row : grid)
+        sums[row.*key] += row.call_dur;
     QList<Share> list;
-    while (q.next())
-        list << Share{q.value(0).toInt(), q.value(1).toLongLong()};
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+        list << Share{it.key(), it.value()};
     return list;
 }
 
@@ -69,14 +68,9 @@ std::optional<Result> collect(const QSqlDatabase& db, const QDate& start, const 
         row.avg_dur = q.value(6).toDouble();
         result.grid << row;
     }
-    const auto byType = shares(db, QStringLiteral("call_type"), bounds, error);
-    const auto byStatus = byType ? shares(db, QStringLiteral("status"), bounds, error) : std::nullopt;
-    const auto byLine = byStatus ? shares(db, QStringLiteral("line_no"), bounds, error) : std::nullopt;
-    if (!byLine)
-        return std::nullopt;
-    result.byType = *byType;
-    result.byStatus = *byStatus;
-    result.byLine = *byLine;
+    result.byType = sharesBy(result.grid, &GridRow::call_type);
+    result.byStatus = sharesBy(result.grid, &GridRow::status);
+    result.byLine = sharesBy(result.grid, &GridRow::line_no);
     return result;
 }
 

@@ -38,7 +38,9 @@ struct Result
     QList<Share> byLine;
 };
 
-// Runs the four statements; empty with the engine's text on failure.
+// The grid's statement, and the three shares summed from its groups (the same sums the three
+// grouped statements over the range give, without reading the range three times more); empty
+// with the engine's text on failure.
 std::optional<Result> collect(const QSqlDatabase& db, const QDate& start, const QDate& end, QString* error = nullptr);
 
 // Texts of the grid and its footers.

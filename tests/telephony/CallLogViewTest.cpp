@@ -6,10 +6,20 @@
 #include "telephony/CallLogRepository.h"
 #include "telephony/FakeMediaPlayer.h"
 #include "telephony/StartupFakes.h"
+#include "telephony/ui/TFrmCallInfo.h"
 #include "telephony/ui/TfrmPlayVoice.h"
 #include "telephony/ui/TfrmQryCall.h"
 
 #include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChartView>
+#include <QFileInfo>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrinter>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QApplication>
 #include <QColor>
 #include <QDateEdit>
@@ -351,4 +361,39 @@ TEST(CallLogView, TheGridLayoutIsKeptPerUser)
     auto other = f.view(TfrmQryCall::Mode::History);
     other->restoreLayout(path);
     EXPECT_EQ(other->grid()->horizontalHeader()->logicalIndex(0), CallLogModel::Name);
+}
+
+TEST(CallStatisticsWindow, FillsGridFootersAndChartsAndPrintsBothParts)
+{
+    CallLogFixture f;
+    f.call(1, "2026-01-05 08:00:00", "1", -999, "", 0, 1);
+    f.call(2, "2026-01-04 08:00:00", "2", -999, "", 1, 1);
+    f.call(3, "2026-01-04 09:00:00", "3", -999, "", 0, 0);
+    TFrmCallInfo window(f.folder.db(), f.clock.now().date());
+    EXPECT_EQ(window.startDate()->date(), QDate(2025, 12, 29));
+    EXPECT_EQ(window.endDate()->date(), QDate(2026, 1, 5));
+    EXPECT_FALSE(window.findChild<QPushButton*>("btPrint")->isEnabled());
+    window.btQueryClick();
+    EXPECT_EQ(window.grid()->model()->rowCount(), 3);
+    EXPECT_EQ(window.footerTexts(), (QStringList{"总呼叫次数＝3", "总通话时长数＝225", "平均呼叫时长＝75"}));
+    EXPECT_TRUE(window.findChild<QPushButton*>("btPrint")->isEnabled());
+    const QStringList tabs = {"每日通话情况", "呼叫类型统计", "状态统计", "线路统计"};
+    for (int i = 0; i < tabs.size(); ++i)
+        EXPECT_EQ(window.charts()->tabText(i), tabs.at(i));
+    auto* daily = window.findChild<QChartView*>("chDaily");
+    ASSERT_NE(daily, nullptr);
+    ASSERT_EQ(daily->chart()->series().size(), 1);
+    EXPECT_EQ(static_cast<QBarSeries*>(daily->chart()->series().at(0))->barSets().at(0)->count(), 2); // two days
+    auto* types = window.findChild<QChartView*>("chType");
+    ASSERT_EQ(types->chart()->series().size(), 1);
+    const QList<QPieSlice*> slices = static_cast<QPieSeries*>(types->chart()->series().at(0))->slices();
+    ASSERT_EQ(slices.size(), 2);
+    EXPECT_EQ(slices.at(0)->label(), "来电 66.7%");
+
+    QTemporaryDir dir;
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath("stats.pdf"));
+    EXPECT_EQ(window.printReport(&printer), 2); // the grid's page, then the chart's
+    EXPECT_GT(QFileInfo(dir.filePath("stats.pdf")).size(), 0);
 }

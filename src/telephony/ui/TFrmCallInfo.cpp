@@ -12,6 +12,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -141,6 +142,7 @@ void TFrmCallInfo::buildUi()
     m_model = new CallStatisticsModel(this);
     m_grid = readOnlyGrid(this, "gridStat", m_model);
     m_grid->horizontalHeader()->setStretchLastSection(false);
+    m_grid->viewport()->installEventFilter(this);
     auto* footer = new QHBoxLayout;
     for (int i = 0; i < 3; ++i) {
         m_footers[i] = new QLabel(this);
@@ -167,11 +169,14 @@ void TFrmCallInfo::buildUi()
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(gridPart);
     split->addWidget(m_tabs);
+    split->setStretchFactor(0, 1);
+    split->setStretchFactor(1, 1);
+    split->setSizes({300, 300});
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(viewTitle(QStringLiteral("话务统计"), this));
     layout->addLayout(bar);
     layout->addWidget(split, 1);
-    resize(760, 620);
+    resize(760, 680);
     footerTexts();
 }
 
@@ -241,8 +246,10 @@ void TFrmCallInfo::fillCharts()
 
 void TFrmCallInfo::fitColumns()
 {
-    // Each column a seventh of the window; the status column 15 pixels less, the line column 12.
-    const int seventh = width() / 7;
+    // Each column a seventh of the width the grid has for its rows (the window's width less the
+    // grid's frame and row indicator, so that no column is pushed out of sight); the status column
+    // 15 pixels less, the line column 12.
+    const int seventh = std::max(1, m_grid->viewport()->width()) / 7;
     for (int c = 0; c < m_model->columnCount(); ++c) {
         int w = seventh;
         if (c == CallStatisticsModel::Status)
@@ -253,10 +260,12 @@ void TFrmCallInfo::fitColumns()
     }
 }
 
-void TFrmCallInfo::resizeEvent(QResizeEvent* event)
+
+bool TFrmCallInfo::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    fitColumns();
+    if (watched == m_grid->viewport() && event->type() == QEvent::Resize)
+        fitColumns();
+    return QWidget::eventFilter(watched, event);
 }
 
 int TFrmCallInfo::printReport(QPrinter* printer)

@@ -43,7 +43,7 @@ public:
     QTabWidget* charts() const { return m_tabs; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildUi();

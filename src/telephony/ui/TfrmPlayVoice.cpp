@@ -219,7 +219,7 @@ void TfrmPlayVoice::buildUi()
     layout->addLayout(timeRow);
     layout->addWidget(m_info, 1);
     setMinimumSize(402, 138);
-    resize(440, 330);
+    resize(470, 330);
 }
 
 void TfrmPlayVoice::clearInfo()

@@ -291,13 +291,12 @@ void TfrmQryCall::btFindClick()
 void TfrmQryCall::runQuery(const CallLogCriteria& criteria)
 {
     QString error;
-    if (!m_model->setCriteria(criteria, &error)) {
+    // The today list is short and filtered on the spot: it holds all its rows.
+    if (!m_model->setCriteria(criteria, &error, m_mode == Mode::Today)) {
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
         return;
     }
-    // The today list is short and filtered on the spot: it holds all its rows.
     if (m_mode == Mode::Today) {
-        m_model->fetchAll();
         m_header->setText(criteria.start.toString(QStringLiteral("yyyy年M月d日")) + QStringLiteral(" 通话记录"));
     }
     m_print->setEnabled(true);
