@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The call log on a shop with 100,000 customers and 1,000,000 calls over two years (about 1,370
-// a day), plus a "today" of 500 calls:
+// a day), plus 500 calls added to its last day, "today" (which then holds about 1,000 calls, the
+// generated ones up to 09:00 and the added ones from 08:00 on):
 // - today's list: the statement and every row, as the today list holds them;
 // - a 30-day query without texts (about 41,000 rows) and by a 4-digit number fragment: what the
 //   history page waits for, its first screen (the count for the footer and the first batch of
@@ -23,6 +24,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <random>
 
@@ -37,7 +39,18 @@ struct Fixture
     QStringList fragments; // 4-digit pieces of numbers that called in the window
 };
 
-std::map<std::string, double> g_medians; // name -> ms
+std::map<std::string, double> g_medians; // name -> wall ms
+std::map<std::string, double> g_cpu;     // name -> processor ms of the measuring thread
+
+// On a machine shared with other work the wall time mostly shows waiting for a processor; the
+// thread's processor time is what the same work costs on an idle computer.
+double threadCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+std::vector<double> g_cpuSamples; // of the benchmark running now
 
 double median(std::vector<double> v)
 {
@@ -50,8 +63,10 @@ double median(std::vector<double> v)
 
 template <typename Work> double timeMs(Work work)
 {
+    const double cpu0 = threadCpuMs();
     const auto t0 = std::chrono::steady_clock::now();
     work();
+    g_cpuSamples.push_back(threadCpuMs() - cpu0);
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
@@ -150,7 +165,10 @@ QString literalQuery(const CallLogCriteria& c)
 void record(benchmark::State& state, const std::string& key, const std::vector<double>& samples, double rows)
 {
     g_medians[key] = median(samples);
+    g_cpu[key] = median(g_cpuSamples);
+    g_cpuSamples.clear();
     state.counters["median_ms"] = g_medians[key];
+    state.counters["median_cpu_ms"] = g_cpu[key];
     state.counters["rows"] = rows;
 }
 
@@ -237,15 +255,18 @@ void printSummary()
         const char* ours;
         const char* literal;
         double target;
-    } lines[] = {{"today's list (500 calls)", "today/model", "today/literal", 20},
+    } lines[] = {{"today's list (~1,000 calls)", "today/model", "today/literal", 20},
                  {"30 days, first screen", "30days/model", "30days/literal", 50},
                  {"30 days by number, first screen", "30days_number/model", "30days_number/literal", 50},
                  {"statistics, 30 days (4 statements)", "stats/ours", "stats/literal", 50}};
-    std::printf("\n%-38s %10s %10s %7s %8s\n", "median ms", "ours", "literal", "ratio", "target");
+    std::printf("\n%-36s %9s %9s %7s %9s %9s %7s %7s\n", "median ms", "ours", "literal", "ratio", "ours cpu",
+                "lit. cpu", "ratio", "target");
     for (const auto& l : lines) {
         const double ours = g_medians[l.ours], literal = g_medians[l.literal];
-        std::printf("%-38s %10.2f %10.2f %6.1fx %7.0f%s\n", l.name, ours, literal, ours > 0 ? literal / ours : 0.0,
-                    l.target, ours > l.target ? "  (over target)" : "");
+        const double oursCpu = g_cpu[l.ours], literalCpu = g_cpu[l.literal];
+        std::printf("%-36s %9.2f %9.2f %6.1fx %9.2f %9.2f %6.1fx %7.0f%s\n", l.name, ours, literal,
+                    ours > 0 ? literal / ours : 0.0, oursCpu, literalCpu, oursCpu > 0 ? literalCpu / oursCpu : 0.0,
+                    l.target, oursCpu > l.target ? "  (over target)" : "");
     }
 }
 

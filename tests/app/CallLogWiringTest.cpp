@@ -15,11 +15,15 @@
 
 namespace {
 
+// The program with the call log wired in as main() does, once the lines run.
 struct CallLogProgram : RunningProgram
 {
-    CallLogProgram()
+    testing::AssertionResult startWithCallLog()
     {
-        wire = [this](TMainForm& form) { wireCallLog(context, form, *telephony); };
+        testing::AssertionResult started = start();
+        if (started)
+            wireCallLog(context, *main, *telephony);
+        return started;
     }
     TfrmQryCall* todayList() const
     {
@@ -43,7 +47,7 @@ QStringList callTels(const TfrmQryCall& view)
 TEST(CallLogWiring, AMissedCallIsListedAtOnceAndWaitsOnTheLineBarUntilReturned)
 {
     CallLogProgram p;
-    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.startWithCallLog());
     TfrmQryCall* today = p.todayList();
     ASSERT_NE(today, nullptr);
     auto* first = p.main->findChild<TfrmFirst*>();
@@ -93,7 +97,7 @@ TEST(CallLogWiring, AMissedCallIsListedAtOnceAndWaitsOnTheLineBarUntilReturned)
 TEST(CallLogWiring, MenusOpenTheHistoryAndTheStatisticsAndTheLayoutIsSavedAtShutdown)
 {
     CallLogProgram p;
-    ASSERT_TRUE(p.start());
+    ASSERT_TRUE(p.startWithCallLog());
     p.main->trigger(MainAction::CallHistory);
     auto* history = qobject_cast<TfrmQryCall*>(p.main->findChild<TfrmFirst*>()->currentView());
     ASSERT_NE(history, nullptr);

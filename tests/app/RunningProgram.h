@@ -21,7 +21,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
-#include <functional>
 #include <gtest/gtest.h>
 
 // The whole program on a demo shop's data folder with two simulated lines: start-up, the
@@ -48,11 +47,7 @@ struct RunningProgram
     testing::AssertionResult start()
     {
         startup.setSplashMs(0);
-        startup.setCreateWorkspace([this](TMainForm& form) {
-            telephony = startTelephony(context, form);
-            if (wire)
-                wire(form);
-        });
+        startup.setCreateWorkspace([this](TMainForm& form) { telephony = startTelephony(context, form); });
         QTimer::singleShot(0, [] {
             QWidget* login = QApplication::activeModalWidget();
             if (!login)
@@ -84,6 +79,4 @@ struct RunningProgram
     std::unique_ptr<TelephonyWorkspace> telephony;
     TMainForm* main = nullptr;
     SimVoiceBox* box = nullptr;
-    // More of the program to plug in once the lines run (set before start()).
-    std::function<void(TMainForm&)> wire;
 };
