@@ -234,7 +234,7 @@ void buildCalls(sqlite3* h, const ShopSpec& spec, Draw& draw)
         const bool known = spec.customers > 0 && draw.below(10) < 7;
         const int cust = known ? 1 + draw.below(spec.customers) : -999;
         const QString tel = u'1' + QString::number(3 + draw.below(7)) + draw.digits(9);
-        const int type = draw.below(10) < 8 ? 1 : 2; // mostly incoming
+        const int type = draw.below(10) < 8 ? 0 : 1; // mostly incoming (0), else outgoing (1)
         const int answered = draw.below(10) < 9 ? 1 : 0;
         call.i(1, c)
             .t(2, timeText(start))

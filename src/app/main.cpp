@@ -4,6 +4,7 @@
 #include "app/ProgramStart.h"
 #include "app/QtTranslations.h"
 #include "core/ProgramValues.h"
+#include "app/ui/CallLogWiring.h"
 #include "app/ui/CatalogueWiring.h"
 #include "app/ui/StartupSequence.h"
 #include "app/ui/CustomersWiring.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv)
         tickets = startTicketPrinting(context, mainForm);
         telephony = startTelephony(context, mainForm, startOrders(context, mainForm, tickets->printing.get()));
         wireCustomers(context, mainForm, tickets->printing.get());
+        wireCallLog(context, mainForm, *telephony);
         wireCatalogue(context, mainForm);
     });
     // SIGTERM and SIGINT close the program without the exit question, the same careful way: the

@@ -159,6 +159,23 @@ void LineButtonBar::toggleService(int line, LineMenu::Service service)
     showLineButton(line);
 }
 
+void LineButtonBar::setUnreturnedCount(int count)
+{
+    if (!m_unreturned) {
+        m_unreturned = new QToolButton(this);
+        m_unreturned->setObjectName(QStringLiteral("btUnreturned"));
+        m_unreturned->setToolTip(QStringLiteral("今天未接且尚未回电的来电"));
+        connect(m_unreturned, &QToolButton::clicked, this, &LineButtonBar::unreturnedCallsRequested);
+        addSeparator();
+        addWidget(m_unreturned);
+    }
+    m_unreturned->setText(QStringLiteral("未回电 ") + QString::number(count));
+    m_unreturned->setEnabled(count > 0);
+    // Attention where it is due: the count stands out while calls wait to be returned.
+    m_unreturned->setStyleSheet(count > 0 ? QStringLiteral("QToolButton { color: #c00000; font-weight: bold; }")
+                                          : QString());
+}
+
 void LineButtonBar::viewCall(int line)
 {
     if (!m_engine || line < 0 || line >= m_engine->LineCount())

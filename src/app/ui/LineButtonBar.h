@@ -41,9 +41,15 @@ public:
     // The voice mailbox / voice menu switch of a line.
     void toggleService(int line, LineMenu::Service service);
 
+    // The "未回电 n" button: today's missed calls still to be returned (disabled at 0).
+    void setUnreturnedCount(int count);
+    QToolButton* unreturnedButton() const { return m_unreturned; }
+
 signals:
     // "快速拨号" was chosen (the dial pad is to come up).
     void quickDialRequested();
+    // The "未回电" button was clicked: the list of the calls to return is to come up.
+    void unreturnedCallsRequested();
 
 private:
     struct LineButton
@@ -61,4 +67,5 @@ private:
     LineEngine* m_engine = nullptr;
     QVector<LineButton> m_lineButtons;
     QToolButton* m_noDevice = nullptr;
+    QToolButton* m_unreturned = nullptr;
 };

@@ -97,7 +97,14 @@ int printGrid(const QAbstractItemModel* model, const QString& title, QPrinter* p
     QPainter painter;
     if (!painter.begin(printer))
         return 0;
+    const int pages = printGrid(painter, model, title, printer, columns);
+    painter.end();
+    return pages;
+}
 
+int printGrid(QPainter& painter, const QAbstractItemModel* model, const QString& title, QPrinter* printer,
+              const QList<Column>& columns)
+{
     QFont bodyFont(kFontFamily);
     bodyFont.setPointSizeF(9);
     QFont headerFont = bodyFont;
@@ -209,7 +216,6 @@ int printGrid(const QAbstractItemModel* model, const QString& title, QPrinter* p
                          Qt::AlignHCenter | Qt::AlignBottom,
                          QStringLiteral("第 %1 页，共 %2 页").arg(p + 1).arg(pageCount));
     }
-    painter.end();
     return pageCount;
 }
 

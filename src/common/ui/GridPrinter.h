@@ -6,6 +6,7 @@
 
 class QAbstractItemModel;
 class QHeaderView;
+class QPainter;
 class QPrinter;
 class QTableView;
 class QWidget;
@@ -35,6 +36,10 @@ void setUpPage(QPrinter* printer);
 // Prints every row of `model` on the printer's pages as they are set up. Returns the number of
 // pages printed, 0 when the printer could not be started.
 int printGrid(const QAbstractItemModel* model, const QString& title, QPrinter* printer,
+              const QList<Column>& columns);
+// The same on a painter already begun on `printer`, which stays open so that more can follow
+// on further pages (a report of several parts). The rows must all be read already.
+int printGrid(QPainter& painter, const QAbstractItemModel* model, const QString& title, QPrinter* printer,
               const QList<Column>& columns);
 // All columns of the model, in model order.
 int printGrid(const QAbstractItemModel* model, const QString& title, QPrinter* printer);

@@ -2,6 +2,7 @@
 #include "customers/ui/TfrmNewCust.h"
 
 #include "common/Routines.h"
+#include "customers/NumberLocation.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 
@@ -188,6 +189,15 @@ void TfrmNewCust::startNew()
     m_sex->setCurrentIndex(0);
     setPhones({});
     m_pages->setCurrentIndex(0);
+}
+
+void TfrmNewCust::startNewWithNumber(const QString& number)
+{
+    startNew();
+    CustomerNumber phone;
+    phone.Tel = number.trimmed();
+    phone.type = IsMobileStart(phone.Tel) ? 1 : 0;
+    setPhones({phone});
 }
 
 bool TfrmNewCust::startEdit(int custId)

@@ -24,6 +24,9 @@ public:
 
     // A new customer (caption "新增客户资料", placeholder id -1000, no numbers), first page shown.
     void startNew();
+    // A new customer with one number already in the list (a caller turned into a customer), typed
+    // mobile or fixed by the number's start.
+    void startNewWithNumber(const QString& number);
     // An existing customer (caption "修改客户资料") with its numbers; false when it is gone.
     bool startEdit(int custId);
 

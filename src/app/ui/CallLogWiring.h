@@ -1,0 +1,12 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+struct AppContext;
+class TMainForm;
+class TelephonyWorkspace;
+
+// Puts the call log into a running main window: the today list of the workspace (fed by the line
+// engine as calls are logged, moved to the new day by the 30-minute refresh, its layout kept in
+// Config/<user>call.ini), the history page "历史通话记录", the call statistics window "话务统计"
+// and the line bar's "未回电" button with its list. Everything it makes lives with the main window.
+void wireCallLog(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& telephony);

@@ -1,0 +1,181 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "telephony/CallLogModel.h"
+
+#include "common/DateText.h"
+#include "data/SqlUtil.h"
+
+#include <limits>
+
+CallLogModel::CallLogModel(const QSqlDatabase& db, QObject* parent) : QAbstractTableModel(parent), m_db(db) {}
+
+CallLogModel::~CallLogModel() = default;
+
+bool CallLogModel::setCriteria(const CallLogCriteria& criteria, QString* error, bool readAll)
+{
+    beginResetModel();
+    m_criteria = criteria;
+    m_rows.clear();
+    m_total = 0;
+    m_cursor = std::make_unique<QSqlQuery>(m_db);
+    m_cursor->setForwardOnly(true);
+    const BoundQuery q = CallLog::query(criteria);
+    bool ok = Sql::exec(*m_cursor, q.sql, q.values, error);
+    if (ok) {
+        m_rows = readBatch(readAll ? std::numeric_limits<int>::max() : BatchSize);
+        if (m_cursor) {
+            // More rows follow: the footer's number comes from a count of its own.
+            const BoundQuery count = CallLog::countQuery(criteria);
+            const auto total = Sql::scalar(m_db, count.sql, count.values, error);
+            ok = total.has_value();
+            m_total = total ? total->toInt() : 0;
+        } else {
+            m_total = int(m_rows.size());
+        }
+    }
+    if (!ok) {
+        m_cursor.reset();
+        m_rows.clear();
+        m_total = 0;
+    }
+    endResetModel();
+    emit totalChanged(m_total);
+    return ok;
+}
+
+bool CallLogModel::refresh(QString* error, bool readAll)
+{
+    return setCriteria(m_criteria, error, readAll);
+}
+
+QList<CallLogRow> CallLogModel::readBatch(int limit)
+{
+    QList<CallLogRow> batch;
+    if (!m_cursor)
+        return batch;
+    while (batch.size() < limit && m_cursor->next())
+        batch.append(CallLog::readRow(*m_cursor));
+    if (batch.size() < limit)
+        m_cursor.reset(); // the end: free the statement
+    return batch;
+}
+
+void CallLogModel::fetchAll()
+{
+    while (canFetchMore({}))
+        fetchMore({});
+}
+
+bool CallLogModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && m_cursor != nullptr;
+}
+
+void CallLogModel::fetchMore(const QModelIndex& parent)
+{
+    if (parent.isValid() || !m_cursor)
+        return;
+    const QList<CallLogRow> batch = readBatch(BatchSize);
+    if (batch.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + batch.size()) - 1);
+    m_rows.append(batch);
+    endInsertRows();
+}
+
+bool CallLogModel::matches(const CallLogRow& row) const
+{
+    const DateText::DayRange range = DateText::dayRange(m_criteria.start, m_criteria.end);
+    if (row.start_time < range.from || row.start_time >= range.to)
+        return false;
+    const QString name = m_criteria.name.trimmed();
+    const QString number = m_criteria.number.trimmed();
+    return (name.isEmpty() || row.cust_name.contains(name, Qt::CaseInsensitive)) &&
+           (number.isEmpty() || row.call_tel.contains(number, Qt::CaseInsensitive));
+}
+
+bool CallLogModel::addCall(const CallLogRow& row)
+{
+    if (!matches(row))
+        return false;
+    // Newest first: after every loaded row that started later (or at the same moment).
+    int at = 0;
+    while (at < m_rows.size() && m_rows.at(at).start_time >= row.start_time)
+        ++at;
+    if (at == m_rows.size() && m_cursor) {
+        // Its place is among the rows not read yet; the open statement may or may not see it,
+        // so it is counted and left for the reading.
+        ++m_total;
+        emit totalChanged(m_total);
+        return true;
+    }
+    beginInsertRows({}, at, at);
+    m_rows.insert(at, row);
+    endInsertRows();
+    ++m_total;
+    emit totalChanged(m_total);
+    return true;
+}
+
+const CallLogRow* CallLogModel::rowAt(int row) const
+{
+    return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
+}
+
+int CallLogModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int CallLogModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant CallLogModel::data(const QModelIndex& index, int role) const
+{
+    const CallLogRow* r = index.isValid() ? rowAt(index.row()) : nullptr;
+    if (!r)
+        return {};
+    if (role == MissedRole)
+        return CallLog::isMissed(*r);
+    if (role == OutgoingRole)
+        return r->call_type == 1;
+    if (role == Qt::CheckStateRole && index.column() == Record)
+        return r->if_record == 1 ? Qt::Checked : Qt::Unchecked;
+    if (role != Qt::DisplayRole)
+        return {};
+    switch (index.column()) {
+    case Name:
+        return r->cust_name;
+    case Tel:
+        return r->call_tel;
+    case Time:
+        return r->start_time;
+    case Duration:
+        return CallLog::durationText(r->call_dur);
+    case Type:
+        return CallLog::typeText(r->call_type);
+    case Status:
+        return CallLog::statusText(r->call_type, r->status);
+    case Line:
+        return r->line_no;
+    case Remark:
+        return r->remark;
+    default:
+        return {};
+    }
+}
+
+QVariant CallLogModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const char* const captions[ColumnCount] = {"客户名", "电话号码", "时间", "时长", "类型",
+                                                      "状态",   "录音",     "线路", "备注"};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+        return {};
+    return QString::fromUtf8(captions[section]);
+}
+
+Qt::ItemFlags CallLogModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+}
