@@ -4,6 +4,7 @@
 #include "data/CustomerPhones.h"
 #include "data/CustomerSearchIndex.h"
 #include "data/Database.h"
+#include "data/SalesSummary.h"
 #include "data/SqlUtil.h"
 #include "data/SeedData.h"
 
@@ -66,6 +67,8 @@ const std::vector<Step>& upgradeSteps()
                    (hasColumn->toInt() > 0 ||
                     Sql::run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN call_id INTEGER"), error));
         },
+        // 7: the sales reports read a day-by-dish summary kept by triggers instead of every order line.
+        [](QSqlDatabase& db, QString* error) { return SalesSummary::create(db, error); },
     };
     return steps;
 }
