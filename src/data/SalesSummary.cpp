@@ -45,6 +45,15 @@ QString orderChange(const QString& sign, const QString& row)
 bool SalesSummary::create(const QSqlDatabase& db, QString* error)
 {
     const QStringList statements = {
+        // A file taken back to an earlier version by hand still has them: built afresh from the lines.
+        QStringLiteral("DROP TRIGGER IF EXISTS tr_sales_line_insert"),
+        QStringLiteral("DROP TRIGGER IF EXISTS tr_sales_line_delete"),
+        QStringLiteral("DROP TRIGGER IF EXISTS tr_sales_line_update"),
+        QStringLiteral("DROP TRIGGER IF EXISTS tr_sales_order_insert"),
+        QStringLiteral("DROP TRIGGER IF EXISTS tr_sales_order_delete"),
+        QStringLiteral("DROP TRIGGER IF EXISTS tr_sales_order_update"),
+        QStringLiteral("DROP INDEX IF EXISTS ix_orders_odd_sale_time"),
+        QStringLiteral("DROP TABLE IF EXISTS sales_day_product"),
         QStringLiteral("CREATE TABLE sales_day_product (sale_day TEXT NOT NULL, product_id INTEGER NOT NULL, "
                        "lines INTEGER NOT NULL, amount INTEGER NOT NULL, total INTEGER NOT NULL, "
                        "PRIMARY KEY (sale_day, product_id)) WITHOUT ROWID"),

@@ -19,8 +19,8 @@ namespace SalesSummary {
 inline constexpr const char* OddTimeCondition =
     "NOT (sale_time GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9] [0-9][0-9]:[0-9][0-9]:[0-9][0-9]')";
 
-// Creates the table, its indexes and triggers and sums the lines already stored. Runs inside the
-// caller's transaction.
+// Creates the table, its indexes and triggers (replacing any left from before) and sums the
+// lines already stored. Runs inside the caller's transaction.
 bool create(const QSqlDatabase& db, QString* error);
 
 } // namespace SalesSummary

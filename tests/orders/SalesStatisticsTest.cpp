@@ -223,14 +223,12 @@ TEST(SalesSummaryUpgrade, AFileOfTheEarlierVersionGetsItsPastSalesSummed)
     TempDataFolder folder;
     folder.exec("insert into product(product_id, product_name, cost) values(501, '荔枝肉', 50000)");
     folder.exec("insert into orders(order_id, cust_id, sale_time) values(1, 7, '2026-01-05 12:00:00')");
-    // As an earlier version would have left it: lines without a summary.
+    // Lines the summary does not know of, as after writes by a program without it; the file is
+    // taken back to the earlier version with the summary's objects still in it.
     folder.exec("drop trigger tr_sales_line_insert");
     folder.exec("insert into Order_detail(order_id, product_id, amount, total) values(1, 501, 3, 1140000)");
-    for (const char* sql : {"drop table sales_day_product", "drop index ix_orders_odd_sale_time",
-                            "drop trigger tr_sales_line_delete", "drop trigger tr_sales_line_update",
-                            "drop trigger tr_sales_order_insert", "drop trigger tr_sales_order_delete",
-                            "drop trigger tr_sales_order_update", "PRAGMA user_version=6"})
-        folder.exec(sql);
+    folder.exec("delete from sales_day_product");
+    folder.exec("PRAGMA user_version=6");
     folder.reopen();
     EXPECT_EQ(folder.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
     const auto rows = SalesStatistics::ranking(folder.db(), QDate(2026, 1, 5), QDate(2026, 1, 5));

@@ -25,6 +25,7 @@ SalesChart::SalesChart(QList<Series> series, Overflow overflow, QWidget* parent)
     setObjectName(QStringLiteral("salesChart"));
     setWidgetResizable(true);
     setFrameShape(QFrame::NoFrame);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_view = new QChartView(this);
     m_view->setObjectName(QStringLiteral("chartView"));
     m_view->setRenderHint(QPainter::Antialiasing);
@@ -55,11 +56,11 @@ QList<SalesRow> SalesChart::columnRows(const QList<SalesRow>& rows, Overflow ove
     return columns;
 }
 
-QStringList SalesChart::labels(const QStringList& keys)
+QStringList SalesChart::labels(const QStringList& keys, bool cut)
 {
     QStringList result;
     for (const QString& key : keys) {
-        QString label = key.size() > MaxLabelLength ? key.left(MaxLabelLength - 1) + QChar(0x2026) : key;
+        QString label = cut && key.size() > MaxLabelLength ? key.left(MaxLabelLength - 1) + QChar(0x2026) : key;
         if (label.isEmpty())
             label = QStringLiteral(" ");
         // A category axis drops a repeated label; two names cut to the same text stay two
@@ -109,8 +110,11 @@ QChart* SalesChart::buildChart(const QList<SalesRow>& rows, const QString& title
     chart->addSeries(bars);
 
     auto* categories = new QBarCategoryAxis(chart);
-    categories->append(labels(keys));
+    categories->append(labels(keys, m_overflow == Overflow::TopWithOthers));
     categories->setLabelsFont(QFont(ChartFont, 8));
+    // The labels are already cut to a readable length; the axis would otherwise cut slanted
+    // labels down to a bare "…" once the columns get narrow.
+    categories->setTruncateLabels(false);
     const bool anyLong =
         std::any_of(keys.begin(), keys.end(), [](const QString& key) { return key.size() > 4; });
     categories->setLabelsAngle(columns.size() > 15 ? -90 : (columns.size() > 6 || anyLong) ? -45 : 0);

@@ -14,7 +14,7 @@ class QPainter;
 
 // A column chart of a sales report: one category per row key, one column set per series.
 //
-// Long dish names stay readable: a label longer than MaxLabelLength characters is cut with "…"
+// Long dish names stay readable: a dish label longer than MaxLabelLength characters is cut with "…"
 // (the whole name shows as the column's tooltip) and labels turn slanted, then upright, as
 // columns get many. Many rows stay usable in one of two ways: a ranking keeps its TopColumns - 1
 // largest rows and sums the rest into one column "其他"; a day-by-day chart keeps every day and
@@ -46,8 +46,9 @@ public:
 
     // The rows as columns: TopWithOthers folds the rows after the first TopColumns - 1 into "其他".
     static QList<SalesRow> columnRows(const QList<SalesRow>& rows, Overflow overflow);
-    // The category labels of `keys`: cut to MaxLabelLength with "…", and kept distinct.
-    static QStringList labels(const QStringList& keys);
+    // The category labels of `keys`, kept distinct; `cut` shortens dish names to MaxLabelLength
+    // with "…" (days are short enough as they are).
+    static QStringList labels(const QStringList& keys, bool cut = true);
 
     // Draws the chart of `rows` with `title` into `target` (for printing): a chart of its own, so
     // the one on screen keeps its size and title. Every row is drawn as a column, in TopWithOthers
