@@ -10,6 +10,7 @@
 #include "app/ui/CustomersWiring.h"
 #include "app/ui/TicketWiring.h"
 #include "app/ui/OrdersWiring.h"
+#include "app/ui/SalesStatisticsWiring.h"
 #include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
@@ -83,6 +84,7 @@ int main(int argc, char** argv)
         wireCustomers(context, mainForm, tickets->printing.get());
         wireCallLog(context, mainForm, *telephony);
         wireCatalogue(context, mainForm);
+        wireSalesStatistics(context, mainForm);
     });
     // SIGTERM and SIGINT close the program without the exit question, the same careful way: the
     // loops end, and the lines finish their calls as the workspace goes.

@@ -4,6 +4,7 @@
 #include "data/CustomerPhones.h"
 #include "data/CustomerSearchIndex.h"
 #include "data/Database.h"
+#include "data/SalesSummary.h"
 #include "data/SqlUtil.h"
 #include "data/SeedData.h"
 
@@ -69,6 +70,8 @@ const std::vector<Step>& upgradeSteps()
         // 7: the number index gets one row per customer keyed by cust_id, like the text index, so
         // a number search reads its hits in customer order and the first screen comes at once.
         [](QSqlDatabase& db, QString* error) { return CustomerSearchIndex::recreateNumberIndex(db, error); },
+        // 8: the sales reports read a day-by-dish summary kept by triggers instead of every order line.
+        [](QSqlDatabase& db, QString* error) { return SalesSummary::create(db, error); },
     };
     return steps;
 }

@@ -14,6 +14,7 @@
 #include "customers/ui/TfrmQryCust.h"
 #include "customers/ui/TfrmQryCust2.h"
 #include "orders/ui/OrderEntryOpeners.h"
+#include "orders/ui/TfrmCustSales.h"
 #include "telephony/LineEngine.h"
 #include "telephony/ui/CallWindowHooks.h"
 
@@ -39,6 +40,8 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
     hooks.openOrder = [orders](QWidget* parent, int custId, int orderType) {
         OrderEntry::openOrder(parent, orders, custId, orderType);
     };
+    const QSqlDatabase db = context.db();
+    hooks.statisticsView = [db](QWidget* parent, int custId) { return makeCustomerSalesPanel(parent, db, custId); };
     ProgramValues* values = context.values;
     hooks.currentUserId = [values] { return values ? values->CurrentUserId : 0; };
     if (TfrmFirst* first = mainForm.findChild<TfrmFirst*>()) {

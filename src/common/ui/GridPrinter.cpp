@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QStringList>
 #include <QTableView>
 #include <algorithm>
 
@@ -84,27 +85,18 @@ void setUpPage(QPrinter* printer)
     printer->setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
 }
 
-int printGrid(const QAbstractItemModel* model, const QString& title, QPrinter* printer,
-              const QList<Column>& columns)
+namespace {
+
+// Paints the grid from the printer's current page on, starting new pages as needed. `totals`
+// (one text per column; empty for none) is a bold row under the last row.
+int paintPages(QPainter& painter, QPrinter* printer, const QAbstractItemModel* model, const QString& title,
+               const QList<Column>& columns, const QStringList& totals, bool numberPages)
 {
-    if (!model || !printer)
-        return 0;
     // Rows that a lazily fetching model has not read yet would be missing from the paper.
     auto* fetching = const_cast<QAbstractItemModel*>(model);
     while (fetching->canFetchMore(QModelIndex()))
         fetching->fetchMore(QModelIndex());
 
-    QPainter painter;
-    if (!painter.begin(printer))
-        return 0;
-    const int pages = printGrid(painter, model, title, printer, columns);
-    painter.end();
-    return pages;
-}
-
-int printGrid(QPainter& painter, const QAbstractItemModel* model, const QString& title, QPrinter* printer,
-              const QList<Column>& columns)
-{
     QFont bodyFont(kFontFamily);
     bodyFont.setPointSizeF(9);
     QFont headerFont = bodyFont;
@@ -158,6 +150,14 @@ int printGrid(QPainter& painter, const QAbstractItemModel* model, const QString&
         // A row taller than a page is cut at the page's foot rather than never printed.
         layout.rowHeights.append(std::min(h, rowSpace));
     }
+    int totalsHeight = 0;
+    if (!totals.isEmpty()) {
+        totalsHeight = headerFm.height() + 2 * layout.padding;
+        for (int i = 0; i < columns.size() && i < totals.size(); ++i)
+            totalsHeight = std::max(totalsHeight, cellHeight(headerFm, layout.x[i + 1] - layout.x[i], totals[i],
+                                                             textFlags({}), layout.padding));
+        totalsHeight = std::min(totalsHeight, rowSpace);
+    }
     int first = 0, used = 0;
     for (int r = 0; r < rows; ++r) {
         if (used + layout.rowHeights[r] > rowSpace && r > first) {
@@ -166,6 +166,11 @@ int printGrid(QPainter& painter, const QAbstractItemModel* model, const QString&
             used = 0;
         }
         used += layout.rowHeights[r];
+    }
+    // The totals go under the last row, on a page of their own when the last page is full.
+    if (totalsHeight > 0 && used + totalsHeight > rowSpace && rows > first) {
+        layout.pages.append({first, rows});
+        first = rows;
     }
     layout.pages.append({first, rows});
 
@@ -210,13 +215,50 @@ int printGrid(QPainter& painter, const QAbstractItemModel* model, const QString&
             }
             y += h;
         }
+        if (p == pageCount - 1 && totalsHeight > 0) {
+            painter.setFont(headerFont);
+            for (int i = 0; i < columns.size(); ++i) {
+                const QRect cell(layout.x[i], y, layout.x[i + 1] - layout.x[i], totalsHeight);
+                painter.fillRect(cell, QColor(240, 240, 240));
+                painter.setPen(gridPen);
+                painter.drawRect(cell);
+                painter.drawText(cell.adjusted(layout.padding, layout.padding, -layout.padding, -layout.padding),
+                                 textFlags({}), i < totals.size() ? totals[i] : QString());
+            }
+            painter.setFont(bodyFont);
+        }
 
-        painter.setPen(Qt::black);
-        painter.drawText(QRect(0, pageHeight - layout.footerHeight, pageWidth, layout.footerHeight),
-                         Qt::AlignHCenter | Qt::AlignBottom,
-                         QStringLiteral("第 %1 页，共 %2 页").arg(p + 1).arg(pageCount));
+        if (numberPages) {
+            painter.setPen(Qt::black);
+            painter.drawText(QRect(0, pageHeight - layout.footerHeight, pageWidth, layout.footerHeight),
+                             Qt::AlignHCenter | Qt::AlignBottom,
+                             QStringLiteral("第 %1 页，共 %2 页").arg(p + 1).arg(pageCount));
+        }
     }
     return pageCount;
+}
+
+} // namespace
+
+int printGrid(const QAbstractItemModel* model, const QString& title, QPrinter* printer,
+              const QList<Column>& columns)
+{
+    if (!model || !printer)
+        return 0;
+    QPainter painter;
+    if (!painter.begin(printer))
+        return 0;
+    const int pages = paintPages(painter, printer, model, title, columns, {}, true);
+    painter.end();
+    return pages;
+}
+
+int paintGrid(QPainter& painter, QPrinter* printer, const QAbstractItemModel* model, const QString& title,
+              const QList<Column>& columns, const QStringList& totals)
+{
+    if (!model || !printer || !painter.isActive())
+        return 0;
+    return paintPages(painter, printer, model, title, columns, totals, false);
 }
 
 int printGrid(const QAbstractItemModel* model, const QString& title, QPrinter* printer)

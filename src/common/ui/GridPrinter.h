@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class QAbstractItemModel;
 class QHeaderView;
@@ -37,10 +38,12 @@ void setUpPage(QPrinter* printer);
 // pages printed, 0 when the printer could not be started.
 int printGrid(const QAbstractItemModel* model, const QString& title, QPrinter* printer,
               const QList<Column>& columns);
-// The same on a painter already begun on `printer`, which stays open so that more can follow
-// on further pages (a report of several parts). The rows must all be read already.
-int printGrid(QPainter& painter, const QAbstractItemModel* model, const QString& title, QPrinter* printer,
-              const QList<Column>& columns);
+// For a document of several parts: paints the grid with `painter` (already begun on `printer`)
+// from the printer's current page on, starting new pages as needed, without page numbers.
+// `totals` (one text per column, empty for none) is a footer row of sums under the last row.
+// Returns the number of pages used; the painter stays on the last of them.
+int paintGrid(QPainter& painter, QPrinter* printer, const QAbstractItemModel* model, const QString& title,
+              const QList<Column>& columns, const QStringList& totals = {});
 // All columns of the model, in model order.
 int printGrid(const QAbstractItemModel* model, const QString& title, QPrinter* printer);
 

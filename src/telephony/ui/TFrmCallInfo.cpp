@@ -274,7 +274,7 @@ int TFrmCallInfo::printReport(QPrinter* printer)
     if (!painter.begin(printer))
         return 0;
     const int gridPages =
-        GridPrinter::printGrid(painter, m_model, QStringLiteral("话务统计"), printer, GridPrinter::allColumns(m_model));
+        GridPrinter::paintGrid(painter, printer, m_model, QStringLiteral("话务统计"), GridPrinter::allColumns(m_model));
     printer->newPage();
     const QRect page(0, 0, printer->width(), printer->height());
     QFont titleFont(QStringLiteral("Noto Sans CJK SC"));
