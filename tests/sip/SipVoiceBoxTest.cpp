@@ -302,3 +302,31 @@ TEST(SipVoiceBox, CallOutEndsWithTheOtherSide)
         EXPECT_EQ(rig.engine->line(0).LineState, 0);
     }
 }
+
+TEST(SipVoiceBox, LineThatCannotRegisterSaysWhyWithoutItsPassword)
+{
+    // The network is no registrar: it refuses the registration.
+    SipNetwork network(freeUdpPort());
+    SipSettings settings;
+    settings.sipPort = freeUdpPort();
+    settings.rtpPort = freeUdpPort();
+    settings.soundCard = false;
+    SipLineConfig line;
+    line.server = QStringLiteral("127.0.0.1:%1").arg(network.port());
+    line.user = QStringLiteral("201");
+    line.password = QStringLiteral("s3cret-Pw");
+    settings.lines.push_back(line);
+    SipVoiceBox box(settings);
+    QStringList reports;
+    box.setStatusReporter([&](const QString& text) { reports << text; });
+    ASSERT_TRUE(box.start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 8000));
+    EXPECT_TRUE(reports.first().startsWith(QStringLiteral("SIP线路0（201@127.0.0.1:%1）注册失败：").arg(network.port())))
+        << reports.first().toStdString();
+    EXPECT_GT(reports.first().size(), QStringLiteral("SIP线路0（201@127.0.0.1:%1）注册失败：").arg(network.port()).size());
+    const auto status = box.lineStatus();
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_TRUE(status[0].registration.startsWith(QStringLiteral("注册失败："))) << status[0].registration.toStdString();
+    for (const QString& shown : reports + QStringList{status[0].name, status[0].kind, status[0].registration})
+        EXPECT_FALSE(shown.contains(QStringLiteral("s3cret"))) << shown.toStdString();
+}
