@@ -7,7 +7,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
+#include <QTimer>
 #include <QTest>
 #include <QUdpSocket>
 #include <benchmark/benchmark.h>
@@ -58,10 +60,24 @@ SipSettings eightLines(const QString& server)
     return settings;
 }
 
+// The CPU share of the process over `ms` of an event loop that only waits (no polling of its own).
+double cpuShareWhileIdle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    QElapsedTimer wall;
+    wall.start();
+    const double cpu = cpuSeconds();
+    loop.exec();
+    return (cpuSeconds() - cpu) / (double(wall.elapsed()) / 1000.0) * 100.0;
+}
+
 // Eight lines waiting for calls for two seconds per iteration: the CPU share of the process while
-// only the box runs, and the memory its start added.
+// only the box runs (next to the same event loop without box, measured first), and the memory its
+// start added.
 void BM_SipBoxIdleEightLines(benchmark::State& state)
 {
+    const double baseline = cpuShareWhileIdle(2000);
     const double before = residentMb();
     SipVoiceBox box(eightLines(QStringLiteral("127.0.0.1:5999")));
     if (!box.start()) {
@@ -69,18 +85,17 @@ void BM_SipBoxIdleEightLines(benchmark::State& state)
         return;
     }
     box.initialize();
-    QTest::qWait(500);
+    cpuShareWhileIdle(500);
     const double added = residentMb() - before;
     double cpuShare = 0;
     for (auto _ : state) {
         QElapsedTimer wall;
         wall.start();
-        const double cpu = cpuSeconds();
-        QTest::qWait(2000);
-        cpuShare = (cpuSeconds() - cpu) / (double(wall.elapsed()) / 1000.0) * 100.0;
+        cpuShare = cpuShareWhileIdle(2000);
         state.SetIterationTime(double(wall.elapsed()) / 1000.0);
     }
     state.counters["cpu_percent"] = cpuShare;
+    state.counters["baseline_cpu_percent"] = baseline;
     state.counters["rss_added_mb"] = added;
 }
 BENCHMARK(BM_SipBoxIdleEightLines)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -101,9 +116,13 @@ void BM_SipInviteToCallerNumber(benchmark::State& state)
         QElapsedTimer delay;
         delay.start();
         LinphoneCall* call = network.call(user, box.settings().sipPort, QStringLiteral("13812345678"));
+        if (!call) {
+            state.SkipWithError("the network could not call");
+            break;
+        }
         bool numberCame = false;
         while (!numberCame && delay.elapsed() < 3000) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             VoiceBoxEvent event;
             while (box.getEvent(line, event) > 0)
                 numberCame = numberCame || event.code == VoiceEvent::CallerNumber;
@@ -119,10 +138,11 @@ void BM_SipInviteToCallerNumber(benchmark::State& state)
             break;
         }
         box.clearEvents(line);
+        QTest::qWait(100); // both sides forget the call
         line = (line + 1) % Lines;
     }
 }
-BENCHMARK(BM_SipInviteToCallerNumber)->UseManualTime()->Iterations(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SipInviteToCallerNumber)->UseManualTime()->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -38,7 +38,9 @@ class SipVoiceBox : public VoiceBox
 public:
     static constexpr int SerialBase = 720000;
     static constexpr int RingIntervalMs = 4000;
-    static constexpr int IterateIntervalMs = 20;
+    // Signalling only: the sound of calls runs on the stack's own threads, so a slower pace
+    // keeps idle lines cheap while an INVITE still turns into events within a few tens of ms.
+    static constexpr int IterateIntervalMs = 30;
 
     // What the settings screen shows of a line: never its password.
     struct LineStatus
