@@ -2,6 +2,7 @@
 // Pop-up latency of an incoming call: the caller lookup and the spending summary on a shop with
 // 100,000 customers, 200,000 numbers, 1,000,000 orders and 3,000,000 order lines, against the
 // plain "Tel like '%' || number" scan on the same data in the same run.
+#include "support/Timing.h"
 #include "support/ShopGenerator.h"
 #include "telephony/CallerLookup.h"
 
@@ -61,15 +62,6 @@ Shop* g_shop = nullptr;
 double g_medianIndexedUs = 0;
 double g_medianLiteralUs = 0;
 
-double medianUs(std::vector<double>& samples)
-{
-    if (samples.empty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    const size_t n = samples.size();
-    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
-
 // The statement as first written: every stored number compared with the pattern.
 const QString kLiteralSql = QStringLiteral(
     "select a.cust_id, a.cust_name, a.sex, a.company, a.company_addr, b.tel, a.addr, a.addr2, a.remark, "
@@ -84,12 +76,9 @@ template <typename Lookup> void measure(benchmark::State& state, Lookup lookup, 
     int found = 0;
     for (auto _ : state) {
         const QString& caller = g_shop->callers.at(next++ % g_shop->callers.size());
-        const auto t0 = std::chrono::steady_clock::now();
-        found += lookup(db, caller) ? 1 : 0;
-        const auto t1 = std::chrono::steady_clock::now();
-        samples.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+        samples.push_back(1000 * Timing::wallMs([&] { found += lookup(db, caller) ? 1 : 0; }));
     }
-    *median = medianUs(samples);
+    *median = Timing::median(samples);
     state.counters["median_us"] = *median;
     state.counters["found_pct"] = 100.0 * found / double(std::max<qsizetype>(1, qsizetype(samples.size())));
 }

@@ -7,6 +7,7 @@
 //
 // "first page" is what a screen waits for: the statement run and the first batch of rows the
 // lazy list shows (CustomerListModel::BatchSize); "all rows" reads the whole result.
+#include "support/Timing.h"
 #include "customers/CustomerListModel.h"
 #include "customers/CustomerSearch.h"
 #include "support/ShopGenerator.h"
@@ -120,23 +121,7 @@ int runQuery(const QSqlDatabase& db, const BoundQuery& query, int limit)
     return rows;
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
 std::map<std::string, double> g_medians; // "<size>/<kind>/<way>/<page|all>" -> ms
-
-template <typename Work> double timeMs(Work work)
-{
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
 
 void measureSearch(benchmark::State& state, Fixture* f, Kind kind, bool indexed, bool allRows, const std::string& key)
 {
@@ -149,14 +134,14 @@ void measureSearch(benchmark::State& state, Fixture* f, Kind kind, bool indexed,
         const QString& fragment = fragments.at(next++ % fragments.size());
         const int limit = allRows ? -1 : CustomerListModel::BatchSize;
         int n = 0;
-        samples.push_back(timeMs([&] {
+        samples.push_back(Timing::wallMs([&] {
             const BoundQuery q = indexed ? BuildCustomerQuery(db, criteriaFor(kind, fragment), CustomerOrder::NewestFirst)
                                          : literalQuery(kind, fragment);
             n = runQuery(db, q, limit);
         }));
         rows += n;
     }
-    g_medians[key] = median(samples);
+    g_medians[key] = Timing::median(samples);
     state.counters["median_ms"] = g_medians[key];
     state.counters["rows"] = rows / double(std::max<size_t>(1, samples.size()));
 }
@@ -178,7 +163,7 @@ void measureManagementList(benchmark::State& state, Fixture* f, bool open)
     qsizetype next = 0;
     for (auto _ : state) {
         if (open) {
-            samples.push_back(timeMs([&] {
+            samples.push_back(Timing::wallMs([&] {
                 CustomerListModel model(db);
                 model.setQuery(BuildCustomerFilter(db, QString(), columns));
                 benchmark::DoNotOptimize(model.rowCount());
@@ -187,14 +172,14 @@ void measureManagementList(benchmark::State& state, Fixture* f, bool open)
             CustomerListModel model(db);
             model.setQuery(BuildCustomerFilter(db, QString(), columns));
             const QString text = typed.at(next++ % typed.size());
-            samples.push_back(timeMs([&] {
+            samples.push_back(Timing::wallMs([&] {
                 model.setQuery(BuildCustomerFilter(db, text, columns));
                 benchmark::DoNotOptimize(model.rowCount());
             }));
         }
     }
     const std::string key = open ? "list/open" : "list/keystroke";
-    g_medians[key] = median(samples);
+    g_medians[key] = Timing::median(samples);
     state.counters["median_ms"] = g_medians[key];
 }
 

@@ -3,6 +3,7 @@
 // shop with 1,000,000 orders (the durable commit included, and once more without the wait for the
 // disk to show the commit's share); opening a pooled order window for a caller (30 categories,
 // 300 dishes); one quick-code keystroke over 1,000 dishes.
+#include "support/Timing.h"
 #include "support/ShopGenerator.h"
 #include "common/Clock.h"
 #include "core/AppContext.h"
@@ -24,23 +25,17 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 std::map<std::string, std::pair<double, double>> g_results; // name -> (median ms, max ms)
 
 void record(benchmark::State& state, const std::string& name, std::vector<double>& ms)
 {
     if (ms.empty())
         return;
-    std::sort(ms.begin(), ms.end());
-    const double median = ms[ms.size() / 2];
+    const double median = Timing::median(ms);
+    const double max = *std::max_element(ms.begin(), ms.end());
     state.counters["median_ms"] = median;
-    state.counters["max_ms"] = ms.back();
-    g_results[name] = {median, ms.back()};
-}
-
-double elapsedMs(Clock::time_point start)
-{
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    state.counters["max_ms"] = max;
+    g_results[name] = {median, max};
 }
 
 OrderEntryParams knownCustomer(const QSqlDatabase& db, int custId, OrderDraft& draft)
@@ -79,9 +74,9 @@ void measureSave(benchmark::State& state, GeneratedShop* shop, bool durable)
     OrderSaver saver(db);
     std::vector<double> ms;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const auto start = Timing::Clock::now();
         const OrderSaver::Outcome out = saver.save(params, draft);
-        const double took = elapsedMs(start);
+        const double took = Timing::elapsedMs(start);
         if (out.result != SaveResult::Stored) {
             state.SkipWithError(out.error.toStdString().c_str());
             break;
@@ -111,12 +106,12 @@ void measureOpen(benchmark::State& state, GeneratedShop* shop)
     const QString number = shop->sampleMobiles.value(3);
     std::vector<double> ms;
     for (auto _ : state) {
-        const auto start = Clock::now();
+        const auto start = Timing::Clock::now();
         window.prepare(301, 0, OrderEntryWindow::Mode::New, number);
         window.setLastOrderList({QStringLiteral("最喜欢的菜:[菜]订了[3次]")});
         window.showModeless();
         QCoreApplication::processEvents(); // laid out and painted, as the operator sees it
-        const double took = elapsedMs(start);
+        const double took = Timing::elapsedMs(start);
         window.hide();
         ms.push_back(took);
         state.SetIterationTime(took / 1000);
@@ -144,12 +139,12 @@ void measureKeystroke(benchmark::State& state, GeneratedShop* shop)
     qsizetype next = 0;
     for (auto _ : state) {
         const QString key = keys.at(next++ % keys.size());
-        const auto start = Clock::now();
+        const auto start = Timing::Clock::now();
         if (key == QLatin1String("Esc"))
             QTest::keyClick(grid, Qt::Key_Escape);
         else
             QTest::keyClick(grid, key.at(0).toLatin1());
-        const double took = elapsedMs(start);
+        const double took = Timing::elapsedMs(start);
         ms.push_back(took);
         state.SetIterationTime(took / 1000);
     }

@@ -2,6 +2,7 @@
 // Delivery ticket output: a 20-line ticket drawn into a PDF (the path of the printer and of the
 // no-printer fallback) and the same ticket built as ESC/POS bytes for a receipt printer. The
 // baseline is an empty PDF page of the same paper, the fixed cost of the PDF writer.
+#include "support/Timing.h"
 #include "orders/EscPosTicket.h"
 #include "orders/Ticket.h"
 #include "orders/TicketLayout.h"
@@ -53,22 +54,6 @@ TicketJob twentyLineJob()
     return job;
 }
 
-double medianMs(std::vector<double>& samples)
-{
-    if (samples.empty())
-        return 0;
-    std::sort(samples.begin(), samples.end());
-    const size_t n = samples.size();
-    return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
-}
-
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
-
 // The median wall time, and the median processor time of the thread: on a machine shared with
 // other work the wall time mostly measures waiting for a processor, while the processor time is
 // what the same work takes on an idle counter computer (the work is single-threaded).
@@ -82,15 +67,11 @@ template <typename Work> Medians measure(benchmark::State& state, Work work)
 {
     std::vector<double> wall, cpu;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = threadCpuMs();
-        work();
-        const double c1 = threadCpuMs();
-        const auto t1 = std::chrono::steady_clock::now();
-        wall.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        cpu.push_back(c1 - c0);
+        const double c0 = Timing::threadCpuMs();
+        wall.push_back(Timing::wallMs(work));
+        cpu.push_back(Timing::threadCpuMs() - c0);
     }
-    const Medians m{medianMs(wall), medianMs(cpu)};
+    const Medians m{Timing::median(wall), Timing::median(cpu)};
     state.counters["median_ms"] = m.wallMs;
     state.counters["median_cpu_ms"] = m.cpuMs;
     return m;

@@ -3,16 +3,23 @@
 
 #include <QSqlQuery>
 #include <QStringList>
+#include <optional>
 
-// How the indexes find substrings. cust_text_search (customer texts, one row per customer, rowid =
-// cust_id) and cust_phone_search (one row per number) are FTS5 tables with the trigram tokenizer,
-// kept in step by triggers. Every indexed value ends with two U+0001 characters, so each character
-// of the value starts a trigram:
+// How the indexes find substrings. cust_text_search (customer texts) and cust_phone_search (all
+// numbers of a customer) are FTS5 tables with the trigram tokenizer, one row per customer with
+// rowid = cust_id, kept in step by triggers. Every indexed value ends with two U+0001 characters,
+// so each character of the value starts a trigram:
 // - a fragment of three or more characters is a phrase of its trigrams;
 // - a fragment of one or two characters is the OR of the indexed trigrams that begin with it,
 //   read from the fts5vocab table over the index (a range scan over the sorted terms).
 // The index only narrows the candidates; the LIKE on the real columns decides, so results are
 // exactly those of the plain LIKE statements.
+//
+// The first index that narrows a search drives it: its hits are read in cust_id order and each
+// is joined to its customer, so the rows come out in the list's order and the first screen is
+// there without reading every hit. A one- or two-character fragment that is common among the
+// newest customers (the probe) is searched by reading customers in order instead: its screen
+// fills within a few thousand rows, while its term list alone would cost more.
 namespace {
 
 constexpr int MaxPrefixTerms = 4000; // beyond this an OR query costs more than reading the rows
@@ -77,66 +84,134 @@ QString matchExpression(const QSqlDatabase& db, const QString& vocabTable, const
     return columns + QStringLiteral(" : (") + terms.join(QStringLiteral(" OR ")) + u')';
 }
 
+struct Condition
+{
+    QString sql;
+    QVariantList values;
+};
+
+// One of the two substring indexes; both have rowid = cust_id.
+struct SearchIndex
+{
+    QString table;
+    QString vocabTable;
+};
+
+const SearchIndex TextIndex{QStringLiteral("cust_text_search"), QStringLiteral("cust_text_terms")};
+const SearchIndex NumberIndex{QStringLiteral("cust_phone_search"), QStringLiteral("cust_phone_terms")};
+
+enum class Direction { None, Ascending, Descending };
+
 class QueryBuilder
 {
 public:
-    explicit QueryBuilder(const QSqlDatabase& db) : m_db(db) {}
+    QueryBuilder(const QSqlDatabase& db, const ShortFragmentProbe& probe) : m_db(db), m_probe(probe) {}
 
-    // Customers whose texts in `columns` contain `fragment`: `likeColumns` checked with LIKE,
-    // narrowed by the text index over `ftsColumns` when it can.
+    // Customers whose texts in `likeColumns` contain `fragment`, narrowed by the text index over
+    // `ftsColumns`.
     void textCondition(const QString& fragment, const QString& ftsColumns, const QStringList& likeColumns)
     {
         const QString pattern = ContainsPattern(fragment);
+        Condition like;
         QStringList likes;
         for (const QString& column : likeColumns) {
             likes << column + QStringLiteral(" like ? escape '\\'");
-            m_values << pattern;
+            like.values << pattern;
         }
-        m_conditions << u'(' + likes.join(QStringLiteral(" or ")) + u')';
-        const QString match = matchExpression(m_db, QStringLiteral("cust_text_terms"), ftsColumns, fragment);
-        if (match == QLatin1String("NONE")) {
-            m_conditions << QStringLiteral("0");
-        } else if (!match.isEmpty()) {
-            m_conditions << QStringLiteral(
-                "cust_id in (select rowid from cust_text_search where cust_text_search match ?)");
-            m_values << match;
-        }
+        like.sql = u'(' + likes.join(QStringLiteral(" or ")) + u')';
+        add(like);
+        narrow(TextIndex, ftsColumns, fragment, like);
     }
 
+    // Customers with a number that contains `fragment`.
     void numberCondition(const QString& fragment)
     {
-        const QString match =
-            matchExpression(m_db, QStringLiteral("cust_phone_terms"), QStringLiteral("{Tel}"), fragment);
-        if (match == QLatin1String("NONE")) {
-            m_conditions << QStringLiteral("0");
-            return;
-        }
-        if (match.isEmpty()) {
-            m_conditions << QStringLiteral("cust_id in (select cust_id from cust_phone where Tel like ? escape '\\')");
-            m_values << ContainsPattern(fragment);
-            return;
-        }
-        m_conditions << QStringLiteral(
-            "cust_id in (select cust_id from cust_phone where cust_id in (select cust_id from cust_phone_search "
-            "where cust_phone_search match ?) and Tel like ? escape '\\')");
-        m_values << match << ContainsPattern(fragment);
+        const Condition like{QStringLiteral("exists (select 1 from cust_phone p where p.cust_id=cust_info.cust_id "
+                                            "and p.Tel like ? escape '\\')"),
+                             {ContainsPattern(fragment)}};
+        add(like);
+        narrow(NumberIndex, QStringLiteral("{Tel}"), fragment, like);
     }
 
-    BoundQuery build(const QString& columns, const QString& tail) const
+    BoundQuery build(const QString& columns, Direction direction) const
     {
+        const QString order = direction == Direction::Ascending    ? QStringLiteral(" asc")
+                              : direction == Direction::Descending ? QStringLiteral(" desc")
+                                                                   : QString();
         BoundQuery q;
-        q.sql = QStringLiteral("select %1 from cust_info where 1=1").arg(columns);
+        if (m_driver) {
+            const QString& table = m_driver->index.table; // a fixed name, never user text
+            q.sql = QStringLiteral("select %1 from (select rowid as hit from %2 where %2 match ?%3) "
+                                   "cross join cust_info on cust_id=hit where 1=1")
+                        .arg(columns == QLatin1String("*") ? QStringLiteral("cust_info.*") : columns, table,
+                             order.isEmpty() ? QString() : QStringLiteral(" order by rowid") + order);
+            q.values << m_driver->match;
+        } else {
+            q.sql = QStringLiteral("select %1 from cust_info where 1=1").arg(columns);
+        }
         for (const QString& c : m_conditions)
             q.sql += QStringLiteral(" and ") + c;
-        q.sql += tail;
-        q.values = m_values;
+        if (!order.isEmpty())
+            q.sql += (m_driver ? QStringLiteral(" order by hit") : QStringLiteral(" order by cust_id")) + order;
+        q.values += m_values;
         return q;
     }
 
 private:
+    struct Driver
+    {
+        SearchIndex index;
+        QString match;
+    };
+
+    void add(const Condition& c)
+    {
+        m_conditions << c.sql;
+        m_values += c.values;
+    }
+
+    // Lets `index` narrow the search for `fragment`: the first index drives the search, further
+    // ones filter it.
+    void narrow(const SearchIndex& index, const QString& columns, const QString& fragment, const Condition& like)
+    {
+        if (fragment.toUcs4().size() < 3 && commonAmongNewest(like))
+            return;
+        const QString match = matchExpression(m_db, index.vocabTable, columns, fragment);
+        if (match.isEmpty())
+            return;
+        if (match == QLatin1String("NONE")) {
+            m_conditions << QStringLiteral("0");
+            return;
+        }
+        if (!m_driver) {
+            m_driver = Driver{index, match};
+            return;
+        }
+        m_conditions << QStringLiteral("cust_id in (select rowid from %1 where %1 match ?)").arg(index.table);
+        m_values << match;
+    }
+
+    // Whether `like` holds for at least probe.commonHits of the probe.rows newest customers.
+    bool commonAmongNewest(const Condition& like) const
+    {
+        if (m_probe.rows <= 0)
+            return false;
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        q.prepare(QStringLiteral("select count(*) from (select %1 as hit from cust_info order by cust_id desc limit ?) "
+                                 "where hit")
+                      .arg(like.sql));
+        for (const QVariant& v : like.values)
+            q.addBindValue(v);
+        q.addBindValue(m_probe.rows);
+        return q.exec() && q.next() && q.value(0).toInt() >= m_probe.commonHits;
+    }
+
     const QSqlDatabase& m_db;
+    const ShortFragmentProbe m_probe;
     QStringList m_conditions;
     QVariantList m_values;
+    std::optional<Driver> m_driver;
 };
 
 } // namespace
@@ -146,9 +221,10 @@ QString ContainsPattern(const QString& text)
     return u'%' + escapedForLike(text) + u'%';
 }
 
-BoundQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& criteria, CustomerOrder order)
+BoundQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& criteria, CustomerOrder order,
+                              const ShortFragmentProbe& probe)
 {
-    QueryBuilder builder(db);
+    QueryBuilder builder(db, probe);
     const QString name = criteria.name.trimmed();
     const QString number = criteria.number.trimmed();
     const QString address = criteria.address.trimmed();
@@ -161,16 +237,17 @@ BoundQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& cr
                               {QStringLiteral("addr"), QStringLiteral("addr2"), QStringLiteral("company_addr"),
                                QStringLiteral("nationality")});
     return builder.build(QStringLiteral("*"),
-                         order == CustomerOrder::NewestFirst ? QStringLiteral(" order by cust_id desc") : QString());
+                         order == CustomerOrder::NewestFirst ? Direction::Descending : Direction::None);
 }
 
-BoundQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns)
+BoundQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns,
+                               const ShortFragmentProbe& probe)
 {
-    QueryBuilder builder(db);
+    QueryBuilder builder(db, probe);
     const QString t = text.trimmed();
     if (!t.isEmpty())
         builder.textCondition(t, QStringLiteral("{cust_name addr addr2 company_addr}"),
                               {QStringLiteral("cust_name"), QStringLiteral("addr"), QStringLiteral("addr2"),
                                QStringLiteral("company_addr")});
-    return builder.build(columns, QStringLiteral(" order by cust_id"));
+    return builder.build(columns, Direction::Ascending);
 }

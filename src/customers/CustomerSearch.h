@@ -23,18 +23,28 @@ struct CustomerCriteria
 
 enum class CustomerOrder { None, NewestFirst };
 
+// How a one- or two-character fragment chooses between the index and reading customers in order:
+// when at least `commonHits` of the `rows` newest customers match, reading in order fills a screen
+// sooner than the index. rows = 0 always uses the index. Results are the same either way.
+struct ShortFragmentProbe
+{
+    int rows = 2000;
+    int commonHits = 10;
+};
+
 // "select * from cust_info" narrowed by every non-empty criterion (joined by AND); all empty
 // gives every customer. Each text is searched literally as a substring: quotes, "%", "_" and
 // backslashes match themselves, and ASCII letters match regardless of case, like the database's
 // LIKE. The full-text indexes of the schema (cust_text_search, cust_phone_search) narrow the
 // candidates first, so a search does not read every customer.
 BoundQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& criteria,
-                              CustomerOrder order = CustomerOrder::None);
+                              CustomerOrder order = CustomerOrder::None, const ShortFragmentProbe& probe = {});
 
 // The management window's filter: customers whose name, delivery address, second delivery
 // address or nearby street contains `text` (trimmed); every customer when it is empty. Columns
 // as `columns` lists them, in cust_id order.
-BoundQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns);
+BoundQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns,
+                               const ShortFragmentProbe& probe = {});
 
 // `text` as a LIKE pattern that matches it anywhere, for "like ? escape '\'".
 QString ContainsPattern(const QString& text);

@@ -21,12 +21,6 @@ QString textValues(const QString& row)
     return values.join(u',');
 }
 
-// A number is marked on both sides, so even an empty one has a trigram to find its row by.
-QString number(const QString& row)
-{
-    return QStringLiteral("char(1)||coalesce(%1.Tel,'')||char(1,1)").arg(row);
-}
-
 QString insertText(const QString& row)
 {
     return QStringLiteral("insert into cust_text_search(rowid,cust_name,addr,addr2,company_addr,nationality) "
@@ -41,19 +35,37 @@ QString deleteText(const QString& row)
         .arg(row, textValues(row));
 }
 
-QString insertNumber(const QString& row)
+// All numbers of a customer as one indexed value, each marked on both sides, so that a fragment
+// (which never holds the marker) can only match inside one number and even a customer whose
+// numbers are empty has a trigram to find its row by. One index row per customer, rowid =
+// cust_id, so a search can read its hits in customer order and stop after the first screen.
+QString reindexCustomerNumbers(const QString& custId)
 {
-    return QStringLiteral("insert into cust_phone_search(Tel,cust_id) values(%1,%2.cust_id);").arg(number(row), row);
+    return QStringLiteral("delete from cust_phone_search where rowid=%1; "
+                          "insert into cust_phone_search(rowid,Tel) select cust_id,"
+                          "char(1)||group_concat(coalesce(Tel,''),char(1,1))||char(1,1) "
+                          "from cust_phone where cust_id=%1 group by cust_id;")
+        .arg(custId);
 }
 
-// The index row of one stored number: found through the index by the whole marked number, then
-// compared exactly (a customer may hold the same number twice; either row will do).
-QString deleteNumber(const QString& row)
+QStringList numberIndexStatements()
 {
-    return QStringLiteral("delete from cust_phone_search where rowid=(select rowid from cust_phone_search where "
-                          "cust_phone_search match '{Tel} : \"'||replace(%1,'\"','\"\"')||'\"' and "
-                          "cust_id=%2.cust_id and Tel=%1 limit 1);")
-        .arg(number(QStringLiteral("old")), row);
+    return {
+        QStringLiteral("CREATE VIRTUAL TABLE cust_phone_search USING fts5(Tel, tokenize='trigram case_sensitive 0')"),
+        QStringLiteral("CREATE VIRTUAL TABLE cust_phone_terms USING fts5vocab(cust_phone_search, 'row')"),
+        QStringLiteral("CREATE TRIGGER cust_phone_search_ai AFTER INSERT ON cust_phone "
+                       "WHEN new.cust_id IS NOT NULL BEGIN %1 END")
+            .arg(reindexCustomerNumbers(QStringLiteral("new.cust_id"))),
+        QStringLiteral("CREATE TRIGGER cust_phone_search_ad AFTER DELETE ON cust_phone "
+                       "WHEN old.cust_id IS NOT NULL BEGIN %1 END")
+            .arg(reindexCustomerNumbers(QStringLiteral("old.cust_id"))),
+        QStringLiteral("CREATE TRIGGER cust_phone_search_au AFTER UPDATE OF Tel, cust_id ON cust_phone BEGIN %1 %2 END")
+            .arg(reindexCustomerNumbers(QStringLiteral("old.cust_id")),
+                 reindexCustomerNumbers(QStringLiteral("new.cust_id"))),
+        QStringLiteral("insert into cust_phone_search(rowid,Tel) select cust_id,"
+                       "char(1)||group_concat(coalesce(Tel,''),char(1,1))||char(1,1) "
+                       "from cust_phone where cust_id is not null group by cust_id"),
+    };
 }
 
 } // namespace
@@ -64,9 +76,6 @@ bool CustomerSearchIndex::create(const QSqlDatabase& db, QString* error)
         QStringLiteral("CREATE VIRTUAL TABLE cust_text_search USING fts5(cust_name, addr, addr2, company_addr, "
                        "nationality, content='', tokenize='trigram case_sensitive 0')"),
         QStringLiteral("CREATE VIRTUAL TABLE cust_text_terms USING fts5vocab(cust_text_search, 'row')"),
-        QStringLiteral("CREATE VIRTUAL TABLE cust_phone_search USING fts5(Tel, cust_id UNINDEXED, "
-                       "tokenize='trigram case_sensitive 0')"),
-        QStringLiteral("CREATE VIRTUAL TABLE cust_phone_terms USING fts5vocab(cust_phone_search, 'row')"),
         QStringLiteral("CREATE TRIGGER cust_text_search_ai AFTER INSERT ON cust_info BEGIN %1 END")
             .arg(insertText(QStringLiteral("new"))),
         QStringLiteral("CREATE TRIGGER cust_text_search_ad AFTER DELETE ON cust_info BEGIN %1 END")
@@ -74,19 +83,26 @@ bool CustomerSearchIndex::create(const QSqlDatabase& db, QString* error)
         QStringLiteral("CREATE TRIGGER cust_text_search_au AFTER UPDATE OF cust_id, cust_name, addr, addr2, "
                        "company_addr, nationality ON cust_info BEGIN %1 %2 END")
             .arg(deleteText(QStringLiteral("old")), insertText(QStringLiteral("new"))),
-        QStringLiteral("CREATE TRIGGER cust_phone_search_ai AFTER INSERT ON cust_phone BEGIN %1 END")
-            .arg(insertNumber(QStringLiteral("new"))),
-        QStringLiteral("CREATE TRIGGER cust_phone_search_ad AFTER DELETE ON cust_phone BEGIN %1 END")
-            .arg(deleteNumber(QStringLiteral("old"))),
-        QStringLiteral("CREATE TRIGGER cust_phone_search_au AFTER UPDATE OF Tel, cust_id ON cust_phone BEGIN %1 %2 END")
-            .arg(deleteNumber(QStringLiteral("old")), insertNumber(QStringLiteral("new"))),
         QStringLiteral("insert into cust_text_search(rowid,cust_name,addr,addr2,company_addr,nationality) "
                        "select cust_id,%1 from cust_info as new")
             .arg(textValues(QStringLiteral("new"))),
-        QStringLiteral("insert into cust_phone_search(Tel,cust_id) select %1,cust_id from cust_phone as new")
-            .arg(number(QStringLiteral("new"))),
     };
-    for (const QString& sql : statements)
+    for (const QString& sql : statements + numberIndexStatements())
+        if (!Sql::run(db, sql, error))
+            return false;
+    return true;
+}
+
+bool CustomerSearchIndex::recreateNumberIndex(const QSqlDatabase& db, QString* error)
+{
+    const QStringList drops = {
+        QStringLiteral("DROP TRIGGER IF EXISTS cust_phone_search_ai"),
+        QStringLiteral("DROP TRIGGER IF EXISTS cust_phone_search_ad"),
+        QStringLiteral("DROP TRIGGER IF EXISTS cust_phone_search_au"),
+        QStringLiteral("DROP TABLE IF EXISTS cust_phone_terms"),
+        QStringLiteral("DROP TABLE IF EXISTS cust_phone_search"),
+    };
+    for (const QString& sql : drops + numberIndexStatements())
         if (!Sql::run(db, sql, error))
             return false;
     return true;

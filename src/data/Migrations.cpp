@@ -66,6 +66,9 @@ const std::vector<Step>& upgradeSteps()
                    (hasColumn->toInt() > 0 ||
                     Sql::run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN call_id INTEGER"), error));
         },
+        // 7: the number index gets one row per customer keyed by cust_id, like the text index, so
+        // a number search reads its hits in customer order and the first screen comes at once.
+        [](QSqlDatabase& db, QString* error) { return CustomerSearchIndex::recreateNumberIndex(db, error); },
     };
     return steps;
 }

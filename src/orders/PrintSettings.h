@@ -20,7 +20,7 @@ struct PrintSettings
     // Width as chosen on the settings page: the entry's index, or 0 when nothing is chosen.
     static int parseWidth(int index);
 
-    // Reads the four keys; missing ones keep their defaults.
+    // Reads the five keys; missing ones keep their defaults.
     static PrintSettings load(const IniFile& conf);
     // Writes only the keys whose value differs from `current`, and makes `current` the edited
     // values. False with the file's message when a write failed.

@@ -8,7 +8,6 @@
 #include <QUrl>
 
 namespace {
-const QString kPrint = QStringLiteral("print");
 const QString kTcpScheme = QStringLiteral("tcp://");
 } // namespace
 
@@ -58,11 +57,7 @@ QString PrinterTarget::check(const QString& text)
 TicketSettings TicketSettings::load(const IniFile& conf)
 {
     TicketSettings s;
-    s.shop = conf.readString(kPrint, QStringLiteral("shop"), s.shop);
-    s.service = conf.readString(kPrint, QStringLiteral("service"), s.service);
-    s.copies = conf.readInt(kPrint, QStringLiteral("copies"), s.copies);
-    s.type = conf.readInt(kPrint, QStringLiteral("type"), s.type);
-    s.printer = conf.readString(kPrint, QStringLiteral("printer"), s.printer);
+    static_cast<PrintSettings&>(s) = PrintSettings::load(conf);
     return s;
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "orders/PrintSettings.h"
+
 #include <QString>
 
 class IniFile;
@@ -36,15 +38,9 @@ struct PrinterTarget
 
 // The ticket settings of conf.ini [print], read for every print job so that a change on the
 // settings page counts from the next ticket on.
-struct TicketSettings
+struct TicketSettings : PrintSettings
 {
     static constexpr int MaxCopies = 5;
-
-    QString shop = QStringLiteral("百年老店快餐配送");
-    QString service = QStringLiteral("贴心服务,客户至上,订餐电话:88888888");
-    int copies = 1;
-    int type = 0;
-    QString printer = QStringLiteral("default");
 
     static TicketSettings load(const IniFile& conf);
 

@@ -12,7 +12,6 @@
 
 namespace {
 const QString kOther = QStringLiteral("other");
-const QString kPrint = QStringLiteral("print");
 
 QString withSlash(const QString& folder)
 {
@@ -134,11 +133,6 @@ void TelephoneSettings::load(const IniFile& conf)
     speedhang = conf.readInt(kOther, QStringLiteral("speedhang"), defaults.speedhang, 1, 5);
     debug = conf.readInt(kOther, QStringLiteral("debug"), 0);
     first = conf.readInt(kOther, QStringLiteral("first"), defaults.first);
-
-    shop = conf.readString(kPrint, QStringLiteral("shop"), defaults.shop);
-    service = conf.readString(kPrint, QStringLiteral("service"), defaults.service);
-    copies = conf.readInt(kPrint, QStringLiteral("copies"), defaults.copies);
-    type = conf.readInt(kPrint, QStringLiteral("type"), defaults.type);
 }
 
 QString TelephoneSettings::resolveFolder(const QString& datapath, const QString& programFolder)

@@ -56,11 +56,6 @@ public:
     int debug = 0;
     int first = 1; // 1: the settings dialog opens by itself at start-up
 
-    QString shop = QStringLiteral("百年老店快餐配送");
-    QString service = QStringLiteral("贴心服务,客户至上,订餐电话:88888888");
-    int copies = 1;
-    int type = 0;
-
     // The data folder in use, ending with "/": recordings, backups and documents live below it.
     QString DataFolder;
     QString RecordFolder() const { return DataFolder + QStringLiteral("wavefile/"); }

@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The whole program on a demo shop's data folder with two simulated lines: start-up, the
@@ -43,11 +44,23 @@ struct RunningProgram
         telephony.reset(); // the lines go before the main window, as in the program
     }
 
+    // What the program wires into its main window beside the lines: the call windows' order
+    // windows, and any further subsystem (customers, catalogue) the test needs.
+    struct Wiring
+    {
+        std::function<CallWindowOrders(AppContext&, TMainForm&)> orders;
+        std::function<void(AppContext&, TMainForm&)> more;
+    };
+
     // Starts the program and logs in; fails when the main window or the lines did not come up.
-    testing::AssertionResult start()
+    testing::AssertionResult start(const Wiring& wiring = {})
     {
         startup.setSplashMs(0);
-        startup.setCreateWorkspace([this](TMainForm& form) { telephony = startTelephony(context, form); });
+        startup.setCreateWorkspace([this, wiring](TMainForm& form) {
+            telephony = startTelephony(context, form, wiring.orders ? wiring.orders(context, form) : CallWindowOrders{});
+            if (wiring.more)
+                wiring.more(context, form);
+        });
         QTimer::singleShot(0, [] {
             QWidget* login = QApplication::activeModalWidget();
             if (!login)

@@ -174,20 +174,37 @@ TEST(CustomerSearch, IndexedSearchEqualsThePlainStatements)
     for (int id = 2; id <= 3000; id += 17)
         shop.folder.exec("delete from cust_info where cust_id=?", {id});
 
+    // Each search runs with the index driving it, with reading in order wherever the fragment
+    // occurs at all, and with the program's own choice; newest first must be the reverse order.
+    const ShortFragmentProbe alwaysIndex{0, 1};
+    const ShortFragmentProbe scanWhenFound{100000, 1};
     int compared = 0;
-    for (int round = 0; round < 120; ++round) {
+    for (int round = 0; round < 150; ++round) {
         CustomerCriteria c;
-        switch (round % 3) {
+        switch (round % 5) {
         case 0: c.name = text(1 + int(rng() % 3)).trimmed(); break;
         case 1: c.number = digits(1 + int(rng() % 4)); break;
         case 2: c.address = text(1 + int(rng() % 4)).trimmed(); break;
+        case 3:
+            c.name = text(1).trimmed();
+            c.number = digits(1 + int(rng() % 3));
+            break;
+        case 4:
+            c.address = text(2).trimmed();
+            c.number = digits(3);
+            break;
         }
         const std::vector<int> expected = literal(db, c);
-        EXPECT_EQ(sorted(search(db, c)), expected)
-            << c.name.toStdString() << "|" << c.number.toStdString() << "|" << c.address.toStdString();
+        const std::string what = c.name.toStdString() + "|" + c.number.toStdString() + "|" + c.address.toStdString();
+        for (const ShortFragmentProbe& probe : {alwaysIndex, scanWhenFound, ShortFragmentProbe{}})
+            EXPECT_EQ(sorted(run(db, BuildCustomerQuery(db, c, CustomerOrder::None, probe))), expected)
+                << what << " probe rows " << probe.rows;
+        std::vector<int> newestFirst = run(db, BuildCustomerQuery(db, c, CustomerOrder::NewestFirst, alwaysIndex));
+        std::reverse(newestFirst.begin(), newestFirst.end());
+        EXPECT_EQ(newestFirst, expected) << what;
         compared += expected.empty() ? 0 : 1;
     }
-    EXPECT_GT(compared, 60); // most fragments found something, so the comparison meant something
+    EXPECT_GT(compared, 75); // most fragments found something, so the comparison meant something
     for (const char* table : {"cust_text_search", "cust_phone_search"})
         shop.folder.exec(QStringLiteral("insert into %1(%1) values('integrity-check')").arg(table));
 }
@@ -209,6 +226,37 @@ TEST(CustomerSearch, UpgradedDatabaseIndexesTheCustomersItHad)
     EXPECT_EQ(folder.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
     EXPECT_EQ(search(folder.db(), {"顾客", "", ""}), std::vector<int>({900}));
     EXPECT_EQ(search(folder.db(), {"", "777", "旧"}), std::vector<int>({900}));
+}
+
+// A file of the previous version indexed every number in a row of its own; the upgrade rebuilds
+// the index with one row per customer and the triggers keep it in step from then on.
+TEST(CustomerSearch, UpgradeRebuildsTheNumberIndexPerCustomer)
+{
+    TempDataFolder folder;
+    folder.exec("insert into cust_info(cust_id, cust_name) values(900, '老顾客'), (901, '新顾客')");
+    for (const char* drop : {"DROP TRIGGER cust_phone_search_ai", "DROP TRIGGER cust_phone_search_ad",
+                             "DROP TRIGGER cust_phone_search_au", "DROP TABLE cust_phone_terms",
+                             "DROP TABLE cust_phone_search"})
+        folder.exec(drop);
+    folder.exec("CREATE VIRTUAL TABLE cust_phone_search USING fts5(Tel, cust_id UNINDEXED, "
+                "tokenize='trigram case_sensitive 0')");
+    folder.exec("CREATE VIRTUAL TABLE cust_phone_terms USING fts5vocab(cust_phone_search, 'row')");
+    folder.exec("insert into cust_phone(Tel, cust_id) values('0591777', 900), ('13905917770', 900), "
+                "('0591888', 901)");
+    folder.exec("insert into cust_phone_search(Tel, cust_id) select char(1)||Tel||char(1,1), cust_id from cust_phone");
+    folder.exec("PRAGMA user_version=6");
+    folder.reopen();
+    EXPECT_EQ(folder.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
+    EXPECT_EQ(folder.scalar("select group_concat(rowid) from cust_phone_search").toString(), "900,901");
+    const ShortFragmentProbe alwaysIndex{0, 1};
+    EXPECT_EQ(run(folder.db(), BuildCustomerQuery(folder.db(), {"", "777", ""}, CustomerOrder::None, alwaysIndex)),
+              std::vector<int>({900}));
+    folder.exec("update cust_phone set cust_id=901 where Tel='13905917770'");
+    folder.exec("delete from cust_phone where Tel='0591777'");
+    EXPECT_EQ(run(folder.db(), BuildCustomerQuery(folder.db(), {"", "777", ""}, CustomerOrder::None, alwaysIndex)),
+              std::vector<int>({901}));
+    EXPECT_EQ(folder.scalar("select group_concat(rowid) from cust_phone_search").toString(), "901");
+    folder.exec("insert into cust_phone_search(cust_phone_search) values('integrity-check')");
 }
 
 TEST(CustomerListModel, ReadsInBatchesAndNumbersOnExpand)

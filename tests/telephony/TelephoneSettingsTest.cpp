@@ -98,9 +98,6 @@ TEST(TelephoneSettings, ConfFileValuesAndTheirDefaults)
     EXPECT_EQ(s.speedoff, 2);
     EXPECT_EQ(s.speedhang, 2);
     EXPECT_EQ(s.first, 1);
-    EXPECT_EQ(s.shop, "百年老店快餐配送");
-    EXPECT_EQ(s.service, "贴心服务,客户至上,订餐电话:88888888");
-    EXPECT_EQ(s.copies, 1);
     // The settings dialog writes IfShowForm; keys match without regard to case.
     conf.writeString("other", "IfShowForm", "1");
     s.load(conf);
