@@ -251,9 +251,14 @@ struct SipVoiceBox::Impl
         c.playerWatched = false;
     }
 
+    // The call is over: what it recorded is delivered now, and the recorder's file, which holds
+    // the caller's voice, goes at once.
     void releaseCall(Channel& c)
     {
         deliverRecording(c);
+        c.recording.reset();
+        if (!c.tempRecord.isEmpty())
+            QFile::remove(c.tempRecord);
         if (c.call)
             linphone_call_unref(c.call);
         c.call = nullptr;
