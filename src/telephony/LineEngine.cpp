@@ -437,7 +437,7 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
         // A caller who hangs up while it rings leaves a missed call.
         if (state == 1)
             r.CallStatus = 0;
-        if (state == 1 || inRange(state, 3, 5) || state >= 20)
+        if (state == 1 || inRange(state, 3, 5) || state >= 20 || endsWithoutHandset(state))
             FinishCall(line);
         // On an outgoing call the handset still has to be put down.
         if (!inRange(state, 11, 19))
@@ -450,7 +450,7 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
 
     case VoiceEvent::Busy:
         WriteDebugLog(QStringLiteral("忙音"));
-        if (inRange(state, 1, 10) || state >= 20)
+        if (inRange(state, 1, 10) || state >= 20 || endsWithoutHandset(state))
             FinishCall(line);
         if (!inRange(state, 11, 19))
             r.LineState = 0;
@@ -1003,6 +1003,12 @@ QString LineEngine::AutoCall(int line, const QString& number)
     return QString();
 }
 
+void LineEngine::reportLineProblem(const QString& text)
+{
+    setStatus(text);
+    appendDebugLine(text);
+}
+
 void LineEngine::callerLookedUp(int line, int custId, const QString& error)
 {
     LineRecord& r = m_lines[size_t(line)];
@@ -1028,6 +1034,11 @@ void LineEngine::DontRecord(int line)
 
 // ---------------------------------------------------------------------------------------------
 // Helpers
+
+bool LineEngine::endsWithoutHandset(int state) const
+{
+    return m_box && !m_box->hasHandset() && inRange(state, 14, 19);
+}
 
 bool LineEngine::micIn(int line) const
 {

@@ -130,6 +130,9 @@ public:
     void setLineButton(int line, const QString& text, int iconIndex);
     // The status bar; while rows wait to be stored it says so as well.
     void setStatus(const QString& text);
+    // A fault of a line outside any call (a line that cannot register): the status bar and
+    // debug.log, whatever the debug setting.
+    void reportLineProblem(const QString& text);
 
 private:
     // What the engine keeps per line besides the record: events taken from the box that belong to
@@ -161,6 +164,9 @@ private:
     void refreshDisplay(int line);
     void afterEvent(int line);
     bool micIn(int line) const;
+    // An outgoing call (states 14 to 19) on a box without handset: when the other side ends it,
+    // nobody is left to put a handset down, so the call ends with it.
+    bool endsWithoutHandset(int state) const;
     bool isSpecialNumber(const QString& number, int type);
     int takeCallId();
     QString recordingPath(int callId) const;

@@ -77,6 +77,9 @@ public:
     // cannot be written, a full disk), as the system words it; empty when it went well. A box that
     // cannot tell always answers empty.
     virtual QString recordError(int /*channel*/) { return {}; }
+    // False for a box whose lines have no local handset (SIP lines): nobody puts a handset down
+    // after an outgoing call, so the call ends when the other side ends it.
+    virtual bool hasHandset() const { return true; }
     // 1 when a headset is plugged into the box for this channel.
     virtual int isMicIn(int channel) = 0;
     virtual void enableMic(int channel, int on) = 0;

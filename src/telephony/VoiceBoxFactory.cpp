@@ -3,6 +3,7 @@
 
 #include "common/IniFile.h"
 #include "telephony/SimVoiceBox.h"
+#include "telephony/SipVoiceBox.h"
 
 std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Clock& clock,
                                          const QString& dataFolder, QString* error)
@@ -16,7 +17,7 @@ std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Cloc
     if (k.isEmpty() || k == QLatin1String("none"))
         return nullptr;
     if (k != QLatin1String("sim")) {
-        setError(QStringLiteral("配置文件中 [other] 的 voicebox 的值“%1”无法识别（可用 none 或 sim），未打开语音盒。")
+        setError(QStringLiteral("配置文件中 [other] 的 voicebox 的值“%1”无法识别（可用 none、sim 或 sip），未打开语音盒。")
                      .arg(IniFile::shownValue(kind.trimmed())));
         return nullptr;
     }
@@ -35,4 +36,18 @@ std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Cloc
         }
     }
     return box;
+}
+
+std::unique_ptr<SipVoiceBox> createSipVoiceBox(const IniFile& conf, QString* error)
+{
+    QString reason;
+    auto settings = SipSettings::read(conf, &reason);
+    if (settings) {
+        auto box = std::make_unique<SipVoiceBox>(std::move(*settings));
+        if (box->start(&reason))
+            return box;
+    }
+    if (error)
+        *error = QStringLiteral("SIP 线路未打开：") + reason;
+    return nullptr;
 }

@@ -5,6 +5,8 @@
 #include <memory>
 
 class Clock;
+class IniFile;
+class SipVoiceBox;
 class VoiceBox;
 
 // Builds the voice box chosen in the settings. `kind` is "none" (also empty) or "sim", in any
@@ -14,3 +16,7 @@ class VoiceBox;
 // long as it lives. `clock` must outlive the box.
 std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Clock& clock,
                                          const QString& dataFolder, QString* error = nullptr);
+
+// The SIP lines of conf.ini ([sip] and [sip1], [sip2]...), started. Null with the reason in
+// `error` when the settings cannot be used or the SIP stack cannot start.
+std::unique_ptr<SipVoiceBox> createSipVoiceBox(const IniFile& conf, QString* error = nullptr);

@@ -7,6 +7,7 @@
 #include "telephony/CallLogRepository.h"
 #include "telephony/EngineStartup.h"
 #include "telephony/LineEngine.h"
+#include "telephony/SipVoiceBox.h"
 #include "telephony/VoiceBox.h"
 #include "telephony/VoiceServices.h"
 #include "telephony/ui/InCallWindowFactory.h"
@@ -48,6 +49,10 @@ bool TelephonyWorkspace::start()
     m_voice = std::make_unique<NullVoiceServices>();
     m_engine = std::make_unique<LineEngine>(m_box.get(), *m_context.clock, m_context.db(), *m_callLog,
                                             *m_voice, m_display, EngineSettings{});
+
+    // A SIP line that cannot register says why where the operator looks.
+    if (auto* sip = dynamic_cast<SipVoiceBox*>(m_box.get()))
+        sip->setStatusReporter([engine = m_engine.get()](const QString& text) { engine->reportLineProblem(text); });
 
     StartupHooks hooks;
     hooks.showMessage = [this](const QString& caption, const QString& text) {

@@ -21,7 +21,7 @@ class VoiceBox;
 class VoiceServices;
 
 // The telephone side of the program, hosted by the main window: the voice box chosen in conf.ini
-// ([other] voicebox = none or sim, simlines), the line engine with its call log, the start-up and
+// ([other] voicebox = none, sim with simlines, or sip), the line engine with its call log, the start-up and
 // shutdown of the lines and one call window per line. The main window provides the line buttons
 // (LineBar), the engine's display and the window that parents the call windows and dialogs, and
 // keeps this object until it closes. The workspace window (app) shows the pages; it hears of the

@@ -7,6 +7,8 @@
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "telephony/LineEngine.h"
+#include "telephony/SipVoiceBox.h"
+#include "telephony/ui/SipLinesView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -115,6 +117,10 @@ TfrmSysConf::TfrmSysConf(AppContext& context, LineEngine& engine, TelephoneSetti
     otherRows->addRow(QStringLiteral("摘机灵敏度（请不要修改）"), edSpeedOff);
     otherRows->addRow(QStringLiteral("挂机灵敏度（请不要修改）"), edSpeedHang);
     m_pages->addTab(otherPage, QStringLiteral("其他设置"));
+
+    // SIP lines are set in conf.ini; the screen shows them and whether they registered.
+    if (auto* sip = dynamic_cast<SipVoiceBox*>(engine.voiceBox()))
+        m_pages->addTab(new SipLinesView(*sip, m_pages), QStringLiteral("SIP线路"));
 
     const DialogButtons buttons = okCancelButtons(this, QStringLiteral("取消"));
 

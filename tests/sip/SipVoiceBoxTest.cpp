@@ -1,0 +1,332 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "support/SipNetwork.h"
+
+#include "common/Clock.h"
+#include "common/IniFile.h"
+#include "support/FakeLineView.h"
+#include "support/TempDataFolder.h"
+#include "telephony/CallLogRepository.h"
+#include "telephony/LineEngine.h"
+#include "telephony/SipVoiceBox.h"
+#include "telephony/VoiceServices.h"
+#include "telephony/WaveFile.h"
+
+#include <QDir>
+#include <QSqlQuery>
+#include <QTest>
+#include <QUdpSocket>
+#include <gtest/gtest.h>
+
+namespace {
+
+int freeUdpPort()
+{
+    QUdpSocket socket;
+    socket.bind(QHostAddress::LocalHost, 0);
+    return socket.localPort();
+}
+
+SipLineConfig directLine(const QString& user, const QString& server = {})
+{
+    SipLineConfig line;
+    line.kind = SipLineConfig::Kind::Direct;
+    line.user = user;
+    line.server = server;
+    return line;
+}
+
+// Digits the engine handed to the voice services.
+class DigitLog : public NullVoiceServices
+{
+public:
+    void HandleDigit(LineEngine&, int, const QString& digits) override { digits_ += digits; }
+    QString digits_;
+};
+
+// A SIP box with direct lines 201, 202... on 127.0.0.1, the network beside it, and a real line
+// engine on a fresh data folder driving the box in real time.
+class SipRig
+{
+public:
+    explicit SipRig(int lines = 1) : network(freeUdpPort())
+    {
+        SipSettings settings;
+        settings.sipPort = freeUdpPort();
+        settings.rtpPort = freeUdpPort();
+        settings.soundCard = false;
+        for (int i = 0; i < lines; ++i)
+            settings.lines.push_back(directLine(QString::number(201 + i), QStringLiteral("127.0.0.1:%1").arg(network.port())));
+        box = std::make_unique<SipVoiceBox>(settings);
+        QString error;
+        started = box->start(&error);
+        EXPECT_TRUE(started) << error.toStdString();
+        box->initialize();
+
+        QDir(data.path()).mkpath(QStringLiteral("wavefile"));
+        EngineSettings engineSettings;
+        engineSettings.ProgramFolder = data.path();
+        engineSettings.RecordFolder = data.file(QStringLiteral("wavefile/"));
+        engine = std::make_unique<LineEngine>(box.get(), clock, data.db(), log, digits, display, engineSettings);
+        for (int i = 0; i < lines; ++i) {
+            views.push_back(std::make_unique<FakeLineView>());
+            const int index = engine->addLine(i, i + 1, views.back().get());
+            views.back()->attach(engine.get(), index);
+            engine->line(index).AutoRecord = 1;
+        }
+        engine->setDeviceOpen(true);
+        engine->start();
+    }
+    ~SipRig()
+    {
+        engine->shutdown();
+        box->disable();
+    }
+
+    int boxPort() const { return box->settings().sipPort; }
+    bool waitFor(const std::function<bool()>& done, int ms = 3000) { return QTest::qWaitFor(done, ms); }
+
+    QStringList rows() const
+    {
+        QSqlQuery q(data.db());
+        q.exec(QStringLiteral("select call_type, status, call_tel, if_record, rec_file, line_no from call_info order by call_id"));
+        QStringList out;
+        while (q.next())
+            out << QStringLiteral("type=%1 status=%2 tel=%3 rec=%4 line=%5")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                            q.value(3).toString(), q.value(5).toString());
+        return out;
+    }
+    QString recordingOf(int row) const
+    {
+        QSqlQuery q(data.db());
+        q.exec(QStringLiteral("select rec_file from call_info order by call_id"));
+        for (int i = 0; q.next(); ++i)
+            if (i == row)
+                return QDir(data.path()).filePath(q.value(0).toString());
+        return {};
+    }
+
+    TempDataFolder data;
+    SystemClock clock;
+    SipNetwork network;
+    std::unique_ptr<SipVoiceBox> box;
+    bool started = false;
+    CallLogRepository log{data.db()};
+    DigitLog digits;
+    FakeEngineDisplay display;
+    std::vector<std::unique_ptr<FakeLineView>> views;
+    std::unique_ptr<LineEngine> engine;
+};
+
+// A recording the program can keep: an 8 kHz mono 16-bit wave file whose header tells its true
+// length.
+void expectCleanRecording(const QString& path, double toneHz, double otherHz)
+{
+    QString error;
+    const auto info = WaveFile::readInfo(path, &error);
+    ASSERT_TRUE(info) << error.toStdString();
+    EXPECT_EQ(info->formatTag, WaveFile::Pcm);
+    EXPECT_EQ(info->channels, 1);
+    EXPECT_EQ(info->sampleRate, 8000);
+    EXPECT_EQ(info->bitsPerSample, 16);
+    QFile file(path);
+    EXPECT_EQ(info->dataBytes + 44, file.size()) << "header length differs from the file";
+    EXPECT_GT(info->durationMs, 700);
+    EXPECT_GT(toneShare(path, toneHz), 0.2) << "the caller's tone is missing";
+    EXPECT_LT(toneShare(path, otherHz), 0.02) << "another call's tone leaked in";
+}
+
+} // namespace
+
+TEST(SipVoiceBox, CallerIdentityBecomesTheNationalNumber)
+{
+    const struct
+    {
+        const char* identity;
+        const char* number;
+    } cases[] = {
+        {"<sip:+8613812345678@gw.example;user=phone>", "13812345678"},
+        {"\"Zhang\" <tel:+86-10-6552-1234>", "01065521234"},
+        {"00862012345678", "02012345678"},
+        {"sip:075512345678@192.168.1.5", "075512345678"},
+        {"+12025550123", "0012025550123"},
+        {"anonymous", "anonymous"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SipVoiceBox::nationalNumber(QString::fromUtf8(c.identity)), QString::fromUtf8(c.number)) << c.identity;
+}
+
+TEST(SipVoiceBox, SettingsRefuseLinesThatCannotWork)
+{
+    TempDataFolder data;
+    const struct
+    {
+        const char* text;
+        const char* errorPart; // empty: accepted
+    } cases[] = {
+        {"[sip]\nlines=1\n[sip1]\ntype=account\nserver=gw\nuser=201\npassword=x\n", ""},
+        {"[sip]\nlines=1\n[sip1]\ntype=direct\n", ""},
+        {"[sip]\n", "lines"},
+        {"[sip]\nlines=1\ntransport=tls\n[sip1]\ntype=direct\n", "transport"},
+        {"[sip]\nlines=1\n[sip1]\ntype=fxo\n", "type"},
+        {"[sip]\nlines=2\n[sip1]\ntype=direct\n[sip2]\nuser=202\n", "[sip2]"},
+    };
+    for (const auto& c : cases) {
+        const QString path = data.file(QStringLiteral("conf.ini"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.text);
+        f.close();
+        IniFile ini(path);
+        ini.load();
+        QString error;
+        const auto settings = SipSettings::read(ini, &error);
+        EXPECT_EQ(settings.has_value(), QByteArray(c.errorPart).isEmpty()) << c.text;
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.errorPart))) << c.text << error.toStdString();
+    }
+}
+
+TEST(SipVoiceBox, IncomingCallIsAnsweredRecordedAndLogged)
+{
+    SipRig rig;
+    ASSERT_TRUE(rig.started);
+    const QString tone = rig.data.file(QStringLiteral("tone.wav"));
+    writeToneFile(tone, 1000, 1500);
+    // The asserted identity wins over the From user.
+    LinphoneCall* call = rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("99999"),
+                                          QStringLiteral("<sip:+8613812345678@127.0.0.1>"));
+    ASSERT_TRUE(call);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag; }));
+    EXPECT_EQ(rig.engine->line(0).PhoneNumber, QStringLiteral("13812345678"));
+    EXPECT_EQ(rig.engine->line(0).LineState, 1);
+
+    rig.engine->line(0).AnswerRequest = true;
+    ASSERT_TRUE(rig.waitFor([&] { return rig.network.isTalking(call); }));
+    EXPECT_EQ(rig.engine->line(0).LineState, 3);
+    ASSERT_TRUE(rig.network.play(call, tone));
+    QTest::qWait(1700);
+    rig.network.hangUp(call); // the caller ends the talk
+    ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).LineState == 0 && rig.rows().size() == 1; }));
+    EXPECT_EQ(rig.rows(), QStringList{QStringLiteral("type=0 status=1 tel=13812345678 rec=1 line=1")});
+    expectCleanRecording(rig.recordingOf(0), 1000, 1400);
+}
+
+TEST(SipVoiceBox, DtmfOfBothMethodsReachesTheEngine)
+{
+    SipRig rig;
+    ASSERT_TRUE(rig.started);
+    LinphoneCall* call = rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("01087654321"));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag; }));
+    EXPECT_EQ(rig.engine->line(0).PhoneNumber, QStringLiteral("01087654321"));
+    rig.engine->line(0).AnswerRequest = true;
+    ASSERT_TRUE(rig.waitFor([&] { return rig.network.isTalking(call); }));
+    rig.network.sendDtmf(call, '5', false);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.digits.digits_ == QLatin1String("5"); }));
+    rig.network.sendDtmf(call, '#', true);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.digits.digits_ == QLatin1String("5#"); }));
+    rig.network.hangUp(call);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; }));
+}
+
+TEST(SipVoiceBox, TwoLinesTalkAtOnceWithTheirOwnRecordings)
+{
+    SipRig rig(2);
+    ASSERT_TRUE(rig.started);
+    const QString low = rig.data.file(QStringLiteral("low.wav"));
+    const QString high = rig.data.file(QStringLiteral("high.wav"));
+    writeToneFile(low, 1000, 1500);
+    writeToneFile(high, 1400, 1500);
+    LinphoneCall* first = rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13800000001"));
+    LinphoneCall* second = rig.network.call(QStringLiteral("202"), rig.boxPort(), QStringLiteral("13800000002"));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag && rig.engine->line(1).IncomingFlag; }));
+    rig.engine->line(0).AnswerRequest = true;
+    rig.engine->line(1).AnswerRequest = true;
+    ASSERT_TRUE(rig.waitFor([&] { return rig.network.isTalking(first) && rig.network.isTalking(second); }));
+    QTest::qWait(300); // the second answer must not hold the first
+    ASSERT_TRUE(rig.network.isTalking(first));
+    rig.network.play(first, low);
+    rig.network.play(second, high);
+    QTest::qWait(1700);
+    rig.network.hangUp(first);
+    rig.network.hangUp(second);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 2; }));
+    const QStringList rows = rig.rows();
+    EXPECT_TRUE(rows.contains(QStringLiteral("type=0 status=1 tel=13800000001 rec=1 line=1"))) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("type=0 status=1 tel=13800000002 rec=1 line=2"))) << rows.join('\n').toStdString();
+    const bool firstIsRowZero = rows[0].contains(QStringLiteral("13800000001"));
+    expectCleanRecording(rig.recordingOf(firstIsRowZero ? 0 : 1), 1000, 1400);
+    expectCleanRecording(rig.recordingOf(firstIsRowZero ? 1 : 0), 1400, 1000);
+}
+
+TEST(SipVoiceBox, CallerWhoHangsUpWhileRingingLeavesAMissedCall)
+{
+    SipRig rig;
+    ASSERT_TRUE(rig.started);
+    LinphoneCall* call = rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13912345678"));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag; }));
+    EXPECT_EQ(rig.engine->line(0).RingCount, 1);
+    // Rings repeat while nobody answers.
+    ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).RingCount == 2; }, SipVoiceBox::RingIntervalMs + 1000));
+    rig.network.hangUp(call);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; }));
+    EXPECT_EQ(rig.rows(), QStringList{QStringLiteral("type=0 status=0 tel=13912345678 rec=0 line=1")});
+    EXPECT_EQ(rig.engine->line(0).LineState, 0);
+}
+
+TEST(SipVoiceBox, CallOutEndsWithTheOtherSide)
+{
+    const struct
+    {
+        SipNetwork::Answer answer;
+        const char* row;
+    } cases[] = {
+        {SipNetwork::Answer::Accept, "type=1 status=1 tel=88886666 rec=1 line=1"},
+        {SipNetwork::Answer::Busy, "type=1 status=0 tel=88886666 rec=1 line=1"},
+    };
+    for (const auto& c : cases) {
+        SipRig rig;
+        ASSERT_TRUE(rig.started);
+        rig.network.setAnswer(c.answer);
+        EXPECT_EQ(rig.engine->AutoCall(0, QStringLiteral("88886666")), QString());
+        if (c.answer == SipNetwork::Answer::Accept) {
+            ASSERT_TRUE(rig.waitFor([&] { return rig.network.incoming() && rig.network.isTalking(rig.network.incoming()); }));
+            EXPECT_EQ(rig.network.incomingUser(), QStringLiteral("88886666"));
+            ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).CallStatus == 1; }));
+            EXPECT_EQ(rig.engine->line(0).LineState, 15);
+            QTest::qWait(500);
+            rig.network.hangUp(rig.network.incoming());
+        }
+        ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; })) << c.row;
+        EXPECT_EQ(rig.rows(), QStringList{QString::fromUtf8(c.row)});
+        EXPECT_EQ(rig.engine->line(0).LineState, 0);
+    }
+}
+
+TEST(SipVoiceBox, LineThatCannotRegisterSaysWhyWithoutItsPassword)
+{
+    // The network is no registrar: it refuses the registration.
+    SipNetwork network(freeUdpPort());
+    SipSettings settings;
+    settings.sipPort = freeUdpPort();
+    settings.rtpPort = freeUdpPort();
+    settings.soundCard = false;
+    SipLineConfig line;
+    line.server = QStringLiteral("127.0.0.1:%1").arg(network.port());
+    line.user = QStringLiteral("201");
+    line.password = QStringLiteral("s3cret-Pw");
+    settings.lines.push_back(line);
+    SipVoiceBox box(settings);
+    QStringList reports;
+    box.setStatusReporter([&](const QString& text) { reports << text; });
+    ASSERT_TRUE(box.start());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 8000));
+    EXPECT_TRUE(reports.first().startsWith(QStringLiteral("SIP线路0（201@127.0.0.1:%1）注册失败：").arg(network.port())))
+        << reports.first().toStdString();
+    EXPECT_GT(reports.first().size(), QStringLiteral("SIP线路0（201@127.0.0.1:%1）注册失败：").arg(network.port()).size());
+    const auto status = box.lineStatus();
+    ASSERT_EQ(status.size(), 1u);
+    EXPECT_TRUE(status[0].registration.startsWith(QStringLiteral("注册失败："))) << status[0].registration.toStdString();
+    for (const QString& shown : reports + QStringList{status[0].name, status[0].kind, status[0].registration})
+        EXPECT_FALSE(shown.contains(QStringLiteral("s3cret"))) << shown.toStdString();
+}
