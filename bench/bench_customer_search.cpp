@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <random>
 
 namespace {
@@ -232,31 +233,27 @@ int main(int argc, char** argv)
         return 1;
     const bool small = qEnvironmentVariableIsSet("QUORVEL_BENCH_SMALL"); // 100,000 only
 
-    {
-        Fixture* f = build(100'000);
-        registerSize(f, "100k");
-        benchmark::RegisterBenchmark("100k/management_list/open",
-                                     [f](benchmark::State& s) { measureManagementList(s, f, true); })
-            ->Iterations(20)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RegisterBenchmark("100k/management_list/keystroke",
-                                     [f](benchmark::State& s) { measureManagementList(s, f, false); })
-            ->Iterations(150)
-            ->Unit(benchmark::kMillisecond);
-        benchmark::RunSpecifiedBenchmarks();
-        printSummary("100k");
-        std::printf("  management list at 100k: open %.2f ms (target < 300), keystroke %.2f ms (target < 30)\n",
-                    g_medians["list/open"], g_medians["list/keystroke"]);
-        delete f;
-        benchmark::ClearRegisteredBenchmarks();
-    }
-    if (!small) {
-        Fixture* f = build(1'000'000);
-        registerSize(f, "1M");
-        benchmark::RunSpecifiedBenchmarks();
+    // Every shop is built before the one run: the benchmark library runs once per process.
+    std::unique_ptr<Fixture> hundredThousand(build(100'000));
+    std::unique_ptr<Fixture> million(small ? nullptr : build(1'000'000));
+    Fixture* f = hundredThousand.get();
+    registerSize(f, "100k");
+    benchmark::RegisterBenchmark("100k/management_list/open",
+                                 [f](benchmark::State& s) { measureManagementList(s, f, true); })
+        ->Iterations(20)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("100k/management_list/keystroke",
+                                 [f](benchmark::State& s) { measureManagementList(s, f, false); })
+        ->Iterations(150)
+        ->Unit(benchmark::kMillisecond);
+    if (million)
+        registerSize(million.get(), "1M");
+    benchmark::RunSpecifiedBenchmarks();
+    printSummary("100k");
+    std::printf("  management list at 100k: open %.2f ms (target < 300), keystroke %.2f ms (target < 30)\n",
+                g_medians["list/open"], g_medians["list/keystroke"]);
+    if (million)
         printSummary("1M");
-        delete f;
-    }
     benchmark::Shutdown();
     return 0;
 }
