@@ -66,6 +66,12 @@ const std::vector<Step>& upgradeSteps()
                    (hasColumn->toInt() > 0 ||
                     Sql::run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN call_id INTEGER"), error));
         },
+        // 7: the settlement page lists the unsettled orders, a few among years of settled ones; a
+        // partial index holds just those.
+        [](QSqlDatabase& db, QString* error) {
+            return Sql::run(db, QStringLiteral("CREATE INDEX ix_orders_unsettled ON orders(order_id) WHERE status=0"),
+                            error);
+        },
     };
     return steps;
 }

@@ -53,9 +53,11 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
 
 } // namespace
 
-void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets)
+void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets,
+                   std::function<QWidget*(QWidget* parent, int custId)> ordersView)
 {
-    const CustomerHooks hooks = customerHooks(context, mainForm, tickets);
+    CustomerHooks hooks = customerHooks(context, mainForm, tickets);
+    hooks.ordersView = std::move(ordersView);
     const QSqlDatabase db = context.db();
     mainForm.setHandler(MainAction::CustInfo, [&mainForm, db, hooks] {
         mainForm.openDocument(QStringLiteral("frmCustInfo"), [db, hooks] { return new TfrmCustInfo(db, hooks); });
