@@ -21,6 +21,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 // The whole program on a demo shop's data folder with two simulated lines: start-up, the
@@ -47,7 +48,11 @@ struct RunningProgram
     testing::AssertionResult start()
     {
         startup.setSplashMs(0);
-        startup.setCreateWorkspace([this](TMainForm& form) { telephony = startTelephony(context, form); });
+        startup.setCreateWorkspace([this](TMainForm& form) {
+            telephony = startTelephony(context, form);
+            if (wireMore)
+                wireMore(form);
+        });
         QTimer::singleShot(0, [] {
             QWidget* login = QApplication::activeModalWidget();
             if (!login)
@@ -77,6 +82,8 @@ struct RunningProgram
     AppContext context{&folder.database(), &values, &conf, &clock, nullptr};
     StartupSequence startup{context};
     std::unique_ptr<TelephonyWorkspace> telephony;
+    // More of the program to put in once the workspace exists.
+    std::function<void(TMainForm&)> wireMore;
     TMainForm* main = nullptr;
     SimVoiceBox* box = nullptr;
 };

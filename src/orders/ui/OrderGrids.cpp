@@ -20,6 +20,9 @@ OrderGrids::OrderGrids(QWidget* parent) : QWidget(parent)
     auto* splitter = new QSplitter(Qt::Vertical, this);
     m_orders = readOnlyGrid(splitter, "grdOrders", m_orderModel, QAbstractItemView::ExtendedSelection);
     m_orders->setColumnHidden(OrderTableModel::ShipDate, true);
+    // Room for a whole time and a street address before the user's own layout applies.
+    m_orders->setColumnWidth(OrderTableModel::SaleTime, 150);
+    m_orders->setColumnWidth(OrderTableModel::ShipAddr, 260);
     m_orders->horizontalHeader()->setSectionsMovable(true);
     m_orders->setContextMenuPolicy(Qt::CustomContextMenu);
     auto* linesBox = new QGroupBox(QStringLiteral("订单信息"), splitter);
