@@ -69,7 +69,7 @@ const std::vector<Step>& upgradeSteps()
         // 7: the settlement page lists the unsettled orders, a few among years of settled ones; a
         // partial index holds just those.
         [](QSqlDatabase& db, QString* error) {
-            return Sql::run(db, QStringLiteral("CREATE INDEX ix_orders_unsettled ON orders(order_id) WHERE status=0"),
+            return Sql::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_orders_unsettled ON orders(order_id) WHERE status=0"),
                             error);
         },
     };
