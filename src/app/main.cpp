@@ -10,6 +10,7 @@
 #include "app/ui/CustomersWiring.h"
 #include "app/ui/TicketWiring.h"
 #include "app/ui/OrdersWiring.h"
+#include "app/ui/OrderViewsWiring.h"
 #include "app/ui/SalesStatisticsWiring.h"
 #include "app/ui/TelephonyWiring.h"
 #include "common/Clock.h"
@@ -77,14 +78,22 @@ int main(int argc, char** argv)
     StartupSequence startup(context);
     // Declared after the start-up so the lines shut down before the main window goes.
     std::unique_ptr<TicketWiring> tickets;
+    std::unique_ptr<OrderViews> orderViews;
     std::unique_ptr<TelephonyWorkspace> telephony;
     startup.setCreateWorkspace([&](TMainForm& mainForm) {
         tickets = startTicketPrinting(context, mainForm);
-        telephony = startTelephony(context, mainForm, startOrders(context, mainForm, tickets->printing.get()));
-        wireCustomers(context, mainForm, tickets->printing.get());
+        // Every stored order goes through the order views: its ticket prints, today's list follows.
+        orderViews = std::make_unique<OrderViews>(context, mainForm, tickets->printing.get());
+        orderViews->setRecordingHooks(orderRecordingHooks(context));
+        CallWindowOrders callWindowOrders = startOrders(context, mainForm, orderViews.get());
+        callWindowOrders.ordersView = orderViews->customerOrdersView();
+        callWindowOrders.statisticsView = customerSalesView(context);
+        telephony = startTelephony(context, mainForm, callWindowOrders);
+        wireCustomers(context, mainForm, orderViews.get(), orderViews->customerOrdersView());
         wireCallLog(context, mainForm, *telephony);
         wireCatalogue(context, mainForm);
         wireSalesStatistics(context, mainForm);
+        orderViews->placeInWorkspace();
     });
     // SIGTERM and SIGINT close the program without the exit question, the same careful way: the
     // loops end, and the lines finish their calls as the workspace goes.

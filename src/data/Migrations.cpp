@@ -72,6 +72,12 @@ const std::vector<Step>& upgradeSteps()
         [](QSqlDatabase& db, QString* error) { return CustomerSearchIndex::recreateNumberIndex(db, error); },
         // 8: the sales reports read a day-by-dish summary kept by triggers instead of every order line.
         [](QSqlDatabase& db, QString* error) { return SalesSummary::create(db, error); },
+        // 9: the settlement page lists the unsettled orders, a few among years of settled ones; a
+        // partial index holds just those.
+        [](QSqlDatabase& db, QString* error) {
+            return Sql::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_orders_unsettled ON orders(order_id) WHERE status=0"),
+                            error);
+        },
     };
     return steps;
 }

@@ -10,10 +10,12 @@
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "telephony/CallLog.h"
+#include "telephony/CallRecordings.h"
 #include "telephony/CallLogRepository.h"
 #include "telephony/LineEngine.h"
 #include "telephony/ui/TFrmCallInfo.h"
 #include "telephony/ui/TelephonyWorkspace.h"
+#include "telephony/ui/TfrmPlayVoice.h"
 #include "telephony/ui/TfrmQryCall.h"
 #include "telephony/ui/TfrmUnreturnedCalls.h"
 
@@ -156,4 +158,15 @@ void wireCallLog(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& t
     mainForm.setHandler(MainAction::CallStats, [&mainForm, db, ctx] {
         mainForm.openDocument(QStringLiteral("FrmCallInfo"), [db, ctx] { return new TFrmCallInfo(db, today(*ctx)); });
     });
+}
+
+OrderRecordingHooks orderRecordingHooks(AppContext& context)
+{
+    OrderRecordingHooks hooks;
+    hooks.hasRecording = [&context](int callId) {
+        const QString folder = context.values ? context.values->ProgramFolder : QString();
+        return recordingFileOfCall(context.db(), folder, callId).has_value();
+    };
+    hooks.playRecording = [&context](QWidget* parent, int callId) { openCallRecording(parent, context, callId); };
+    return hooks;
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "orders/ui/OrderViewServices.h"
+
 struct AppContext;
 class TMainForm;
 class TelephonyWorkspace;
@@ -10,3 +12,7 @@ class TelephonyWorkspace;
 // Config/<user>call.ini), the history page "历史通话记录", the call statistics window "话务统计"
 // and the line bar's "未回电" button with its list. Everything it makes lives with the main window.
 void wireCallLog(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& telephony);
+
+// "播放订餐录音" of the order views: whether an order's call has a recording on disk, and the
+// recording player opened on it.
+OrderRecordingHooks orderRecordingHooks(AppContext& context);

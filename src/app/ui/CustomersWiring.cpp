@@ -3,6 +3,7 @@
 
 #include "app/MainActions.h"
 #include "app/ui/OrdersWiring.h"
+#include "app/ui/SalesStatisticsWiring.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
 #include "common/Clock.h"
@@ -14,7 +15,6 @@
 #include "customers/ui/TfrmQryCust.h"
 #include "customers/ui/TfrmQryCust2.h"
 #include "orders/ui/OrderEntryOpeners.h"
-#include "orders/ui/TfrmCustSales.h"
 #include "telephony/LineEngine.h"
 #include "telephony/ui/CallWindowHooks.h"
 
@@ -40,8 +40,7 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
     hooks.openOrder = [orders](QWidget* parent, int custId, int orderType) {
         OrderEntry::openOrder(parent, orders, custId, orderType);
     };
-    const QSqlDatabase db = context.db();
-    hooks.statisticsView = [db](QWidget* parent, int custId) { return makeCustomerSalesPanel(parent, db, custId); };
+    hooks.statisticsView = customerSalesView(context);
     ProgramValues* values = context.values;
     hooks.currentUserId = [values] { return values ? values->CurrentUserId : 0; };
     if (TfrmFirst* first = mainForm.findChild<TfrmFirst*>()) {
@@ -56,9 +55,11 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
 
 } // namespace
 
-void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets)
+void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets,
+                   std::function<QWidget*(QWidget* parent, int custId)> ordersView)
 {
-    const CustomerHooks hooks = customerHooks(context, mainForm, tickets);
+    CustomerHooks hooks = customerHooks(context, mainForm, tickets);
+    hooks.ordersView = std::move(ordersView);
     const QSqlDatabase db = context.db();
     mainForm.setHandler(MainAction::CustInfo, [&mainForm, db, hooks] {
         mainForm.openDocument(QStringLiteral("frmCustInfo"), [db, hooks] { return new TfrmCustInfo(db, hooks); });

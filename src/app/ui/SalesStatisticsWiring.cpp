@@ -5,6 +5,7 @@
 #include "app/ui/TMainForm.h"
 #include "common/Clock.h"
 #include "core/AppContext.h"
+#include "orders/ui/TfrmCustSales.h"
 #include "orders/ui/TfrmProductDays.h"
 #include "orders/ui/TfrmProductSales.h"
 
@@ -43,4 +44,10 @@ void wireSalesStatistics(AppContext& context, TMainForm& mainForm)
         mainForm.openDocument(TrendWindow,
                               [&context] { return new TfrmProductDays(context.db(), today(context)); });
     });
+}
+
+std::function<QWidget*(QWidget* parent, int custId)> customerSalesView(AppContext& context)
+{
+    const QSqlDatabase db = context.db();
+    return [db](QWidget* parent, int custId) { return makeCustomerSalesPanel(parent, db, custId); };
 }

@@ -6,6 +6,7 @@
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
 #include "customers/ui/CustomerPages.h"
+#include "telephony/ui/CallWindowHooks.h"
 #include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
 #include "telephony/ui/TfrmSysConf.h"
@@ -75,6 +76,8 @@ std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainFor
             guarded->announceShutdown();
     });
     telephony->setOrderWindows(orders.pooledWindows);
+    CallWindowHooks::setOrdersView(orders.ordersView);
+    CallWindowHooks::setStatisticsView(orders.statisticsView);
     telephony->start();
     mainForm.setLineEngine(telephony->engine());
     if (orders.modifier && telephony->callWindows())

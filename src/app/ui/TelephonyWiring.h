@@ -4,6 +4,7 @@
 #include "orders/OrderWindowPool.h"
 #include "telephony/ui/TfrmInCall.h"
 
+#include <functional>
 #include <memory>
 
 struct AppContext;
@@ -16,6 +17,9 @@ struct CallWindowOrders
 {
     OrderWindowPool::Factory pooledWindows;
     TfrmInCall::OrderModifier modifier;
+    // The pages "订餐记录" and "订餐统计" for the window's customer; empty ones stay disabled.
+    std::function<QWidget*(QWidget* parent, int custId)> ordersView;
+    std::function<QWidget*(QWidget* parent, int custId)> statisticsView;
 };
 
 // Puts the workspace window into the main window with every subsystem's pages, then starts the

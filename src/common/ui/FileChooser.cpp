@@ -2,6 +2,7 @@
 #include "common/ui/FileChooser.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace {
 FileChooser* g_installed = nullptr;
@@ -29,6 +30,15 @@ QString QFileDialogChooser::folder(QWidget* parent, const QString& caption, cons
     return QFileDialog::getExistingDirectory(parent, caption, start);
 }
 
+QString QFileDialogChooser::saveFile(QWidget* parent, const QString& caption, const QString& start,
+                                     const QString& filter, const QString& extension)
+{
+    QString path = QFileDialog::getSaveFileName(parent, caption, start, filter);
+    if (!path.isEmpty() && !extension.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + extension;
+    return path;
+}
+
 QString ScopedScriptedChooser::openFile(QWidget*, const QString& caption, const QString& start,
                                         const QString& filter)
 {
@@ -38,6 +48,12 @@ QString ScopedScriptedChooser::openFile(QWidget*, const QString& caption, const 
 QString ScopedScriptedChooser::folder(QWidget*, const QString& caption, const QString& start)
 {
     return answer({caption, start, QString()});
+}
+
+QString ScopedScriptedChooser::saveFile(QWidget*, const QString& caption, const QString& start,
+                                        const QString& filter, const QString&)
+{
+    return answer({caption, start, filter});
 }
 
 QString ScopedScriptedChooser::answer(Question question)

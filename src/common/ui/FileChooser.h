@@ -19,6 +19,10 @@ public:
                              const QString& filter) = 0;
     // An existing folder; empty when the user cancelled.
     virtual QString folder(QWidget* parent, const QString& caption, const QString& start) = 0;
+    // A file to write; empty when the user cancelled. A name typed without an extension gets
+    // `extension` ("xlsx", no dot).
+    virtual QString saveFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                             const QString& extension) = 0;
 
     // The chooser the screens use; a QFileDialogChooser unless a test installed another.
     static FileChooser& instance();
@@ -30,6 +34,8 @@ class QFileDialogChooser : public FileChooser
 public:
     QString openFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter) override;
     QString folder(QWidget* parent, const QString& caption, const QString& start) override;
+    QString saveFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                     const QString& extension) override;
 };
 
 // For widget tests: answers from a queue (empty, as a cancel, when it runs out) and records what
@@ -42,6 +48,8 @@ public:
 
     QString openFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter) override;
     QString folder(QWidget* parent, const QString& caption, const QString& start) override;
+    QString saveFile(QWidget* parent, const QString& caption, const QString& start, const QString& filter,
+                     const QString& extension) override;
 
     struct Question
     {

@@ -7,6 +7,16 @@ CallWindowHooks::PickCustomer& stored()
     static CallWindowHooks::PickCustomer pick;
     return pick;
 }
+CallWindowHooks::CustomerView& storedOrdersView()
+{
+    static CallWindowHooks::CustomerView view;
+    return view;
+}
+CallWindowHooks::CustomerView& storedStatisticsView()
+{
+    static CallWindowHooks::CustomerView view;
+    return view;
+}
 } // namespace
 
 void CallWindowHooks::setPickCustomer(PickCustomer pick)
@@ -17,4 +27,24 @@ void CallWindowHooks::setPickCustomer(PickCustomer pick)
 const CallWindowHooks::PickCustomer& CallWindowHooks::pickCustomer()
 {
     return stored();
+}
+
+void CallWindowHooks::setOrdersView(CustomerView view)
+{
+    storedOrdersView() = std::move(view);
+}
+
+const CallWindowHooks::CustomerView& CallWindowHooks::ordersView()
+{
+    return storedOrdersView();
+}
+
+void CallWindowHooks::setStatisticsView(CustomerView view)
+{
+    storedStatisticsView() = std::move(view);
+}
+
+const CallWindowHooks::CustomerView& CallWindowHooks::statisticsView()
+{
+    return storedStatisticsView();
 }

@@ -16,4 +16,13 @@ using PickCustomer = std::function<bool(QWidget* callWindow, const QString& numb
 void setPickCustomer(PickCustomer pick);
 const PickCustomer& pickCustomer();
 
+// The pages "订餐记录" and "订餐统计" for the window's customer (-999 when the caller is not a
+// customer): a widget made for `parent`, asked again each time the page is shown. Without one the
+// page is disabled.
+using CustomerView = std::function<QWidget*(QWidget* parent, int custId)>;
+void setOrdersView(CustomerView view);
+const CustomerView& ordersView();
+void setStatisticsView(CustomerView view);
+const CustomerView& statisticsView();
+
 } // namespace CallWindowHooks

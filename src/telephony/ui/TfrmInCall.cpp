@@ -202,10 +202,13 @@ void TfrmInCall::buildUi()
     // The order list and sales views of the customer join these pages when they exist.
     auto* ordersPage = new QWidget(m_pages);
     ordersPage->setObjectName(QStringLiteral("tsOrders"));
+    new QVBoxLayout(ordersPage);
     m_pages->addTab(ordersPage, QStringLiteral("订餐记录"));
     auto* statisticsPage = new QWidget(m_pages);
     statisticsPage->setObjectName(QStringLiteral("tsStats"));
+    new QVBoxLayout(statisticsPage);
     m_pages->addTab(statisticsPage, QStringLiteral("订餐统计"));
+    enableCustomerViewPages();
 
     auto* callsPage = new QWidget(m_pages);
     callsPage->setObjectName(QStringLiteral("tsCalls"));
@@ -429,6 +432,7 @@ void TfrmInCall::showEvent(QShowEvent* event)
         return;
     showCaption();
     centreOnMainWindow();
+    enableCustomerViewPages();
     pageShown(m_pages->currentIndex());
 }
 
@@ -459,9 +463,44 @@ void TfrmInCall::pageShown(int index)
     case CallsPage:
         showCallsPage();
         break;
+    case OrdersPage:
+        fillCustomerViewPage(index, CallWindowHooks::ordersView());
+        break;
+    case StatisticsPage:
+        fillCustomerViewPage(index, CallWindowHooks::statisticsView());
+        break;
     default:
         break;
     }
+}
+
+void TfrmInCall::enableCustomerViewPages()
+{
+    const struct
+    {
+        Page page;
+        bool provided;
+    } pages[] = {{OrdersPage, bool(CallWindowHooks::ordersView())},
+                 {StatisticsPage, bool(CallWindowHooks::statisticsView())}};
+    for (const auto& p : pages) {
+        m_pages->setTabEnabled(p.page, p.provided);
+        m_pages->setTabToolTip(p.page, p.provided ? QString() : notYetAvailableHint());
+    }
+}
+
+void TfrmInCall::fillCustomerViewPage(int index, const CallWindowHooks::CustomerView& make)
+{
+    QWidget* page = m_pages->widget(index);
+    if (!page || !make)
+        return;
+    // Each showing reads the customer's orders afresh.
+    QLayout* layout = page->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (QWidget* view = make(page, CustId()))
+        layout->addWidget(view);
 }
 
 void TfrmInCall::showCustomerPage()

@@ -121,6 +121,9 @@ private:
     QPushButton* button(CallButton which) const;
     void pageShown(int index);
     void showCustomerPage();
+    // The pages other subsystems fill ("订餐记录", "订餐统计"): enabled when they are provided.
+    void enableCustomerViewPages();
+    void fillCustomerViewPage(int index, const std::function<QWidget*(QWidget*, int)>& make);
     void showCallsPage();
     void centreOnMainWindow();
     void showCaption();

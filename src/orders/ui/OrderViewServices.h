@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "core/AppContext.h"
+
+#include <QDate>
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+// Playing the recording of the call an order was taken in ("播放订餐录音"). Empty hooks leave
+// the entry disabled.
+struct OrderRecordingHooks
+{
+    std::function<bool(int callId)> hasRecording;
+    std::function<void(QWidget* parent, int callId)> playRecording;
+};
+
+// What the order views and the customer order lists need from the running program, handed in
+// by the application's wiring (tests give fakes). Empty functions make their controls inert.
+struct OrderViewServices
+{
+    AppContext context; // the database, who is logged in (CurrentUserId 0: the administrator), the clock
+
+    // Order entry in edit mode for a stored order, modal; true when the order was saved.
+    std::function<bool(QWidget* parent, int orderId, int custId)> editOrder;
+    // A new order for the customer: asks delivery or pick-up, then order entry, modal; true when
+    // an order was stored.
+    std::function<bool(QWidget* parent, int custId)> newOrder;
+    // The ticket preview of the orders in the list ("193,194").
+    std::function<void(const QString& orderIds)> printPreview;
+    // Told after a view changed orders itself (settled, deleted, edited), so that the other
+    // lists can read them again.
+    std::function<void()> ordersChanged;
+    // The user's grid layout file ("Config/0orders.ini"); empty: layouts are neither read nor kept.
+    QString layoutFile;
+    OrderRecordingHooks recordings;
+
+    bool isAdministrator() const;
+    QDate today() const;
+};

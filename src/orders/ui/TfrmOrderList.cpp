@@ -1,0 +1,128 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "orders/ui/TfrmOrderList.h"
+
+#include "common/ui/GridLayoutFile.h"
+#include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
+#include "orders/OrderListModels.h"
+#include "orders/ui/OrderGrids.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TfrmOrderList::TfrmOrderList(const OrderViewServices& services, QWidget* parent)
+    : QWidget(parent), m_services(services)
+{
+    setObjectName(QStringLiteral("frmOrderList"));
+    m_grids = new OrderGrids(this);
+    QTableView* grid = m_grids->ordersGrid();
+    connect(m_grids, &OrderGrids::orderActivated, this, &TfrmOrderList::editCurrent);
+    connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
+        QMenu menu(this);
+        fillContextMenu(&menu);
+        menu.exec(grid->viewport()->mapToGlobal(pos));
+    });
+
+    QPushButton* add = namedButton(this, "btNew", QStringLiteral("新增订餐(&N)"));
+    QPushButton* edit = namedButton(this, "btModify", QStringLiteral("修改订餐(&M)"));
+    QPushButton* remove = namedButton(this, "btDelete", QStringLiteral("撤销订餐(&D)"));
+    connect(add, &QPushButton::clicked, this, &TfrmOrderList::newOrder);
+    connect(edit, &QPushButton::clicked, this, &TfrmOrderList::editCurrent);
+    connect(remove, &QPushButton::clicked, this, &TfrmOrderList::deleteCurrent);
+    auto* buttons = new QHBoxLayout;
+    for (QPushButton* b : {add, edit, remove}) {
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+    }
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(buttons);
+    layout->addWidget(m_grids, 1);
+}
+
+void TfrmOrderList::showOrdersOfCustomer(int custId)
+{
+    m_custId = custId;
+    QHeaderView* header = m_grids->ordersGrid()->horizontalHeader();
+    if (!m_services.layoutFile.isEmpty())
+        GridLayoutFile::restore(header, m_services.layoutFile, QStringLiteral("orders"));
+    m_grids->ordersGrid()->setColumnHidden(OrderTableModel::Payment, true);
+    reload();
+}
+
+void TfrmOrderList::reload()
+{
+    OrderListData data;
+    QString error;
+    m_open = custId() != -999 && OrderViewStore(m_services.context.db()).loadCustomer(m_custId, &data, &error);
+    m_grids->setData(std::move(data));
+    if (!error.isEmpty())
+        Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
+}
+
+void TfrmOrderList::newOrder()
+{
+    if (m_custId == -999) {
+        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("请先添加客户资料，然后再订餐!"));
+        return;
+    }
+    if (!m_services.newOrder || !m_services.newOrder(this, m_custId))
+        return;
+    reload();
+    if (m_services.ordersChanged)
+        m_services.ordersChanged();
+}
+
+void TfrmOrderList::editCurrent()
+{
+    if (!m_services.isAdministrator()) {
+        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("只有管理员才可以修改"));
+        return;
+    }
+    const OrderListRow* current = m_grids->currentOrder();
+    if (!current)
+        return;
+    if (current->status != OrderStatus::Unsettled) {
+        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("该订单已经结算，不能修改"));
+        return;
+    }
+    if (!m_services.editOrder || !m_services.editOrder(this, current->orderId, current->custId))
+        return;
+    reload();
+    if (m_services.ordersChanged)
+        m_services.ordersChanged();
+}
+
+void TfrmOrderList::deleteCurrent()
+{
+    if (!m_services.isAdministrator()) {
+        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("只有管理员才有权限删除"));
+        return;
+    }
+    const OrderListRow* current = m_grids->currentOrder();
+    if (!m_open || !current || m_custId == -999)
+        return;
+    const int orderId = current->orderId;
+    if (!Prompter::instance().ask(this, QStringLiteral("确认"),
+                                  QStringLiteral("确定要撤消 ") + QString::number(orderId) + QStringLiteral(" 号订餐吗？")))
+        return;
+    QString error;
+    if (!OrderViewStore(m_services.context.db()).deleteOrder(orderId, &error)) {
+        Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
+        return;
+    }
+    reload();
+    if (m_services.ordersChanged)
+        m_services.ordersChanged();
+}
+
+void TfrmOrderList::fillContextMenu(QMenu* menu)
+{
+    menu->addAction(m_grids->recordingAction(m_services.recordings, menu));
+}
