@@ -13,6 +13,7 @@
 // QUORVEL_BENCH_SMALL=1 builds 100,000 calls instead (about 137 a day; the 30-day window then
 // holds about 4,100 rows).
 #include "support/ShopGenerator.h"
+#include "support/Timing.h"
 #include "telephony/CallLogModel.h"
 #include "telephony/CallStatistics.h"
 
@@ -42,32 +43,15 @@ struct Fixture
 std::map<std::string, double> g_medians; // name -> wall ms
 std::map<std::string, double> g_cpu;     // name -> processor ms of the measuring thread
 
-// On a machine shared with other work the wall time mostly shows waiting for a processor; the
-// thread's processor time is what the same work costs on an idle computer.
-double threadCpuMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
-}
 std::vector<double> g_cpuSamples; // of the benchmark running now
 
-double median(std::vector<double> v)
-{
-    if (v.empty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const size_t n = v.size();
-    return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
-
+// Wall milliseconds of `work`; its processor time goes to g_cpuSamples.
 template <typename Work> double timeMs(Work work)
 {
-    const double cpu0 = threadCpuMs();
-    const auto t0 = std::chrono::steady_clock::now();
-    work();
-    g_cpuSamples.push_back(threadCpuMs() - cpu0);
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    const double cpu0 = Timing::threadCpuMs();
+    const double wall = Timing::wallMs(work);
+    g_cpuSamples.push_back(Timing::threadCpuMs() - cpu0);
+    return wall;
 }
 
 void run(const QSqlDatabase& db, const QString& sql)
@@ -164,8 +148,8 @@ QString literalQuery(const CallLogCriteria& c)
 
 void record(benchmark::State& state, const std::string& key, const std::vector<double>& samples, double rows)
 {
-    g_medians[key] = median(samples);
-    g_cpu[key] = median(g_cpuSamples);
+    g_medians[key] = Timing::median(samples);
+    g_cpu[key] = Timing::median(g_cpuSamples);
     g_cpuSamples.clear();
     state.counters["median_ms"] = g_medians[key];
     state.counters["median_cpu_ms"] = g_cpu[key];

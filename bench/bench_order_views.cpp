@@ -6,6 +6,7 @@
 //
 // QUORVEL_BENCH_ORDERS=N builds a smaller shop (N orders) for a quick run.
 #include "support/ShopGenerator.h"
+#include "support/Timing.h"
 #include "common/DateText.h"
 #include "orders/OrderViews.h"
 
@@ -24,7 +25,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 std::map<std::string, double> g_median; // name -> median ms
 
 void measure(benchmark::State& state, const std::string& name, const std::function<void()>& work,
@@ -32,16 +32,13 @@ void measure(benchmark::State& state, const std::string& name, const std::functi
 {
     std::vector<double> ms;
     for (auto _ : state) {
-        const auto start = Clock::now();
-        work();
-        const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        const double took = Timing::wallMs(work);
         ms.push_back(took);
         state.SetIterationTime(took / 1000);
         if (undo)
             undo();
     }
-    std::sort(ms.begin(), ms.end());
-    g_median[name] = ms[ms.size() / 2];
+    g_median[name] = Timing::median(ms);
     state.counters["median_ms"] = g_median[name];
 }
 

@@ -9,6 +9,7 @@
 #include "orders/statistics/SalesStatistics.h"
 #include "support/PlainSalesStatements.h"
 #include "support/ShopGenerator.h"
+#include "support/Timing.h"
 
 #include <QCoreApplication>
 #include <algorithm>
@@ -33,22 +34,14 @@ struct Measure
 
 std::map<std::string, double> g_medians;
 
-double median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? 0 : v[v.size() / 2];
-}
-
 void run(benchmark::State& state, const std::string& key, int iterations, const std::function<size_t(int)>& work)
 {
     std::vector<double> samples;
     int i = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(work(i++ % iterations));
-        samples.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        samples.push_back(Timing::wallMs([&] { benchmark::DoNotOptimize(work(i++ % iterations)); }));
     }
-    g_medians[key] = median(samples);
+    g_medians[key] = Timing::median(samples);
     state.counters["median_ms"] = g_medians[key];
 }
 

@@ -2,6 +2,8 @@
 #include "orders/ui/OrderViewServices.h"
 
 #include "common/Clock.h"
+#include "common/ui/Prompter.h"
+#include "orders/OrderViews.h"
 #include "core/UserRights.h"
 
 bool OrderViewServices::isAdministrator() const
@@ -12,4 +14,19 @@ bool OrderViewServices::isAdministrator() const
 QDate OrderViewServices::today() const
 {
     return (context.clock ? context.clock->now() : QDateTime::currentDateTime()).date();
+}
+
+bool OrderViewServices::editIfAllowed(QWidget* parent, const OrderListRow* order) const
+{
+    if (!isAdministrator()) {
+        Prompter::instance().message(parent, QStringLiteral("提示"), QStringLiteral("只有管理员才可以修改"));
+        return false;
+    }
+    if (!order)
+        return false;
+    if (order->status != OrderStatus::Unsettled) {
+        Prompter::instance().message(parent, QStringLiteral("提示"), QStringLiteral("该订单已经结算，不能修改"));
+        return false;
+    }
+    return editOrder && editOrder(parent, order->orderId, order->custId);
 }

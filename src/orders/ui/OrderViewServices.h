@@ -7,6 +7,9 @@
 #include <QString>
 #include <functional>
 
+struct OrderListRow;
+class QWidget;
+
 class QWidget;
 
 // Playing the recording of the call an order was taken in ("播放订餐录音"). Empty hooks leave
@@ -39,4 +42,8 @@ struct OrderViewServices
 
     bool isAdministrator() const;
     QDate today() const;
+    // "修改" of an order list: refused with "只有管理员才可以修改" for other users and with
+    // "该订单已经结算，不能修改" for a settled order, else order entry edits it. True when the order
+    // was saved.
+    bool editIfAllowed(QWidget* parent, const OrderListRow* order) const;
 };

@@ -81,18 +81,7 @@ void TfrmOrderList::newOrder()
 
 void TfrmOrderList::editCurrent()
 {
-    if (!m_services.isAdministrator()) {
-        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("只有管理员才可以修改"));
-        return;
-    }
-    const OrderListRow* current = m_grids->currentOrder();
-    if (!current)
-        return;
-    if (current->status != OrderStatus::Unsettled) {
-        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("该订单已经结算，不能修改"));
-        return;
-    }
-    if (!m_services.editOrder || !m_services.editOrder(this, current->orderId, current->custId))
+    if (!m_services.editIfAllowed(this, m_grids->currentOrder()))
         return;
     reload();
     if (m_services.ordersChanged)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/ui/TfrmQryOrders.h"
+#include "common/ui/EnterKeyFilter.h"
 
 #include "common/ui/FileChooser.h"
 #include "common/ui/GridLayoutFile.h"
@@ -32,29 +33,6 @@ bool confirmWithDialog(QWidget* parent, int count, const QString& amount, const 
     TfrmCheckOut2 dialog(count, amount, orderIds, parent);
     return dialog.exec() == QDialog::Accepted;
 }
-
-// Enter in the end date runs the query, as it does in the two text boxes.
-class EnterFilter : public QObject
-{
-public:
-    EnterFilter(QObject* parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_onEnter();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onEnter;
-};
 
 } // namespace
 
@@ -163,7 +141,8 @@ QWidget* TfrmQryOrders::buildQueryPanel()
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     }
-    m_end->installEventFilter(new EnterFilter(this, [this] { runQuery(); }));
+    // Enter in the end date runs the query, as it does in the two text boxes.
+    m_end->installEventFilter(new EnterKeyFilter(this, [this] { runQuery(); }));
     QPushButton* find = namedButton(panel, "btFind", QStringLiteral("查询(&F)"));
     m_print = namedButton(panel, "btPrint", QStringLiteral("打印(&P)"));
     m_print->setEnabled(false);
@@ -306,18 +285,7 @@ void TfrmQryOrders::settleSelected()
 
 void TfrmQryOrders::editCurrent()
 {
-    if (!m_services.isAdministrator()) {
-        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("只有管理员才可以修改"));
-        return;
-    }
-    const OrderListRow* current = m_grids->currentOrder();
-    if (!current)
-        return;
-    if (current->status != OrderStatus::Unsettled) {
-        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("该订单已经结算，不能修改"));
-        return;
-    }
-    if (!m_services.editOrder || !m_services.editOrder(this, current->orderId, current->custId))
+    if (!m_services.editIfAllowed(this, m_grids->currentOrder()))
         return;
     reload();
     changed();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/TfrmQryCall.h"
+#include "common/ui/EnterKeyFilter.h"
 
 #include "common/Clock.h"
 #include "common/ui/GridLayoutFile.h"
@@ -72,29 +73,6 @@ private:
 
 namespace {
 
-// Enter in a date box: the start date hands the focus on, the end date runs the query.
-class DateKeys : public QObject
-{
-public:
-    DateKeys(QObject* parent, std::function<void()> onEnter) : QObject(parent), m_onEnter(std::move(onEnter)) {}
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::KeyPress) {
-            const int key = static_cast<QKeyEvent*>(event)->key();
-            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-                m_onEnter();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> m_onEnter;
-};
-
 const QString DateFormat = QStringLiteral("yyyy-MM-dd");
 
 } // namespace
@@ -149,8 +127,9 @@ void TfrmQryCall::buildUi()
         d->setCalendarPopup(true);
         d->setDisplayFormat(DateFormat);
     }
-    m_start->installEventFilter(new DateKeys(this, [this] { m_end->setFocus(); }));
-    m_end->installEventFilter(new DateKeys(this, [this] { btFindClick(); }));
+    // Enter in a date box: the start date hands the focus on, the end date runs the query.
+    m_start->installEventFilter(new EnterKeyFilter(this, [this] { m_end->setFocus(); }));
+    m_end->installEventFilter(new EnterKeyFilter(this, [this] { btFindClick(); }));
     m_name = new HistoryComboBox(this);
     m_name->setObjectName(QStringLiteral("cbName"));
     m_number = new HistoryComboBox(this);
