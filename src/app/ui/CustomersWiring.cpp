@@ -36,7 +36,7 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
             return std::nullopt;
         return engine->line(0).RejectEnabled;
     };
-    const OrderEntryServices orders = orderEntryServices(context, tickets);
+    const OrderEntryServices orders = orderEntryServices(context, mainForm, tickets);
     hooks.openOrder = [orders](QWidget* parent, int custId, int orderType) {
         OrderEntry::openOrder(parent, orders, custId, orderType);
     };

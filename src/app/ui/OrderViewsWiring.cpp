@@ -45,7 +45,7 @@ OrderViewServices OrderViews::services()
     OrderViewServices s;
     s.context = m_context;
     // Order entry reports its saves here, so the lists follow every stored order.
-    const OrderEntryServices entry = orderEntryServices(m_context, this);
+    const OrderEntryServices entry = orderEntryServices(m_context, m_mainForm, this);
     s.editOrder = [entry](QWidget* parent, int orderId, int custId) {
         return OrderEntry::openOrderEditor(parent, entry, orderId, custId);
     };

@@ -6,15 +6,22 @@
 
 #include "app/MainActions.h"
 #include "app/ui/TMainForm.h"
+#include "core/AppContext.h"
 #include "orders/ui/OrderEntryOpeners.h"
 
 namespace {
 
-// Order entry's requirement cells open the one "选择配料" dialog of the run.
-class DialogRequirementPicker : public RequirementPicker
+// Order entry's requirement cells open the one "选择配料" dialog of the run. The picker belongs to
+// the main window, so it lives exactly as long as the order windows that use it.
+class DialogRequirementPicker : public QObject, public RequirementPicker
 {
 public:
-    void setDatabase(QSqlDatabase db) { m_db = std::move(db); }
+    static constexpr const char* Name = "requirementPicker";
+
+    DialogRequirementPicker(QSqlDatabase db, QObject* owner) : QObject(owner), m_db(std::move(db))
+    {
+        setObjectName(QLatin1String(Name));
+    }
 
     std::optional<Choice> pick(QWidget* parent) override
     {
@@ -28,19 +35,23 @@ private:
     QSqlDatabase m_db;
 };
 
+RequirementPicker* requirementPickerOf(AppContext& context, TMainForm& mainForm)
+{
+    auto* existing = dynamic_cast<DialogRequirementPicker*>(
+        mainForm.findChild<QObject*>(QLatin1String(DialogRequirementPicker::Name), Qt::FindDirectChildrenOnly));
+    return existing ? existing : new DialogRequirementPicker(context.db(), &mainForm);
+}
+
 } // namespace
 
-OrderEntryServices orderEntryServices(AppContext& context, OrderTicketSink* tickets)
+OrderEntryServices orderEntryServices(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets)
 {
-    // The picker outlives every order window; it reads the connection of the latest start.
-    static DialogRequirementPicker picker;
-    picker.setDatabase(context.db());
-    return OrderEntryServices{context, &picker, tickets};
+    return OrderEntryServices{context, requirementPickerOf(context, mainForm), tickets};
 }
 
 CallWindowOrders startOrders(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets)
 {
-    const OrderEntryServices services = orderEntryServices(context, tickets);
+    const OrderEntryServices services = orderEntryServices(context, mainForm, tickets);
     mainForm.setHandler(MainAction::NewOrder,
                         [services, &mainForm] { OrderEntry::openNewOrder(&mainForm, services); });
 

@@ -13,5 +13,5 @@ class TMainForm;
 CallWindowOrders startOrders(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets = nullptr);
 
 // What every order window of the program is given: the one place where the special-requirement
-// picker and the ticket printer join order entry.
-OrderEntryServices orderEntryServices(AppContext& context, OrderTicketSink* tickets = nullptr);
+// picker (one per main window) and the ticket printer join order entry.
+OrderEntryServices orderEntryServices(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets = nullptr);
