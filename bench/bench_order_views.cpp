@@ -26,20 +26,25 @@
 namespace {
 
 std::map<std::string, double> g_median; // name -> median ms
+std::map<std::string, double> g_cpu;    // name -> median processor ms of the measuring thread
 
 void measure(benchmark::State& state, const std::string& name, const std::function<void()>& work,
              const std::function<void()>& undo = {})
 {
-    std::vector<double> ms;
+    std::vector<double> ms, cpu;
     for (auto _ : state) {
+        const double cpuStart = Timing::threadCpuMs();
         const double took = Timing::wallMs(work);
+        cpu.push_back(Timing::threadCpuMs() - cpuStart);
         ms.push_back(took);
         state.SetIterationTime(took / 1000);
         if (undo)
             undo();
     }
     g_median[name] = Timing::median(ms);
+    g_cpu[name] = Timing::median(cpu);
     state.counters["median_ms"] = g_median[name];
+    state.counters["median_cpu_ms"] = g_cpu[name];
 }
 
 // Reads every row and column of a statement, as a list showing it would.
@@ -208,8 +213,11 @@ int main(int argc, char** argv)
     for (const auto& r : rows) {
         const double ours = g_median[std::string(r.name) + "/ours"];
         const double literal = g_median[std::string(r.name) + "/literal"];
-        std::printf("  %-42s %8.2f ms (target < %.0f)  literal %8.2f ms  ratio %.2f\n", r.what, ours, r.target,
-                    literal, literal > 0 ? ours / literal : 0.0);
+        const double oursCpu = g_cpu[std::string(r.name) + "/ours"];
+        const double literalCpu = g_cpu[std::string(r.name) + "/literal"];
+        std::printf("  %-42s %8.2f ms (target < %.0f)  literal %8.2f ms  ratio %.2f | processor %8.2f ms, literal "
+                    "%8.2f ms\n",
+                    r.what, ours, r.target, literal, literal > 0 ? ours / literal : 0.0, oursCpu, literalCpu);
     }
     return 0;
 }
