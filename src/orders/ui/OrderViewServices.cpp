@@ -30,3 +30,24 @@ bool OrderViewServices::editIfAllowed(QWidget* parent, const OrderListRow* order
     }
     return editOrder && editOrder(parent, order->orderId, order->custId);
 }
+
+bool OrderViewServices::deleteIfAllowed(QWidget* parent, const OrderListRow* order, const QString& verb) const
+{
+    if (!isAdministrator()) {
+        Prompter::instance().message(parent, QStringLiteral("提示"), QStringLiteral("只有管理员才有权限删除"));
+        return false;
+    }
+    if (!order)
+        return false;
+    const int orderId = order->orderId;
+    if (!Prompter::instance().ask(parent, QStringLiteral("确认"),
+                                  QStringLiteral("确定要") + verb + u' ' + QString::number(orderId) +
+                                      QStringLiteral(" 号订餐吗？")))
+        return false;
+    QString error;
+    if (!OrderViewStore(context.db()).deleteOrder(orderId, &error)) {
+        Prompter::instance().message(parent, QStringLiteral("错误"), error, QMessageBox::Critical);
+        return false;
+    }
+    return true;
+}

@@ -46,4 +46,8 @@ struct OrderViewServices
     // "该订单已经结算，不能修改" for a settled order, else order entry edits it. True when the order
     // was saved.
     bool editIfAllowed(QWidget* parent, const OrderListRow* order) const;
+    // "删除"/"撤销" of an order list: refused with "只有管理员才有权限删除" for other users, then asks
+    // "确定要<verb> N 号订餐吗？" and deletes the order with its lines. True when it was deleted;
+    // a failure is shown.
+    bool deleteIfAllowed(QWidget* parent, const OrderListRow* order, const QString& verb) const;
 };

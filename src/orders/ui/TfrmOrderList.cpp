@@ -90,22 +90,9 @@ void TfrmOrderList::editCurrent()
 
 void TfrmOrderList::deleteCurrent()
 {
-    if (!m_services.isAdministrator()) {
-        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("只有管理员才有权限删除"));
+    const OrderListRow* current = m_open && m_custId != -999 ? m_grids->currentOrder() : nullptr;
+    if (!m_services.deleteIfAllowed(this, current, QStringLiteral("撤消")))
         return;
-    }
-    const OrderListRow* current = m_grids->currentOrder();
-    if (!m_open || !current || m_custId == -999)
-        return;
-    const int orderId = current->orderId;
-    if (!Prompter::instance().ask(this, QStringLiteral("确认"),
-                                  QStringLiteral("确定要撤消 ") + QString::number(orderId) + QStringLiteral(" 号订餐吗？")))
-        return;
-    QString error;
-    if (!OrderViewStore(m_services.context.db()).deleteOrder(orderId, &error)) {
-        Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
-        return;
-    }
     reload();
     if (m_services.ordersChanged)
         m_services.ordersChanged();

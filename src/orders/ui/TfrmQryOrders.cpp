@@ -293,22 +293,8 @@ void TfrmQryOrders::editCurrent()
 
 void TfrmQryOrders::deleteCurrent()
 {
-    if (!m_services.isAdministrator()) {
-        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("只有管理员才有权限删除"));
+    if (!m_services.deleteIfAllowed(this, m_grids->currentOrder(), QStringLiteral("删除")))
         return;
-    }
-    const OrderListRow* current = m_grids->currentOrder();
-    if (!current)
-        return;
-    const int orderId = current->orderId;
-    if (!Prompter::instance().ask(this, QStringLiteral("确认"),
-                                  QStringLiteral("确定要删除 ") + QString::number(orderId) + QStringLiteral(" 号订餐吗？")))
-        return;
-    QString error;
-    if (!OrderViewStore(m_services.context.db()).deleteOrder(orderId, &error)) {
-        Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
-        return;
-    }
     reload();
     changed();
 }
