@@ -90,7 +90,8 @@ QString containsPattern(const QString& fragment)
 }
 
 // The condition on orders of a selection, with its values. Only fixed texts go into the
-// statement; what the operator typed is bound.
+// statement; what the operator typed is bound. Columns are those of `orders o`, so the same
+// condition serves the statements that join the order lines.
 struct Condition
 {
     QString where;
@@ -100,22 +101,28 @@ struct Condition
 Condition conditionOf(const OrderSelection& s)
 {
     if (s.mode == OrderSelection::Mode::Settlement)
-        return {QStringLiteral("status=0"), {}};
+        return {QStringLiteral("o.status=0"), {}};
     const QDate last = s.mode == OrderSelection::Mode::Today ? s.first : s.last;
     const DateText::DayRange range = DateText::dayRange(s.first, last);
-    Condition c{QStringLiteral("sale_time>=? and sale_time<?"), {range.from, range.to}};
+    Condition c{QStringLiteral("o.sale_time>=? and o.sale_time<?"), {range.from, range.to}};
     if (s.mode == OrderSelection::Mode::Query) {
         if (!s.custName.isEmpty()) {
-            c.where += QStringLiteral(" and cust_name like ? escape '\\'");
+            c.where += QStringLiteral(" and o.cust_name like ? escape '\\'");
             c.values << containsPattern(s.custName);
         }
         if (s.orderId) {
-            c.where += QStringLiteral(" and order_id=?");
+            c.where += QStringLiteral(" and o.order_id=?");
             c.values << *s.orderId;
         }
     }
     return c;
 }
+
+// The lines of the selected orders, read with the orders as the outer loop. "cross join" keeps
+// that order: asked as "order_id in (select order_id from orders where status=0)", SQLite reads
+// the unsettled ids by scanning a covering index of every order (a quarter of a second at a
+// million orders) instead of the small index of the unsettled ones.
+const QString kLinesOfOrders = QStringLiteral("from orders o cross join Order_detail d on d.order_id=o.order_id where ");
 
 OrderListRow orderFrom(const QSqlQuery& q, int first = 0)
 {
@@ -164,7 +171,7 @@ bool OrderViewStore::readOrders(const QString& where, const QVariantList& values
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!Sql::exec(q,
-                   QStringLiteral("select ") + kOrderColumns + QStringLiteral(" from orders where ") + where +
+                   QStringLiteral("select ") + kOrderColumns + QStringLiteral(" from orders o where ") + where +
                        QStringLiteral(" order by order_id desc"),
                    values, error))
         return false;
@@ -181,9 +188,9 @@ bool OrderViewStore::readLines(const QString& orderWhere, const QVariantList& va
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!Sql::exec(q,
-                   QStringLiteral("select Order_Detail_ID,order_id,product_name,price,amount,total,special_desc "
-                                  "from Order_detail where order_id in (select order_id from orders where ") +
-                       orderWhere + QStringLiteral(") order by order_id desc, Order_Detail_ID"),
+                   QStringLiteral("select d.Order_Detail_ID,d.order_id,d.product_name,d.price,d.amount,d.total,"
+                                  "d.special_desc ") +
+                       kLinesOfOrders + orderWhere + QStringLiteral(" order by o.order_id desc, d.Order_Detail_ID"),
                    values, error))
         return false;
     while (q.next()) {
@@ -206,7 +213,7 @@ bool OrderViewStore::load(const OrderSelection& selection, OrderListData* data, 
 bool OrderViewStore::loadCustomer(int custId, OrderListData* data, QString* error) const
 {
     *data = {};
-    const QString where = QStringLiteral("cust_id=?");
+    const QString where = QStringLiteral("o.cust_id=?");
     if (readOrders(where, {custId}, data, error) && readLines(where, {custId}, data, error))
         return true;
     *data = {};
@@ -217,16 +224,14 @@ bool OrderViewStore::exportRows(const OrderSelection& selection, QList<OrderExpo
 {
     rows->clear();
     const Condition c = conditionOf(selection);
-    // The condition names columns of orders only; the line columns are qualified.
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!Sql::exec(q,
                    QStringLiteral("select o.order_id,o.cust_id,o.cust_name,o.sale_time,o.order_type,o.status,"
                                   "o.payment,o.total_price,o.ship_addr,o.ship_tel,o.ship_date,o.call_id,"
                                   "d.Order_Detail_ID,d.order_id,d.product_name,d.price,d.amount,d.total,"
-                                  "d.special_desc from orders o join Order_detail d on d.order_id=o.order_id "
-                                  "where o.order_id in (select order_id from orders where ") +
-                       c.where + QStringLiteral(") order by o.order_id, d.Order_Detail_ID"),
+                                  "d.special_desc ") +
+                       kLinesOfOrders + c.where + QStringLiteral(" order by o.order_id, d.Order_Detail_ID"),
                    c.values, error))
         return false;
     while (q.next())
