@@ -14,12 +14,15 @@
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
+#include <QChartView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -183,6 +186,27 @@ TEST(SalesChartColumns, TwoHundredDishesFoldIntoTheTopAndOthers)
     for (const QString& label : axis->categories())
         EXPECT_LE(label.size(), SalesChart::MaxLabelLength + SalesChart::TopColumns);
     EXPECT_EQ(axis->labelsAngle(), -90);
+}
+
+TEST(SalesChartColumns, DayChartScrollsOnlyWhenTheDaysDoNotFit)
+{
+    SalesChart chart({{"销售量", [](const SalesRow& r) { return double(r.amount); }}}, SalesChart::Overflow::Scroll);
+    chart.resize(800, 400);
+    chart.show();
+    const auto days = [](int count) {
+        QList<SalesRow> rows;
+        for (int i = 0; i < count; ++i)
+            rows.append(SalesRow{Today.addDays(i).toString("yyyy-MM-dd"), 1, i + 1, {}, Money(1)});
+        return rows;
+    };
+    for (const auto& [count, scrolls] : {std::pair{16, false}, std::pair{200, true}, std::pair{3, false}}) {
+        chart.setRows(days(count), "销售趋势图");
+        QCoreApplication::processEvents();
+        EXPECT_EQ(chart.horizontalScrollBar()->isVisible(), scrolls) << count << " days";
+        EXPECT_EQ(chart.horizontalScrollBar()->maximum() > 0, scrolls) << count << " days";
+        EXPECT_FALSE(chart.chartView()->horizontalScrollBar()->isVisible()) << count << " days";
+        EXPECT_FALSE(chart.chartView()->verticalScrollBar()->isVisible()) << count << " days";
+    }
 }
 
 TEST_F(SalesScreens, CustomerPanelShowsTheCustomersDishesWithTwoSeries)

@@ -276,7 +276,7 @@ void TMainForm::buildNavigationBar()
     panel("报表", "pnlReports",
           {{"今日销售统计", nullptr, MainAction::TodaySales, "nbTodaySales"},
            {"销售排行表", nullptr, MainAction::SalesRanking, "nbSalesRanking"},
-           {"销售趋势表", nullptr, MainAction::SalesTrend, "nbSalesTrend"},
+           {"销售趋势表", "统计收入的趋势", MainAction::SalesTrend, "nbSalesTrend"},
            {"话务统计", nullptr, MainAction::CallStats, "nbCallStats"}});
     panel("快速查询", "pnlQuickQuery",
           {{"订单查询", nullptr, MainAction::OrderQuery, "nbOrderQuery"},
