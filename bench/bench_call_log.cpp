@@ -12,6 +12,7 @@
 //
 // QUORVEL_BENCH_SMALL=1 builds 100,000 calls instead (about 137 a day; the 30-day window then
 // holds about 4,100 rows).
+#include "support/BenchSql.h"
 #include "support/ShopGenerator.h"
 #include "support/Timing.h"
 #include "telephony/CallLogModel.h"
@@ -20,7 +21,6 @@
 #include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -54,33 +54,8 @@ template <typename Work> double timeMs(Work work)
     return wall;
 }
 
-void run(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-}
-
-// Runs a literal statement and reads every row the way a dataset does: every column of every row.
-int readAll(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    if (!q.exec(sql)) {
-        std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(q.lastError().text()));
-        std::exit(1);
-    }
-    int rows = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
-}
+using BenchSql::readAll;
+using BenchSql::run;
 
 QString dayText(const QDate& d)
 {
@@ -103,9 +78,10 @@ Fixture* build()
     run(db, QStringLiteral("begin"));
     std::mt19937 rng(7);
     QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("insert into call_info(call_id, start_time, end_time, call_dur, call_tel, cust_name, "
-                                  "cust_id, call_type, status, if_record, rec_file, line_no) "
-                                  "values(?, ?, ?, ?, ?, '', -999, ?, ?, 0, '', 1)"));
+    insert.prepare(
+        QStringLiteral("insert into call_info(call_id, start_time, end_time, call_dur, call_tel, cust_name, "
+                       "cust_id, call_type, status, if_record, rec_file, line_no) "
+                       "values(?, ?, ?, ?, ?, '', -999, ?, ?, 0, '', 1)"));
     for (int i = 0; i < TodayCalls; ++i) {
         const QDateTime start(f->today, QTime(8, 0).addSecs(i * 100));
         insert.addBindValue(spec.calls + 10 + i);
@@ -122,8 +98,9 @@ Fixture* build()
     }
     run(db, QStringLiteral("commit"));
     QSqlQuery tels(db);
-    tels.exec(QStringLiteral("select call_tel from call_info where start_time>='%1' order by call_id limit 40000")
-                  .arg(dayText(f->today.addDays(-30))));
+    tels.exec(
+        QStringLiteral("select call_tel from call_info where start_time>='%1' order by call_id limit 40000")
+            .arg(dayText(f->today.addDays(-30))));
     int n = 0;
     while (tels.next())
         if (n++ % 400 == 0)
@@ -182,7 +159,8 @@ void window(benchmark::State& state, Fixture* f, bool byNumber, bool literal)
     qsizetype next = 0;
     double rows = 0;
     for (auto _ : state) {
-        const CallLogCriteria c = window30(f, byNumber ? f->fragments.at(next++ % f->fragments.size()) : QString());
+        const CallLogCriteria c =
+            window30(f, byNumber ? f->fragments.at(next++ % f->fragments.size()) : QString());
         int n = 0;
         samples.push_back(timeMs([&] {
             if (literal) {
@@ -196,7 +174,8 @@ void window(benchmark::State& state, Fixture* f, bool byNumber, bool literal)
         }));
         rows += n;
     }
-    const std::string key = std::string(byNumber ? "30days_number" : "30days") + (literal ? "/literal" : "/model");
+    const std::string key =
+        std::string(byNumber ? "30days_number" : "30days") + (literal ? "/literal" : "/model");
     record(state, key, samples, rows / double(std::max<size_t>(1, samples.size())));
 }
 
@@ -209,11 +188,13 @@ void statistics(benchmark::State& state, Fixture* f, bool literal)
     for (auto _ : state) {
         samples.push_back(timeMs([&] {
             if (literal) {
-                const QString range = QStringLiteral(" From call_info Where [start_time]>='%1' and [start_time]<'%2' ")
-                                          .arg(from, to);
-                readAll(db, QStringLiteral("select substr(start_time,1,10) as start_time,call_type,status,line_no,"
-                                           "count(*) as call_times,sum(call_dur) as call_dur ,sum(call_dur)/count(*) "
-                                           "as avg_dur") +
+                const QString range =
+                    QStringLiteral(" From call_info Where [start_time]>='%1' and [start_time]<'%2' ")
+                        .arg(from, to);
+                readAll(db, QStringLiteral(
+                                "select substr(start_time,1,10) as start_time,call_type,status,line_no,"
+                                "count(*) as call_times,sum(call_dur) as call_dur ,sum(call_dur)/count(*) "
+                                "as avg_dur") +
                                 range +
                                 QStringLiteral("group by substr(start_time,1,10),call_type,status,line_no "
                                                "order by substr(start_time,1,10) desc"));
@@ -249,8 +230,9 @@ void printSummary()
         const double ours = g_medians[l.ours], literal = g_medians[l.literal];
         const double oursCpu = g_cpu[l.ours], literalCpu = g_cpu[l.literal];
         std::printf("%-36s %9.2f %9.2f %6.1fx %9.2f %9.2f %6.1fx %7.0f%s\n", l.name, ours, literal,
-                    ours > 0 ? literal / ours : 0.0, oursCpu, literalCpu, oursCpu > 0 ? literalCpu / oursCpu : 0.0,
-                    l.target, oursCpu > l.target ? "  (over target)" : "");
+                    ours > 0 ? literal / ours : 0.0, oursCpu, literalCpu,
+                    oursCpu > 0 ? literalCpu / oursCpu : 0.0, l.target,
+                    oursCpu > l.target ? "  (over target)" : "");
     }
 }
 

@@ -5,15 +5,14 @@
 // statements the lists were first written with, on the same data and in the same run.
 //
 // QUORVEL_BENCH_ORDERS=N builds a smaller shop (N orders) for a quick run.
-#include "support/ShopGenerator.h"
-#include "support/Timing.h"
 #include "common/DateText.h"
 #include "orders/OrderViews.h"
+#include "support/BenchSql.h"
+#include "support/ShopGenerator.h"
+#include "support/Timing.h"
 
 #include <QCoreApplication>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -24,6 +23,9 @@
 #include <vector>
 
 namespace {
+
+using BenchSql::readAll;
+using BenchSql::run;
 
 std::map<std::string, double> g_median; // name -> median ms
 std::map<std::string, double> g_cpu;    // name -> median processor ms of the measuring thread
@@ -47,36 +49,6 @@ void measure(benchmark::State& state, const std::string& name, const std::functi
     state.counters["median_cpu_ms"] = g_cpu[name];
 }
 
-// Reads every row and column of a statement, as a list showing it would.
-int readAll(const QSqlDatabase& db, const QString& sql, const QVariantList& values)
-{
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-    int rows = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            benchmark::DoNotOptimize(q.value(c));
-        ++rows;
-    }
-    return rows;
-}
-
-void run(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {})
-{
-    QSqlQuery q(db);
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec())
-        qFatal("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -87,8 +59,9 @@ int main(int argc, char** argv)
         return 1;
 
     ShopSpec spec;
-    spec.orders = qEnvironmentVariableIsSet("QUORVEL_BENCH_ORDERS") ? qEnvironmentVariableIntValue("QUORVEL_BENCH_ORDERS")
-                                                                    : 1'000'000;
+    spec.orders = qEnvironmentVariableIsSet("QUORVEL_BENCH_ORDERS")
+                      ? qEnvironmentVariableIntValue("QUORVEL_BENCH_ORDERS")
+                      : 1'000'000;
     spec.linesPerOrder = 3;
     std::unique_ptr<GeneratedShop> shop = ShopGenerator::build(spec);
     QSqlDatabase db = shop->database->connection();
@@ -100,7 +73,9 @@ int main(int argc, char** argv)
     run(db, "begin");
     for (int i = 0; i < 300; ++i) {
         const QString at = QDateTime(today, QTime(9, 0)).addSecs(i * 120).toString("yyyy-MM-dd HH:mm:ss");
-        run(db, "insert into orders(cust_id,cust_name,sale_time,order_type,status,total_price) values(?,?,?,0,1,?)",
+        run(db,
+            "insert into orders(cust_id,cust_name,sale_time,order_type,status,total_price) "
+            "values(?,?,?,0,1,?)",
             {1 + i, QStringLiteral("客户%1").arg(1 + i), at, 380000});
         run(db, "insert into Order_detail(order_id,product_id,product_name,price,amount,total) "
                 "select max(order_id),1,'菜品1',120000,1,120000 from orders");
@@ -132,7 +107,9 @@ int main(int argc, char** argv)
     for (int id : unsettled)
         idTexts << QString::number(id);
     const QString idList = idTexts.join(',');
-    const auto unsettle = [&] { run(db, QStringLiteral("update orders set status=0 where order_id in (%1)").arg(idList)); };
+    const auto unsettle = [&] {
+        run(db, QStringLiteral("update orders set status=0 where order_id in (%1)").arg(idList));
+    };
 
     const auto reg = [](const char* name, std::function<void(benchmark::State&)> body, int iterations) {
         benchmark::RegisterBenchmark(name, std::move(body))
@@ -140,64 +117,101 @@ int main(int argc, char** argv)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
     };
-    reg("today/ours", [&](benchmark::State& s) {
-        measure(s, "today/ours", [&] {
-            OrderListData data;
-            if (!store.load(OrderSelection::today(today), &data, nullptr) || data.orders.size() != 300)
-                qFatal("today's list is wrong");
-        });
-    }, 50);
-    reg("today/literal", [&](benchmark::State& s) {
-        measure(s, "today/literal", [&] {
-            readAll(db, "select * from orders where sale_time>=? and sale_time<? order by order_id desc",
-                    {day.from, day.to});
-            readAll(db, "select * from order_detail where order_id in (select order_id from orders where "
+    reg(
+        "today/ours",
+        [&](benchmark::State& s) {
+            measure(s, "today/ours", [&] {
+                OrderListData data;
+                if (!store.load(OrderSelection::today(today), &data, nullptr) || data.orders.size() != 300)
+                    qFatal("today's list is wrong");
+            });
+        },
+        50);
+    reg(
+        "today/literal",
+        [&](benchmark::State& s) {
+            measure(s, "today/literal", [&] {
+                readAll(db, "select * from orders where sale_time>=? and sale_time<? order by order_id desc",
+                        {day.from, day.to});
+                readAll(db,
+                        "select * from order_detail where order_id in (select order_id from orders where "
                         "sale_time>=? and sale_time<? )order by order_id desc",
-                    {day.from, day.to});
-        });
-    }, 50);
-    reg("settlement/ours", [&](benchmark::State& s) {
-        measure(s, "settlement/ours", [&] {
-            OrderListData data;
-            if (!store.load(OrderSelection::settlement(), &data, nullptr) || data.orders.size() != 2000)
-                qFatal("settlement list is wrong");
-        });
-    }, 30);
-    reg("settlement/literal", [&](benchmark::State& s) {
-        measure(s, "settlement/literal", [&] {
-            readAll(db, "select * from orders where status=0 order by order_id desc", {});
-            readAll(db, "select * from order_detail where order_id in (select order_id from orders where status=0) "
+                        {day.from, day.to});
+            });
+        },
+        50);
+    reg(
+        "settlement/ours",
+        [&](benchmark::State& s) {
+            measure(s, "settlement/ours", [&] {
+                OrderListData data;
+                if (!store.load(OrderSelection::settlement(), &data, nullptr) || data.orders.size() != 2000)
+                    qFatal("settlement list is wrong");
+            });
+        },
+        30);
+    reg(
+        "settlement/literal",
+        [&](benchmark::State& s) {
+            measure(s, "settlement/literal", [&] {
+                readAll(db, "select * from orders where status=0 order by order_id desc", {});
+                readAll(db,
+                        "select * from order_detail where order_id in (select order_id from orders where "
+                        "status=0) "
                         "order by order_id desc",
-                    {});
-        });
-    }, 10);
-    reg("settle_50/ours", [&](benchmark::State& s) {
-        measure(s, "settle_50/ours", [&] {
-            if (!store.settle(unsettled, nullptr))
-                qFatal("settle failed");
-        }, unsettle);
-    }, 30);
-    reg("settle_50/literal", [&](benchmark::State& s) {
-        measure(s, "settle_50/literal", [&] {
-            run(db, QStringLiteral("update Orders set status=1 where order_id in (%1)").arg(idList));
-        }, unsettle);
-    }, 30);
-    reg("query_30_days_name/ours", [&](benchmark::State& s) {
-        measure(s, "query_30_days_name/ours", [&] {
-            OrderListData data;
-            if (!store.load(byName, &data, nullptr))
-                qFatal("query failed");
-        });
-    }, 30);
-    reg("query_30_days_name/literal", [&](benchmark::State& s) {
-        measure(s, "query_30_days_name/literal", [&] {
-            const QVariantList v{month.from, month.to, QStringLiteral("%客户123%")};
-            readAll(db, "select * from orders where sale_time>=? and sale_time<? and (cust_name like ?) "
-                        "order by order_id desc", v);
-            readAll(db, "select * from order_detail where order_id in (select order_id from orders where "
-                        "sale_time>=? and sale_time<? and (cust_name like ?) )order by order_id desc", v);
-        });
-    }, 30);
+                        {});
+            });
+        },
+        10);
+    reg(
+        "settle_50/ours",
+        [&](benchmark::State& s) {
+            measure(
+                s, "settle_50/ours",
+                [&] {
+                    if (!store.settle(unsettled, nullptr))
+                        qFatal("settle failed");
+                },
+                unsettle);
+        },
+        30);
+    reg(
+        "settle_50/literal",
+        [&](benchmark::State& s) {
+            measure(
+                s, "settle_50/literal",
+                [&] {
+                    run(db, QStringLiteral("update Orders set status=1 where order_id in (%1)").arg(idList));
+                },
+                unsettle);
+        },
+        30);
+    reg(
+        "query_30_days_name/ours",
+        [&](benchmark::State& s) {
+            measure(s, "query_30_days_name/ours", [&] {
+                OrderListData data;
+                if (!store.load(byName, &data, nullptr))
+                    qFatal("query failed");
+            });
+        },
+        30);
+    reg(
+        "query_30_days_name/literal",
+        [&](benchmark::State& s) {
+            measure(s, "query_30_days_name/literal", [&] {
+                const QVariantList v{month.from, month.to, QStringLiteral("%客户123%")};
+                readAll(db,
+                        "select * from orders where sale_time>=? and sale_time<? and (cust_name like ?) "
+                        "order by order_id desc",
+                        v);
+                readAll(db,
+                        "select * from order_detail where order_id in (select order_id from orders where "
+                        "sale_time>=? and sale_time<? and (cust_name like ?) )order by order_id desc",
+                        v);
+            });
+        },
+        30);
     benchmark::RunSpecifiedBenchmarks();
 
     std::printf("\n%d orders, %d lines per order (medians):\n", spec.orders, spec.linesPerOrder);
@@ -215,9 +229,10 @@ int main(int argc, char** argv)
         const double literal = g_median[std::string(r.name) + "/literal"];
         const double oursCpu = g_cpu[std::string(r.name) + "/ours"];
         const double literalCpu = g_cpu[std::string(r.name) + "/literal"];
-        std::printf("  %-42s %8.2f ms (target < %.0f)  literal %8.2f ms  ratio %.2f | processor %8.2f ms, literal "
-                    "%8.2f ms\n",
-                    r.what, ours, r.target, literal, literal > 0 ? ours / literal : 0.0, oursCpu, literalCpu);
+        std::printf(
+            "  %-42s %8.2f ms (target < %.0f)  literal %8.2f ms  ratio %.2f | processor %8.2f ms, literal "
+            "%8.2f ms\n",
+            r.what, ours, r.target, literal, literal > 0 ? ours / literal : 0.0, oursCpu, literalCpu);
     }
     return 0;
 }

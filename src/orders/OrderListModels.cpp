@@ -48,37 +48,10 @@ QVariant OrderTableModel::data(const QModelIndex& index, int role) const
 }
 
 OrderLineModel::OrderLineModel(QObject* parent)
-    : RowListModel({QStringLiteral("菜名"), QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("小计"),
-                    QStringLiteral("特殊要求")},
-                   parent)
+    : OrderLineListModel({QStringLiteral("菜名"), QStringLiteral("单价"), QStringLiteral("数量"),
+                          QStringLiteral("小计"), QStringLiteral("特殊要求")},
+                         parent)
 {
-}
-
-QVariant OrderLineModel::data(const QModelIndex& index, int role) const
-{
-    const OrderLineRow* l = rowAt(index);
-    if (!l)
-        return {};
-    if (role == Qt::TextAlignmentRole)
-        return index.column() == Price || index.column() == Amount || index.column() == Total
-                   ? QVariant(Qt::AlignRight | Qt::AlignVCenter)
-                   : QVariant();
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (index.column()) {
-    case ProductName:
-        return l->productName;
-    case Price:
-        return l->price.format();
-    case Amount:
-        return l->amount;
-    case Total:
-        return l->total.format();
-    case SpecialDesc:
-        return l->specialDesc;
-    default:
-        return {};
-    }
 }
 
 QList<OrderListRow> quickFilter(const QList<OrderListRow>& orders, const QString& text)
@@ -88,7 +61,8 @@ QList<OrderListRow> quickFilter(const QList<OrderListRow>& orders, const QString
         return orders;
     QList<OrderListRow> shown;
     for (const OrderListRow& o : orders)
-        if (o.custName.contains(needle, Qt::CaseInsensitive) || o.shipAddr.contains(needle, Qt::CaseInsensitive) ||
+        if (o.custName.contains(needle, Qt::CaseInsensitive) ||
+            o.shipAddr.contains(needle, Qt::CaseInsensitive) ||
             o.shipTel.contains(needle, Qt::CaseInsensitive))
             shown.append(o);
     return shown;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/OrderLineListModel.h"
 #include "common/RowListModel.h"
 #include "orders/OrderViews.h"
 
@@ -28,20 +29,10 @@ public:
 };
 
 // The lines of one order ("订单信息").
-class OrderLineModel : public RowListModel<OrderLineRow>
+class OrderLineModel : public OrderLineListModel<OrderLineRow>
 {
 public:
-    enum Column
-    {
-        ProductName,
-        Price,
-        Amount,
-        Total,
-        SpecialDesc,
-        ColumnCount
-    };
     explicit OrderLineModel(QObject* parent = nullptr);
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 };
 
 // The quick search of the order views: the orders whose customer name, delivery address or

@@ -122,7 +122,8 @@ Condition conditionOf(const OrderSelection& s)
 // that order: asked as "order_id in (select order_id from orders where status=0)", SQLite reads
 // the unsettled ids by scanning a covering index of every order (a quarter of a second at a
 // million orders) instead of the small index of the unsettled ones.
-const QString kLinesOfOrders = QStringLiteral("from orders o cross join Order_detail d on d.order_id=o.order_id where ");
+const QString kLinesOfOrders =
+    QStringLiteral("from orders o cross join Order_detail d on d.order_id=o.order_id where ");
 
 OrderListRow orderFrom(const QSqlQuery& q, int first = 0)
 {
@@ -171,8 +172,8 @@ bool OrderViewStore::readOrders(const QString& where, const QVariantList& values
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!Sql::exec(q,
-                   QStringLiteral("select ") + kOrderColumns + QStringLiteral(" from orders o where ") + where +
-                       QStringLiteral(" order by order_id desc"),
+                   QStringLiteral("select ") + kOrderColumns + QStringLiteral(" from orders o where ") +
+                       where + QStringLiteral(" order by order_id desc"),
                    values, error))
         return false;
     while (q.next())
@@ -187,11 +188,12 @@ bool OrderViewStore::readLines(const QString& orderWhere, const QVariantList& va
 {
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
-    if (!Sql::exec(q,
-                   QStringLiteral("select d.Order_Detail_ID,d.order_id,d.product_name,d.price,d.amount,d.total,"
-                                  "d.special_desc ") +
-                       kLinesOfOrders + orderWhere + QStringLiteral(" order by o.order_id desc, d.Order_Detail_ID"),
-                   values, error))
+    if (!Sql::exec(
+            q,
+            QStringLiteral("select d.Order_Detail_ID,d.order_id,d.product_name,d.price,d.amount,d.total,"
+                           "d.special_desc ") +
+                kLinesOfOrders + orderWhere + QStringLiteral(" order by o.order_id desc, d.Order_Detail_ID"),
+            values, error))
         return false;
     while (q.next()) {
         OrderLineRow line = lineFrom(q);
@@ -220,7 +222,8 @@ bool OrderViewStore::loadCustomer(int custId, OrderListData* data, QString* erro
     return false;
 }
 
-bool OrderViewStore::exportRows(const OrderSelection& selection, QList<OrderExportRow>* rows, QString* error) const
+bool OrderViewStore::exportRows(const OrderSelection& selection, QList<OrderExportRow>* rows,
+                                QString* error) const
 {
     rows->clear();
     const Condition c = conditionOf(selection);
@@ -254,9 +257,10 @@ bool OrderViewStore::settle(const QList<int>& orderIds, QString* error) const
         marks << QStringLiteral("?");
         values << id;
     }
-    return Sql::exec(m_db,
-                     QStringLiteral("update orders set status=1 where order_id in (%1)").arg(marks.join(QLatin1Char(','))),
-                     values, error);
+    return Sql::exec(
+        m_db,
+        QStringLiteral("update orders set status=1 where order_id in (%1)").arg(marks.join(QLatin1Char(','))),
+        values, error);
 }
 
 bool OrderViewStore::deleteOrder(int orderId, QString* error) const
@@ -264,7 +268,8 @@ bool OrderViewStore::deleteOrder(int orderId, QString* error) const
     return Sql::inTransaction(
         m_db,
         [&](QString* err) {
-            return Sql::exec(m_db, QStringLiteral("delete from Order_detail where order_id=?"), {orderId}, err) &&
+            return Sql::exec(m_db, QStringLiteral("delete from Order_detail where order_id=?"), {orderId},
+                             err) &&
                    Sql::exec(m_db, QStringLiteral("delete from orders where order_id=?"), {orderId}, err);
         },
         error);
@@ -273,8 +278,9 @@ bool OrderViewStore::deleteOrder(int orderId, QString* error) const
 QHash<int, QString> OrderViewStore::paymentNames(QString* error) const
 {
     QHash<int, QString> names;
-    QSqlQuery q = Sql::select(m_db, QStringLiteral("select param_id, param_value from sys_params where param_type_id=1"),
-                              {}, error);
+    QSqlQuery q = Sql::select(
+        m_db, QStringLiteral("select param_id, param_value from sys_params where param_type_id=1"), {},
+        error);
     while (q.next())
         names.insert(q.value(0).toInt(), q.value(1).toString());
     return names;

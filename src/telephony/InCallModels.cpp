@@ -2,35 +2,10 @@
 #include "telephony/InCallModels.h"
 
 LastOrderModel::LastOrderModel(QObject* parent)
-    : RowListModel({QStringLiteral("菜名"), QStringLiteral("单价"), QStringLiteral("数量"),
-                    QStringLiteral("合计"), QStringLiteral("配料")},
-                   parent)
+    : OrderLineListModel({QStringLiteral("菜名"), QStringLiteral("单价"), QStringLiteral("数量"),
+                          QStringLiteral("合计"), QStringLiteral("配料")},
+                         parent)
 {
-}
-
-QVariant LastOrderModel::data(const QModelIndex& index, int role) const
-{
-    const CallerLookup::OrderLine* l = rowAt(index);
-    if (!l)
-        return {};
-    if (role == Qt::TextAlignmentRole && index.column() != ProductName && index.column() != SpecialDesc)
-        return int(Qt::AlignRight | Qt::AlignVCenter);
-    if (role != Qt::DisplayRole)
-        return {};
-    switch (index.column()) {
-    case ProductName:
-        return l->productName;
-    case Price:
-        return l->price.format();
-    case Amount:
-        return l->amount;
-    case Total:
-        return l->total.format();
-    case SpecialDesc:
-        return l->specialDesc;
-    default:
-        return {};
-    }
 }
 
 CallHistoryModel::CallHistoryModel(QObject* parent)

@@ -1,27 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/OrderLineListModel.h"
 #include "common/RowListModel.h"
 #include "telephony/CallerLookup.h"
 
 // The last-order grid of the call window: dish, unit price, quantity, line total, extras.
-class LastOrderModel : public RowListModel<CallerLookup::OrderLine>
+class LastOrderModel : public OrderLineListModel<CallerLookup::OrderLine>
 {
     Q_OBJECT
 public:
-    enum Column
-    {
-        ProductName,
-        Price,
-        Amount,
-        Total,
-        SpecialDesc,
-        ColumnCount
-    };
-
     explicit LastOrderModel(QObject* parent = nullptr);
-
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
 };
 
 // The calls page: the caller's latest calls in display form. The columns after Remark are

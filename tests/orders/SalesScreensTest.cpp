@@ -190,7 +190,8 @@ TEST(SalesChartColumns, TwoHundredDishesFoldIntoTheTopAndOthers)
 
 TEST(SalesChartColumns, DayChartScrollsOnlyWhenTheDaysDoNotFit)
 {
-    SalesChart chart({{"销售量", [](const SalesRow& r) { return double(r.amount); }}}, SalesChart::Overflow::Scroll);
+    SalesChart chart({{"销售量", [](const SalesRow& r) { return double(r.amount); }}},
+                     SalesChart::Overflow::Scroll);
     chart.resize(800, 400);
     chart.show();
     const auto days = [](int count) {

@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/TMainForm.h"
 
-#include "core/AppContext.h"
 #include "app/DataFolder.h"
 #include "app/DialNumber.h"
-#include "app/ui/ManualLauncher.h"
 #include "app/LookupLists.h"
-#include "core/ProgramValues.h"
 #include "app/ui/ActionTable.h"
 #include "app/ui/DialPad.h"
 #include "app/ui/LineButtonBar.h"
+#include "app/ui/ManualLauncher.h"
 #include "app/ui/TFrmPWDModify.h"
 #include "app/ui/TfrmAbout.h"
 #include "app/ui/TfrmUserManager.h"
 #include "common/Clock.h"
 #include "common/ui/Prompter.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
 #include "maintenance/ui/TMsgForm.h"
 #include "telephony/LineEngine.h"
 
