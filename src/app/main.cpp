@@ -84,11 +84,11 @@ int main(int argc, char** argv)
         tickets = startTicketPrinting(context, mainForm);
         // Every stored order goes through the order views: its ticket prints, today's list follows.
         orderViews = std::make_unique<OrderViews>(context, mainForm, tickets->printing.get());
-        orderViews->setRecordingHooks(orderRecordingHooks(context));
         CallWindowOrders callWindowOrders = startOrders(context, mainForm, orderViews.get());
         callWindowOrders.ordersView = orderViews->customerOrdersView();
         callWindowOrders.statisticsView = customerSalesView(context);
         telephony = startTelephony(context, mainForm, callWindowOrders);
+        orderViews->setRecordingHooks(orderRecordingHooks(context, *telephony));
         wireCustomers(context, mainForm, orderViews.get(), orderViews->customerOrdersView());
         wireCallLog(context, mainForm, *telephony);
         wireCatalogue(context, mainForm);

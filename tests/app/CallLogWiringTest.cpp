@@ -4,13 +4,16 @@
 #include "app/ui/LineButtonBar.h"
 #include "telephony/CallLog.h"
 #include "telephony/CallLogRepository.h"
+#include "telephony/TelephoneSettings.h"
 #include "telephony/ui/TFrmCallInfo.h"
 #include "telephony/ui/TfrmQryCall.h"
 #include "telephony/ui/TfrmUnreturnedCalls.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
@@ -112,4 +115,27 @@ TEST(CallLogWiring, MenusOpenTheHistoryAndTheStatisticsAndTheLayoutIsSavedAtShut
 
     p.telephony.reset();
     EXPECT_TRUE(QFile::exists(p.folder.file("Config/0call.ini")));
+}
+
+TEST(CallLogWiring, RecordingsAreLookedUpInTheConfiguredDataFolder)
+{
+    CallLogProgram p;
+    QTemporaryDir dataFolder;
+    p.conf.writeString("other", "datapath", dataFolder.path());
+    ASSERT_TRUE(p.startWithCallLog());
+    ASSERT_EQ(QDir(p.telephony->telephoneSettings()->DataFolder), QDir(dataFolder.path()));
+    p.folder.exec("insert into call_info(call_id, start_time, call_tel, call_type, status, if_record, rec_file) "
+                  "values(901, '2026-01-05 08:00:00', '1', 0, 1, 1, 'wavefile/901.wav')");
+    const OrderRecordingHooks hooks = orderRecordingHooks(p.context, *p.telephony);
+
+    QDir().mkpath(p.folder.file("wavefile"));
+    QFile inProgramFolder(p.folder.file("wavefile/901.wav"));
+    ASSERT_TRUE(inProgramFolder.open(QIODevice::WriteOnly));
+    inProgramFolder.close();
+    EXPECT_FALSE(hooks.hasRecording(901)) << "a file of the same name in the program folder is not the call's";
+
+    QFile inDataFolder(QDir(dataFolder.path()).filePath("wavefile/901.wav"));
+    ASSERT_TRUE(inDataFolder.open(QIODevice::WriteOnly));
+    inDataFolder.close();
+    EXPECT_TRUE(hooks.hasRecording(901));
 }

@@ -437,24 +437,39 @@ TEST_F(OrderViewTest, QueryPageReadsItsPanelAndKeepsTheHistory)
 
     QMenu adminMenu;
     view.fillContextMenu(&adminMenu);
-    EXPECT_EQ(actionsOf(adminMenu), (QStringList{"打印", "导出", "播放订餐录音 (disabled)"}));
+    EXPECT_EQ(actionsOf(adminMenu), (QStringList{"打印", "导出 (disabled)", "播放订餐录音 (disabled)"}))
+        << "a failed query leaves nothing to export";
     values.CurrentUserId = 5;
     QMenu clerkMenu;
     view.fillContextMenu(&clerkMenu);
     EXPECT_EQ(actionsOf(clerkMenu), (QStringList{"打印", "播放订餐录音 (disabled)"}));
 }
 
-TEST_F(OrderViewTest, ExportWritesTheQueriedRows)
+TEST_F(OrderViewTest, ExportWritesTheRowsOfTheLastQueryNotThePanelTypedSince)
 {
     rows.add("甲", "2026-01-05 12:00:00", 10000, 0, 1, 3);
+    rows.add("乙", "2026-01-06 12:00:00", 10000, 0, 1, 2);
     TfrmQryOrders view(services, TfrmQryOrders::Mode::Query);
+    QMenu before;
+    view.fillContextMenu(&before);
+    EXPECT_EQ(actionsOf(before).value(1), "导出 (disabled)") << "nothing has been queried yet";
+
+    view.findChild<QComboBox*>("edtCustName")->setEditText("甲");
     view.runQuery();
+    view.findChild<QComboBox*>("edtCustName")->setEditText("乙");
     QTemporaryDir dir;
     ScopedScriptedChooser chooser;
     chooser.answers << dir.filePath("out.xlsx");
     view.exportRows();
     EXPECT_EQ(prompter.shown, QStringList{"导出成功"});
-    EXPECT_EQ(TestWorkbooks::readAll(dir.filePath("out.xlsx")).size(), 4);
+    const QStringList sheet = TestWorkbooks::readAll(dir.filePath("out.xlsx"));
+    ASSERT_EQ(sheet.size(), 4) << "the heading and 甲's three lines";
+    for (const QString& line : sheet.mid(1))
+        EXPECT_EQ(line.split('|').value(4), "甲") << line.toStdString();
+
+    view.reload(); // as after an edit
+    ASSERT_EQ(view.grids()->data().orders.size(), 1);
+    EXPECT_EQ(view.grids()->data().orders.first().custName, "甲");
 }
 
 TEST_F(OrderViewTest, RecordingEntryNeedsACallWithARecording)

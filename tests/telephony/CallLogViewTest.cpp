@@ -332,6 +332,37 @@ TEST(CallLogView, PlayingARecordingFillsTheSharedPlayerOrSaysItIsMissing)
     TfrmPlayVoice::setPlayerFactory({});
 }
 
+TEST(CallLogView, RecordingsArePlayedAndDeletedInTheFolderTheLinesRecordInto)
+{
+    TfrmPlayVoice::setPlayerFactory([] { return std::make_unique<FakeMediaPlayer>(); });
+    QTemporaryDir elsewhere;
+    for (const bool ownDataFolder : {false, true}) {
+        CallLogFixture f;
+        const QString dataFolder = ownDataFolder ? elsewhere.path() + '/' : f.folder.path();
+        if (ownDataFolder)
+            f.hooks.recordingsFolder = [dataFolder] { return dataFolder; };
+        f.call(1, "2026-01-05 08:00:00", "13800000001", 3, "张三", 0, 1, 1, "wavefile/1.wav");
+        QDir().mkpath(QDir(dataFolder).filePath("wavefile"));
+        QFile wav(QDir(dataFolder).filePath("wavefile/1.wav"));
+        ASSERT_TRUE(wav.open(QIODevice::WriteOnly));
+        wav.close();
+
+        auto today = f.view(TfrmQryCall::Mode::Today);
+        selectRow(*today, 0);
+        today->playRecording();
+        TfrmPlayVoice* player = today->findChild<TfrmPlayVoice*>();
+        ASSERT_NE(player, nullptr) << f.prompter.shown.join('|').toStdString();
+        EXPECT_EQ(QFileInfo(player->playback().filePath()), QFileInfo(wav.fileName())) << ownDataFolder;
+        delete player;
+
+        f.prompter.answers = {true};
+        today->deleteCalls();
+        EXPECT_EQ(ids(*today), QStringList{});
+        EXPECT_FALSE(QFile::exists(wav.fileName())) << "the recording goes with its call; " << ownDataFolder;
+    }
+    TfrmPlayVoice::setPlayerFactory({});
+}
+
 TEST(CallLogView, TheGridLayoutIsKeptPerUser)
 {
     CallLogFixture f;

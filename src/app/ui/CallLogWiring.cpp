@@ -13,6 +13,7 @@
 #include "telephony/CallRecordings.h"
 #include "telephony/CallLogRepository.h"
 #include "telephony/LineEngine.h"
+#include "telephony/TelephoneSettings.h"
 #include "telephony/ui/TFrmCallInfo.h"
 #include "telephony/ui/TelephonyWorkspace.h"
 #include "telephony/ui/TfrmPlayVoice.h"
@@ -37,6 +38,19 @@ QString layoutFile(const AppContext& context)
                   : QString();
 }
 
+// The data folder the lines record into, as the telephone settings have it now (they may move
+// it while the program runs); the program folder before the lines have settings.
+std::function<QString()> recordingsFolder(const AppContext& context, const TelephonyWorkspace& telephony)
+{
+    const ProgramValues* values = context.values;
+    const TelephonyWorkspace* lines = &telephony;
+    return [values, lines] {
+        if (const TelephoneSettings* settings = lines->telephoneSettings(); settings && !settings->DataFolder.isEmpty())
+            return settings->DataFolder;
+        return values ? values->ProgramFolder : QString();
+    };
+}
+
 CallLogHooks callLogHooks(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& telephony)
 {
     CallLogHooks hooks;
@@ -56,6 +70,7 @@ CallLogHooks callLogHooks(AppContext& context, TMainForm& mainForm, TelephonyWor
             return std::nullopt;
         return engine->line(0).RejectEnabled;
     };
+    hooks.recordingsFolder = recordingsFolder(context, telephony);
     hooks.customers.dial = hooks.dial;
     hooks.customers.firstLineRejects = hooks.firstLineRejects;
     ProgramValues* values = context.values;
@@ -160,13 +175,15 @@ void wireCallLog(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& t
     });
 }
 
-OrderRecordingHooks orderRecordingHooks(AppContext& context)
+OrderRecordingHooks orderRecordingHooks(AppContext& context, const TelephonyWorkspace& telephony)
 {
     OrderRecordingHooks hooks;
-    hooks.hasRecording = [&context](int callId) {
-        const QString folder = context.values ? context.values->ProgramFolder : QString();
-        return recordingFileOfCall(context.db(), folder, callId).has_value();
+    const std::function<QString()> folder = recordingsFolder(context, telephony);
+    hooks.hasRecording = [&context, folder](int callId) {
+        return recordingFileOfCall(context.db(), folder(), callId).has_value();
     };
-    hooks.playRecording = [&context](QWidget* parent, int callId) { openCallRecording(parent, context, callId); };
+    hooks.playRecording = [&context, folder](QWidget* parent, int callId) {
+        openCallRecording(parent, context.db(), folder(), callId);
+    };
     return hooks;
 }

@@ -14,5 +14,5 @@ class TelephonyWorkspace;
 void wireCallLog(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& telephony);
 
 // "播放订餐录音" of the order views: whether an order's call has a recording on disk, and the
-// recording player opened on it.
-OrderRecordingHooks orderRecordingHooks(AppContext& context);
+// recording player opened on it. Recordings are found in the data folder the lines record into.
+OrderRecordingHooks orderRecordingHooks(AppContext& context, const TelephonyWorkspace& telephony);

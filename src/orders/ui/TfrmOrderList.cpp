@@ -68,7 +68,8 @@ void TfrmOrderList::reload()
 
 void TfrmOrderList::newOrder()
 {
-    if (m_custId == -999) {
+    // A list whose orders could not be read is not open: no order is taken on it either.
+    if (!m_open || m_custId == -999) {
         Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("请先添加客户资料，然后再订餐!"));
         return;
     }

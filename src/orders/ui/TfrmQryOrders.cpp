@@ -211,6 +211,7 @@ void TfrmQryOrders::runQuery()
     }
     bool ok = false;
     const OrderSelection s = querySelection(&ok);
+    m_lastQuery.reset();
     if (!ok) {
         // A number that is not one leaves the lists empty, as a failed query does.
         m_grids->setData({});
@@ -218,7 +219,8 @@ void TfrmQryOrders::runQuery()
     }
     m_startDate = s.first;
     m_endDate = s.last.addDays(1);
-    load(s);
+    if (load(s))
+        m_lastQuery = s;
     m_print->setEnabled(true);
     m_orderNumber->remember();
     m_custName->remember();
@@ -235,7 +237,8 @@ void TfrmQryOrders::reload()
 {
     switch (m_mode) {
     case Mode::Query:
-        runQuery();
+        if (m_lastQuery)
+            load(*m_lastQuery);
         return;
     case Mode::Settlement:
         load(OrderSelection::settlement());
@@ -312,10 +315,9 @@ void TfrmQryOrders::exportRows()
         Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("只有管理员才可以导出"));
         return;
     }
-    bool ok = false;
-    const OrderSelection s = querySelection(&ok);
-    if (!ok)
+    if (!m_lastQuery)
         return;
+    const OrderSelection s = *m_lastQuery;
     const QString path = FileChooser::instance().saveFile(this, QStringLiteral("导出"), QStringLiteral("订单.xlsx"),
                                                           QStringLiteral("Excel文件(*.xlsx)"), QStringLiteral("xlsx"));
     if (path.isEmpty())
@@ -352,7 +354,7 @@ void TfrmQryOrders::fillContextMenu(QMenu* menu)
     } else if (m_mode == Mode::Query) {
         add("acPrint", QStringLiteral("打印"), [this] { printCurrent(); });
         if (m_services.isAdministrator())
-            add("acExport", QStringLiteral("导出"), [this] { exportRows(); });
+            add("acExport", QStringLiteral("导出"), [this] { exportRows(); })->setEnabled(m_lastQuery.has_value());
     }
     menu->addSeparator();
     menu->addAction(m_grids->recordingAction(m_services.recordings, menu));

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class HistoryComboBox;
 class OrderGrids;
@@ -79,6 +80,10 @@ private:
     SettlementConfirm m_confirmSettlement;
     QDate m_startDate;
     QDate m_endDate;
+    // What the query page lists: the panel as it was at the last successful "查询". Reloading
+    // after an edit and exporting use it, so a text typed since then changes nothing until the
+    // next query.
+    std::optional<OrderSelection> m_lastQuery;
 
     OrderGrids* m_grids = nullptr;
     QLabel* m_dateLabel = nullptr;

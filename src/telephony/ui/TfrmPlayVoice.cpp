@@ -3,8 +3,6 @@
 
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
-#include "core/AppContext.h"
-#include "core/ProgramValues.h"
 #include "telephony/CallRecordings.h"
 #include "telephony/ui/QtMediaPlayer.h"
 
@@ -340,10 +338,10 @@ void playCallRecording(QWidget* parent, const QString& dataFolder, const CallLog
     player->showAndPlay();
 }
 
-void openCallRecording(QWidget* parent, AppContext& context, int callId)
+void openCallRecording(QWidget* parent, const QSqlDatabase& db, const QString& dataFolder, int callId)
 {
     QString error;
-    const std::optional<CallLogRow> call = CallRecordings::loadCall(context.db(), callId, &error);
+    const std::optional<CallLogRow> call = CallRecordings::loadCall(db, callId, &error);
     if (!call || call->if_record != 1) {
         if (!error.isEmpty())
             Prompter::instance().message(parent, QStringLiteral("错误"), error, QMessageBox::Critical);
@@ -352,5 +350,5 @@ void openCallRecording(QWidget* parent, AppContext& context, int callId)
                                          QMessageBox::Warning);
         return;
     }
-    playCallRecording(parent, context.values ? context.values->ProgramFolder : QString(), *call);
+    playCallRecording(parent, dataFolder, *call);
 }

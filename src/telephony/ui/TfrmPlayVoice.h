@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-struct AppContext;
+class QSqlDatabase;
 struct CallLogRow;
 class QLabel;
 class QPushButton;
@@ -75,4 +75,4 @@ private:
 // readable recording gives "录音文件不存在,或已损坏" and leaves the player as it is.
 void playCallRecording(QWidget* parent, const QString& dataFolder, const CallLogRow& call);
 // The same for a call known by its id (the order screens play the call an order came with).
-void openCallRecording(QWidget* parent, AppContext& context, int callId);
+void openCallRecording(QWidget* parent, const QSqlDatabase& db, const QString& dataFolder, int callId);

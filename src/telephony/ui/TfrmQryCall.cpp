@@ -101,6 +101,13 @@ QDate TfrmQryCall::today() const
     return m_context.clock ? m_context.clock->now().date() : QDate::currentDate();
 }
 
+QString TfrmQryCall::recordingsFolder() const
+{
+    if (m_hooks.recordingsFolder)
+        return m_hooks.recordingsFolder();
+    return m_context.values ? m_context.values->ProgramFolder : QString();
+}
+
 void TfrmQryCall::buildUi()
 {
     m_model = new CallLogModel(m_context.db(), this);
@@ -374,7 +381,7 @@ void TfrmQryCall::playRecording()
     const CallLogRow* row = currentRow();
     if (!row || row->if_record != 1)
         return;
-    playCallRecording(this, m_context.values ? m_context.values->ProgramFolder : QString(), *row);
+    playCallRecording(this, recordingsFolder(), *row);
 }
 
 void TfrmQryCall::addCustomer()
@@ -467,7 +474,7 @@ void TfrmQryCall::deleteCalls()
         return;
     QString error;
     const std::optional<bool> today = CallLog::deleteCalls(
-        m_context.db(), m_context.values ? m_context.values->ProgramFolder : QString(), rows, this->today(), &error);
+        m_context.db(), recordingsFolder(), rows, this->today(), &error);
     if (!today) {
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
         return;

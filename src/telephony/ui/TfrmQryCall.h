@@ -35,6 +35,9 @@ struct CallLogHooks
     std::function<std::optional<bool>()> firstLineRejects;
     // Rows of today were deleted here: the today list must read its rows again.
     std::function<void()> todayChanged;
+    // The data folder the recordings' names are relative to: the one the lines record into,
+    // which the telephone settings may move while the program runs. Unset: the program folder.
+    std::function<QString()> recordingsFolder;
 };
 
 // The call log view: the calls of a range of days, newest first, missed calls on yellow, with
@@ -102,6 +105,7 @@ private:
     void updateFooter();
     void addToSpecialList(SpecialList list, const QString& question);
     QDate today() const;
+    QString recordingsFolder() const;
 
     AppContext& m_context;
     const Mode m_mode;
