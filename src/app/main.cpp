@@ -1,23 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "core/AppContext.h"
 #include "app/DataFolder.h"
 #include "app/ProgramStart.h"
 #include "app/QtTranslations.h"
-#include "core/ProgramValues.h"
 #include "app/ui/CallLogWiring.h"
 #include "app/ui/CatalogueWiring.h"
-#include "app/ui/StartupSequence.h"
 #include "app/ui/CustomersWiring.h"
-#include "app/ui/TicketWiring.h"
-#include "app/ui/OrdersWiring.h"
 #include "app/ui/OrderViewsWiring.h"
+#include "app/ui/OrdersWiring.h"
 #include "app/ui/SalesStatisticsWiring.h"
+#include "app/ui/StartupSequence.h"
 #include "app/ui/TelephonyWiring.h"
+#include "app/ui/TicketWiring.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/ProcessRunner.h"
 #include "common/TerminationSignals.h"
 #include "common/ui/Prompter.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
 #include "data/Database.h"
 #include "orders/TicketPrinting.h"
 #include "telephony/ui/TelephonyWorkspace.h"
@@ -64,9 +64,12 @@ int main(int argc, char** argv)
     // A value refused by the configuration reader is shown once, on the window thread, whichever
     // thread read it.
     conf.setProblemHandler([](const QString& problem) {
-        QMetaObject::invokeMethod(qApp, [problem] {
-            Prompter::instance().message(nullptr, QStringLiteral("警告"), problem, QMessageBox::Warning);
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp,
+            [problem] {
+                Prompter::instance().message(nullptr, QStringLiteral("警告"), problem, QMessageBox::Warning);
+            },
+            Qt::QueuedConnection);
     });
     ProgramValues values;
     values.ProgramFolder = folder.root();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "app/RunningProgram.h"
 #include "app/ui/CallLogWiring.h"
+#include "app/RunningProgram.h"
 #include "app/ui/LineButtonBar.h"
 #include "telephony/CallLog.h"
 #include "telephony/CallLogRepository.h"
@@ -72,7 +72,8 @@ TEST(CallLogWiring, AMissedCallIsListedAtOnceAndWaitsOnTheLineBarUntilReturned)
     p.run(6000);
     ASSERT_EQ(today->visibleRows(), listed + 1);
     EXPECT_EQ(today->visibleRow(0)->call_tel, "13905912345");
-    EXPECT_EQ(today->grid()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(), QColor(Qt::yellow));
+    EXPECT_EQ(today->grid()->model()->index(0, 0).data(Qt::BackgroundRole).value<QColor>(),
+              QColor(Qt::yellow));
     EXPECT_EQ(unreturned->text(), shows(waiting + 1));
     EXPECT_TRUE(unreturned->isEnabled());
 
@@ -124,15 +125,17 @@ TEST(CallLogWiring, RecordingsAreLookedUpInTheConfiguredDataFolder)
     p.conf.writeString("other", "datapath", dataFolder.path());
     ASSERT_TRUE(p.startWithCallLog());
     ASSERT_EQ(QDir(p.telephony->telephoneSettings()->DataFolder), QDir(dataFolder.path()));
-    p.folder.exec("insert into call_info(call_id, start_time, call_tel, call_type, status, if_record, rec_file) "
-                  "values(901, '2026-01-05 08:00:00', '1', 0, 1, 1, 'wavefile/901.wav')");
+    p.folder.exec(
+        "insert into call_info(call_id, start_time, call_tel, call_type, status, if_record, rec_file) "
+        "values(901, '2026-01-05 08:00:00', '1', 0, 1, 1, 'wavefile/901.wav')");
     const OrderRecordingHooks hooks = orderRecordingHooks(p.context, *p.telephony);
 
     QDir().mkpath(p.folder.file("wavefile"));
     QFile inProgramFolder(p.folder.file("wavefile/901.wav"));
     ASSERT_TRUE(inProgramFolder.open(QIODevice::WriteOnly));
     inProgramFolder.close();
-    EXPECT_FALSE(hooks.hasRecording(901)) << "a file of the same name in the program folder is not the call's";
+    EXPECT_FALSE(hooks.hasRecording(901))
+        << "a file of the same name in the program folder is not the call's";
 
     QFile inDataFolder(QDir(dataFolder.path()).filePath("wavefile/901.wav"));
     ASSERT_TRUE(inDataFolder.open(QIODevice::WriteOnly));

@@ -2,13 +2,13 @@
 // The order lists after the call: which orders each selection reads (day bounds, literal name
 // fragments, the plain statements' results), settlement, deletion with the lines, the export read
 // back, and the views' rules for the administrator, settled orders and the day change.
+#include "orders/OrderViews.h"
 #include "common/Clock.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/Prompter.h"
 #include "core/ProgramValues.h"
 #include "orders/OrderExport.h"
 #include "orders/OrderListModels.h"
-#include "orders/OrderViews.h"
 #include "orders/ui/OrderGrids.h"
 #include "orders/ui/TfrmOrderList.h"
 #include "orders/ui/TfrmQryOrders.h"
@@ -39,19 +39,22 @@ public:
     {
         m_folder.exec("insert into orders(cust_id,cust_name,sale_time,order_type,status,payment,total_price,"
                       "ship_addr,ship_tel,call_id) values(?,?,?,0,?,?,?,?,?,?)",
-                      {custId, custName, saleTime, status, cashPayment(), totalRaw, custName + "路1号", "13900000000", callId});
+                      {custId, custName, saleTime, status, cashPayment(), totalRaw, custName + "路1号",
+                       "13900000000", callId});
         const int id = m_folder.scalar("select max(order_id) from orders").toInt();
         for (int l = 0; l < lines; ++l)
-            m_folder.exec("insert into Order_detail(order_id,product_id,product_name,price,amount,total,special_desc) "
-                          "values(?,?,?,?,1,?,'')",
-                          {id, l + 1, QStringLiteral("菜%1").arg(l + 1), 125000, 125000});
+            m_folder.exec(
+                "insert into Order_detail(order_id,product_id,product_name,price,amount,total,special_desc) "
+                "values(?,?,?,?,1,?,'')",
+                {id, l + 1, QStringLiteral("菜%1").arg(l + 1), 125000, 125000});
         return id;
     }
 
 private:
     QVariant cashPayment() const
     {
-        return m_folder.scalar("select param_id from sys_params where param_type_id=1 and param_value='现金'");
+        return m_folder.scalar(
+            "select param_id from sys_params where param_type_id=1 and param_value='现金'");
     }
 
     TempDataFolder& m_folder;
@@ -101,7 +104,8 @@ TEST_F(OrderStoreTest, DaysAreHalfOpenRangesOnTheStoredText)
     EXPECT_EQ(idsOf(load(OrderSelection::today(QDate(2026, 1, 31)))), QList<int>{lateOn31st});
     EXPECT_EQ(idsOf(load(OrderSelection::today(QDate(2026, 2, 1)))), QList<int>{firstOfFebruary});
     // 1 to 31 January, both days whole, newest first.
-    EXPECT_EQ(idsOf(load(query(QDate(2026, 1, 1), QDate(2026, 1, 31)))), (QList<int>{lateOn31st, firstOfJanuary}));
+    EXPECT_EQ(idsOf(load(query(QDate(2026, 1, 1), QDate(2026, 1, 31)))),
+              (QList<int>{lateOn31st, firstOfJanuary}));
     EXPECT_EQ(idsOf(load(query(QDate(2025, 12, 31), QDate(2025, 12, 31)))), QList<int>{lastOfDecember});
     // Lines come with their orders only.
     const OrderListData day = load(OrderSelection::today(QDate(2026, 1, 31)));
@@ -121,8 +125,10 @@ TEST_F(OrderStoreTest, NameFragmentsAreSearchedLiterally)
         QString fragment;
         QList<int> found;
     } cases[] = {
-        {"'", {quoted}},      {"o'b", {quoted}},   {"%", {percent}},  {"0%", {percent}},
-        {"_", {underscore}},  {"a_", {underscore}}, {"1000", {digits}}, {"", {plain, underscore, digits, percent, quoted}},
+        {"'", {quoted}},     {"o'b", {quoted}},
+        {"%", {percent}},    {"0%", {percent}},
+        {"_", {underscore}}, {"a_", {underscore}},
+        {"1000", {digits}},  {"", {plain, underscore, digits, percent, quoted}},
     };
     for (const auto& c : cases)
         EXPECT_EQ(idsOf(load(query(QDate(2026, 1, 1), QDate(2026, 1, 31), c.fragment))), c.found)
@@ -136,7 +142,10 @@ TEST_F(OrderStoreTest, OrderNumbersAreWholeNumbers)
         QString text;
         bool ok;
         std::optional<int> id;
-    } cases[] = {{"", true, std::nullopt}, {" 12 ", true, 12}, {"12a", false, std::nullopt}, {"1.5", false, std::nullopt}};
+    } cases[] = {{"", true, std::nullopt},
+                 {" 12 ", true, 12},
+                 {"12a", false, std::nullopt},
+                 {"1.5", false, std::nullopt}};
     for (const auto& c : cases) {
         std::optional<int> id = 99;
         QString error;
@@ -180,7 +189,8 @@ TEST_F(OrderStoreTest, DeletingAnOrderTakesItsLinesInOneTransaction)
     EXPECT_EQ(folder.scalar("select count(*) from Order_detail where order_id=?", {kept}).toInt(), 3);
 
     // When the order row cannot go, its lines stay too.
-    folder.exec("create trigger keep_orders before delete on orders begin select raise(abort, 'locked'); end");
+    folder.exec(
+        "create trigger keep_orders before delete on orders begin select raise(abort, 'locked'); end");
     EXPECT_FALSE(store.deleteOrder(kept, &error));
     EXPECT_EQ(folder.scalar("select count(*) from Order_detail where order_id=?", {kept}).toInt(), 3);
 }
@@ -192,8 +202,8 @@ TEST_F(OrderStoreTest, ResultsEqualThePlainStatements)
     const QStringList names = {"张三", "李四", "王五", "张小三", "O'Neil", "赵_六"};
     for (int i = 0; i < 400; ++i) {
         const QDateTime t = QDateTime(QDate(2026, 1, 1), QTime(0, 0)).addSecs(random.bounded(60 * 86400));
-        rows.add(names.at(random.bounded(names.size())), t.toString("yyyy-MM-dd HH:mm:ss"), random.bounded(500000),
-                 random.bounded(2), 1 + random.bounded(20), 1 + random.bounded(4));
+        rows.add(names.at(random.bounded(names.size())), t.toString("yyyy-MM-dd HH:mm:ss"),
+                 random.bounded(500000), random.bounded(2), 1 + random.bounded(20), 1 + random.bounded(4));
     }
     const auto plain = [this](const QString& sql, const QVariantList& values) {
         QList<int> ids;
@@ -222,17 +232,21 @@ TEST_F(OrderStoreTest, ResultsEqualThePlainStatements)
         if (!name.isEmpty())
             values << "%" + name + "%";
         const OrderListData data = load(s);
-        EXPECT_EQ(idsOf(data), plain("select * from orders where " + where + " order by order_id desc", values));
-        EXPECT_EQ(lineIds(data), plain("select Order_Detail_ID from order_detail where order_id in (select order_id "
-                                       "from orders where " + where + ") order by 1",
-                                       values));
+        EXPECT_EQ(idsOf(data),
+                  plain("select * from orders where " + where + " order by order_id desc", values));
+        EXPECT_EQ(lineIds(data),
+                  plain("select Order_Detail_ID from order_detail where order_id in (select order_id "
+                        "from orders where " +
+                            where + ") order by 1",
+                        values));
         EXPECT_FALSE(data.orders.isEmpty());
     }
     const OrderListData open = load(OrderSelection::settlement());
     EXPECT_EQ(idsOf(open), plain("select * from orders where status=0 order by order_id desc", {}));
-    EXPECT_EQ(lineIds(open), plain("select Order_Detail_ID from order_detail where order_id in (select order_id "
-                                   "from orders where status=0) order by 1",
-                                   {}));
+    EXPECT_EQ(lineIds(open),
+              plain("select Order_Detail_ID from order_detail where order_id in (select order_id "
+                    "from orders where status=0) order by 1",
+                    {}));
 }
 
 TEST_F(OrderStoreTest, ExportReadsBackWithItsHeadingsAndNumbers)
@@ -248,14 +262,17 @@ TEST_F(OrderStoreTest, ExportReadsBackWithItsHeadingsAndNumbers)
     ASSERT_TRUE(OrderExport::write(exportRows, path, &error)) << error.toStdString();
     const QStringList read = TestWorkbooks::readAll(path);
     ASSERT_EQ(read.size(), 3);
-    EXPECT_EQ(read.at(0), "订单|0|订单号|客户号|客户名称|订餐时间|订单类型|状态|付款方式|总金额|送餐地址|联系电话|"
-                          "明细编号|菜名|特殊要求|单价|数量|小计");
-    const int firstLine = folder.scalar("select min(Order_Detail_ID) from Order_detail where order_id=?", {id}).toInt();
+    EXPECT_EQ(read.at(0),
+              "订单|0|订单号|客户号|客户名称|订餐时间|订单类型|状态|付款方式|总金额|送餐地址|联系电话|"
+              "明细编号|菜名|特殊要求|单价|数量|小计");
+    const int firstLine =
+        folder.scalar("select min(Order_Detail_ID) from Order_detail where order_id=?", {id}).toInt();
     // Numbers come back as numbers (30.5, not "30.50"); the coded columns by name.
-    EXPECT_EQ(read.at(1), QStringLiteral("订单|1|%1|7|O'Brien|2026-01-10 12:00:00|外卖|已结帐|现金|30.5|O'Brien路1号|"
-                                         "13900000000|%2|菜1||12.5|1|12.5")
-                              .arg(id)
-                              .arg(firstLine))
+    EXPECT_EQ(read.at(1),
+              QStringLiteral("订单|1|%1|7|O'Brien|2026-01-10 12:00:00|外卖|已结帐|现金|30.5|O'Brien路1号|"
+                             "13900000000|%2|菜1||12.5|1|12.5")
+                  .arg(id)
+                  .arg(firstLine))
         << read.at(1).toStdString();
 }
 
@@ -402,9 +419,8 @@ TEST_F(OrderViewTest, OnlyTheAdministratorEditsOrDeletesAndNeverASettledOrder)
     view.deleteCurrent();
     EXPECT_EQ(folder.scalar("select count(*) from orders").toInt(), 2);
     view.deleteCurrent();
-    EXPECT_EQ(prompter.shown.mid(1),
-              (QStringList{QStringLiteral("确定要删除 %1 号订餐吗？").arg(settled),
-                           QStringLiteral("确定要删除 %1 号订餐吗？").arg(settled)}));
+    EXPECT_EQ(prompter.shown.mid(1), (QStringList{QStringLiteral("确定要删除 %1 号订餐吗？").arg(settled),
+                                                  QStringLiteral("确定要删除 %1 号订餐吗？").arg(settled)}));
     EXPECT_EQ(folder.scalar("select count(*) from Order_detail where order_id=?", {settled}).toInt(), 0);
     EXPECT_EQ(idsOf(view.grids()->data()), QList<int>{open});
 

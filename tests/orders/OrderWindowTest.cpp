@@ -18,8 +18,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QTableView>
 #include <QTest>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,6 +125,25 @@ TEST_F(OrderWindowTest, QuickCodesFillTheBasketFromTheKeyboard)
     EXPECT_EQ(panel()->search().buffer(), "");
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(find<QLabel>("lbBasketFooter")->text(), "数量：2    小计：50.50    共 2 项");
+}
+
+TEST_F(OrderWindowTest, RestoringTheWindowKeepsTheOrderBeingTakenAndShowingItAgainStartsAfresh)
+{
+    openForCaller(-999, OrderType::Delivery, "13900001111");
+    QTest::keyClicks(products(), "zp");
+    QTest::keyClick(products(), Qt::Key_Return);
+    ASSERT_EQ(basketNames(), QStringList{"醉排骨"});
+
+    // The window system shows a window again after it was minimised with the main window.
+    // (sendEvent would clear the mark, so the event goes through notify() as the system's do.)
+    QShowEvent restored;
+    QSpontaneKeyEvent::setSpontaneous(&restored);
+    QCoreApplication::instance()->notify(window.get(), &restored);
+    EXPECT_EQ(basketNames(), QStringList{"醉排骨"}) << "the operator's basket survives a restore";
+
+    window->hide();
+    openForCaller(-999, OrderType::Delivery, "13900002222");
+    EXPECT_TRUE(basketNames().isEmpty()) << "the next caller's order starts empty";
 }
 
 TEST_F(OrderWindowTest, RequirementAndQuantityGoIntoTheLineAndTheRowResets)

@@ -11,25 +11,25 @@
 #include "telephony/ui/TfrmQryCall.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChartView>
-#include <QFileInfo>
-#include <QPieSeries>
-#include <QPieSlice>
-#include <QPrinter>
-#include <QTabWidget>
-#include <QTemporaryDir>
-#include <QApplication>
 #include <QColor>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QMenu>
+#include <QPieSeries>
+#include <QPieSlice>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -54,10 +54,11 @@ struct CallLogFixture : ProgramFolderFixture
     void call(int id, const QString& start, const QString& tel, int custId = -999, const QString& name = {},
               int type = 0, int status = 1, int record = 0, const QString& recFile = {})
     {
-        folder.exec("insert into call_info(call_id, start_time, end_time, call_tel, cust_name, cust_id, call_type, "
-                    "status, if_record, rec_file, call_dur, line_no, remark, GuiShuDi) "
-                    "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 75, 1, '备注', '福建福州')",
-                    {id, start, start, tel, name, custId, type, status, record, recFile});
+        folder.exec(
+            "insert into call_info(call_id, start_time, end_time, call_tel, cust_name, cust_id, call_type, "
+            "status, if_record, rec_file, call_dur, line_no, remark, GuiShuDi) "
+            "values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 75, 1, '备注', '福建福州')",
+            {id, start, start, tel, name, custId, type, status, record, recFile});
     }
 
     std::unique_ptr<TfrmQryCall> view(TfrmQryCall::Mode mode)
@@ -87,7 +88,7 @@ TEST(CallLogView, TodayListShowsTodayColoursMissedCallsAndFiltersQuickly)
     CallLogFixture f;
     f.call(1, "2026-01-04 22:00:00", "13800000001", 3, "张三");
     f.call(2, "2026-01-05 08:00:00", "13800000002", 3, "张三", 0, 0); // missed
-    f.call(3, "2026-01-05 08:30:00", "059187654321", -999, "", 1, 1);  // outgoing
+    f.call(3, "2026-01-05 08:30:00", "059187654321", -999, "", 1, 1); // outgoing
     auto today = f.view(TfrmQryCall::Mode::Today);
     EXPECT_EQ(ids(*today), (QStringList{"3", "2"}));
     EXPECT_EQ(today->footerText(), "总数:2");
@@ -160,7 +161,8 @@ TEST(CallLogView, ContextMenuFollowsTheRowTheLinesAndTheUser)
     CallLogFixture f;
     auto today = f.view(TfrmQryCall::Mode::Today);
     today->prepareContextMenu();
-    for (const char* name : {"acDetail", "acPlay", "acAddCust", "acEditCust", "acDial", "acNoRecord", "acBlack"})
+    for (const char* name :
+         {"acDetail", "acPlay", "acAddCust", "acEditCust", "acDial", "acNoRecord", "acBlack"})
         EXPECT_FALSE(today->menuEntry(name)->isEnabled()) << name;
     EXPECT_TRUE(today->menuEntry("acDelete")->isEnabled()); // the administrator
     for (const char* name : {"acMemo", "acSms"}) {
@@ -244,10 +246,11 @@ TEST(CallLogView, NumbersGoOnTheSpecialListsAfterTheQuestion)
     f.prompter.answers = {true, true};
     today->addToNoRecordList();
     today->addToBlacklist();
-    EXPECT_EQ(f.prompter.shown, (QStringList{"与该号码的通话以后都不录音??", "与该号码的通话以后都不录音??", "成功加入",
-                                             "该号码的来电将被自动拒接??", "成功加入"}));
-    EXPECT_EQ(f.folder.scalar("select group_concat(tel||'/'||cust_id||'/'||cust_name||'/'||type, ',') "
-                              "from (select * from spec_phone order by type)")
+    EXPECT_EQ(f.prompter.shown, (QStringList{"与该号码的通话以后都不录音??", "与该号码的通话以后都不录音??",
+                                             "成功加入", "该号码的来电将被自动拒接??", "成功加入"}));
+    EXPECT_EQ(f.folder
+                  .scalar("select group_concat(tel||'/'||cust_id||'/'||cust_name||'/'||type, ',') "
+                          "from (select * from spec_phone order by type)")
                   .toString(),
               "13800000001/3/张三/0,13800000001/3/张三/2");
 
@@ -319,9 +322,9 @@ TEST(CallLogView, PlayingARecordingFillsTheSharedPlayerOrSaysItIsMissing)
     EXPECT_EQ(player->playback().filePath(), f.folder.file("wavefile/1.mp3"));
     EXPECT_EQ(player->windowTitle(), "播放...");
     EXPECT_EQ(player->scaleTexts(), (QStringList{"00:00", "00:12", "00:24", "00:36", "00:48", "01:00"}));
-    const QList<QPair<QString, QString>> info = {{"通话号码", "13800000001"}, {"客户名称", "张三"},
-                                                 {"开始时间", "2026-01-05 08:00:00"}, {"结束时间", "2026-01-05 08:00:00"},
-                                                 {"号码归属地", "福建福州"}, {"备注", "备注"}};
+    const QList<QPair<QString, QString>> info = {
+        {"通话号码", "13800000001"},         {"客户名称", "张三"},       {"开始时间", "2026-01-05 08:00:00"},
+        {"结束时间", "2026-01-05 08:00:00"}, {"号码归属地", "福建福州"}, {"备注", "备注"}};
     EXPECT_EQ(player->infoRows(), info);
     player->close(); // stops and hides, kept for the next recording
     EXPECT_FALSE(player->isVisible());
@@ -414,7 +417,8 @@ TEST(CallStatisticsWindow, FillsGridFootersAndChartsAndPrintsBothParts)
     auto* daily = window.findChild<QChartView*>("chDaily");
     ASSERT_NE(daily, nullptr);
     ASSERT_EQ(daily->chart()->series().size(), 1);
-    EXPECT_EQ(static_cast<QBarSeries*>(daily->chart()->series().at(0))->barSets().at(0)->count(), 2); // two days
+    EXPECT_EQ(static_cast<QBarSeries*>(daily->chart()->series().at(0))->barSets().at(0)->count(),
+              2); // two days
     auto* types = window.findChild<QChartView*>("chType");
     ASSERT_EQ(types->chart()->series().size(), 1);
     const QList<QPieSlice*> slices = static_cast<QPieSeries*>(types->chart()->series().at(0))->slices();

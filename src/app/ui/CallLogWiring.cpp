@@ -10,8 +10,8 @@
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "telephony/CallLog.h"
-#include "telephony/CallRecordings.h"
 #include "telephony/CallLogRepository.h"
+#include "telephony/CallRecordings.h"
 #include "telephony/LineEngine.h"
 #include "telephony/TelephoneSettings.h"
 #include "telephony/ui/TFrmCallInfo.h"
@@ -34,7 +34,8 @@ QDate today(const AppContext& context)
 QString layoutFile(const AppContext& context)
 {
     const ProgramValues* values = context.values;
-    return values ? DataFolder(values->ProgramFolder).gridLayoutIni(values->CurrentUserId, QStringLiteral("call"))
+    return values ? DataFolder(values->ProgramFolder)
+                        .gridLayoutIni(values->CurrentUserId, QStringLiteral("call"))
                   : QString();
 }
 
@@ -45,7 +46,8 @@ std::function<QString()> recordingsFolder(const AppContext& context, const Telep
     const ProgramValues* values = context.values;
     const TelephonyWorkspace* lines = &telephony;
     return [values, lines] {
-        if (const TelephoneSettings* settings = lines->telephoneSettings(); settings && !settings->DataFolder.isEmpty())
+        if (const TelephoneSettings* settings = lines->telephoneSettings();
+            settings && !settings->DataFolder.isEmpty())
             return settings->DataFolder;
         return values ? values->ProgramFolder : QString();
     };
@@ -143,10 +145,11 @@ void wireCallLog(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& t
     workspace->showView(TodayView);
 
     if (CallLogRepository* log = telephony.callLog())
-        QObject::connect(log, &CallLogRepository::callLogged, todayList, [todayList, unreturned](const CallRecord& r) {
-            todayList->addLoggedCall(r);
-            unreturned->recount();
-        });
+        QObject::connect(log, &CallLogRepository::callLogged, todayList,
+                         [todayList, unreturned](const CallRecord& r) {
+                             todayList->addLoggedCall(r);
+                             unreturned->recount();
+                         });
     QObject::connect(workspace, &TfrmFirst::refreshToday, todayList, [todayList, unreturned] {
         todayList->refreshToday();
         unreturned->recount();
@@ -171,7 +174,8 @@ void wireCallLog(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& t
     mainForm.setHandler(MainAction::TodayCalls, [workspace] { workspace->showView(TodayView); });
     const QSqlDatabase db = context.db();
     mainForm.setHandler(MainAction::CallStats, [&mainForm, db, ctx] {
-        mainForm.openDocument(QStringLiteral("FrmCallInfo"), [db, ctx] { return new TFrmCallInfo(db, today(*ctx)); });
+        mainForm.openDocument(QStringLiteral("FrmCallInfo"),
+                              [db, ctx] { return new TFrmCallInfo(db, today(*ctx)); });
     });
 }
 

@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 TfrmNewOrder::TfrmNewOrder(const OrderEntryServices& services, QWidget* mainWindow)
@@ -52,6 +53,12 @@ TfrmNewOrder::~TfrmNewOrder() = default;
 
 void TfrmNewOrder::showEvent(QShowEvent* event)
 {
+    // The window system shows the window again when it is restored after being minimised with
+    // the main window: the order being typed stays. Only the program's own show starts afresh.
+    if (event->spontaneous()) {
+        QDialog::showEvent(event);
+        return;
+    }
     setWindowTitle(m_params.edit ? QStringLiteral("修改订餐") : QStringLiteral("订餐"));
     m_panel->setParams(m_params);
     m_panel->initialise();

@@ -60,7 +60,8 @@ void TfrmOrderList::reload()
 {
     OrderListData data;
     QString error;
-    m_open = custId() != -999 && OrderViewStore(m_services.context.db()).loadCustomer(m_custId, &data, &error);
+    m_open =
+        custId() != -999 && OrderViewStore(m_services.context.db()).loadCustomer(m_custId, &data, &error);
     m_grids->setData(std::move(data));
     if (!error.isEmpty())
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
@@ -70,7 +71,8 @@ void TfrmOrderList::newOrder()
 {
     // A list whose orders could not be read is not open: no order is taken on it either.
     if (!m_open || m_custId == -999) {
-        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("请先添加客户资料，然后再订餐!"));
+        Prompter::instance().message(this, QStringLiteral("提示"),
+                                     QStringLiteral("请先添加客户资料，然后再订餐!"));
         return;
     }
     if (!m_services.newOrder || !m_services.newOrder(this, m_custId))

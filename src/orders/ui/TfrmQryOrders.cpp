@@ -90,13 +90,15 @@ void TfrmQryOrders::buildUi()
     m_grids = new OrderGrids(this);
     connect(m_grids, &OrderGrids::orderActivated, this, &TfrmQryOrders::editCurrent);
     connect(m_grids, &OrderGrids::shownChanged, this, &TfrmQryOrders::showFooter);
-    connect(m_grids->ordersGrid(), &QWidget::customContextMenuRequested, this, &TfrmQryOrders::showContextMenu);
+    connect(m_grids->ordersGrid(), &QWidget::customContextMenuRequested, this,
+            &TfrmQryOrders::showContextMenu);
     if (m_quickSearch) {
         connect(m_quickSearch, &QComboBox::editTextChanged, m_grids, &OrderGrids::setQuickFilter);
         // Leaving the box remembers what was searched for, once.
         connect(m_quickSearch->lineEdit(), &QLineEdit::editingFinished, this, [this] {
             const QString text = m_quickSearch->currentText().trimmed();
-            if (!text.isEmpty() && m_quickSearch->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
+            if (!text.isEmpty() &&
+                m_quickSearch->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive) < 0) {
                 const QSignalBlocker quiet(m_quickSearch);
                 m_quickSearch->addItem(text);
                 m_quickSearch->setEditText(text);
@@ -262,7 +264,8 @@ void TfrmQryOrders::settleSelected()
 {
     const QList<OrderListRow> selected = m_grids->selectedOrders();
     if (selected.isEmpty()) {
-        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("请先选中(按Ctrl键可多选)，然后结算"));
+        Prompter::instance().message(this, QStringLiteral("提示"),
+                                     QStringLiteral("请先选中(按Ctrl键可多选)，然后结算"));
         return;
     }
     QList<int> ids;
@@ -274,7 +277,8 @@ void TfrmQryOrders::settleSelected()
         sum += o.totalPrice;
     }
     const QString idList = idTexts.join(QLatin1Char(','));
-    if (!m_confirmSettlement(this, int(ids.size()), QStringLiteral("￥") + sum.format(Money::Style::Shortest), idList))
+    if (!m_confirmSettlement(this, int(ids.size()), QStringLiteral("￥") + sum.format(Money::Style::Shortest),
+                             idList))
         return;
     QString error;
     if (!OrderViewStore(m_services.context.db()).settle(ids, &error)) {
@@ -318,13 +322,15 @@ void TfrmQryOrders::exportRows()
     if (!m_lastQuery)
         return;
     const OrderSelection s = *m_lastQuery;
-    const QString path = FileChooser::instance().saveFile(this, QStringLiteral("导出"), QStringLiteral("订单.xlsx"),
-                                                          QStringLiteral("Excel文件(*.xlsx)"), QStringLiteral("xlsx"));
+    const QString path =
+        FileChooser::instance().saveFile(this, QStringLiteral("导出"), QStringLiteral("订单.xlsx"),
+                                         QStringLiteral("Excel文件(*.xlsx)"), QStringLiteral("xlsx"));
     if (path.isEmpty())
         return;
     QList<OrderExportRow> rows;
     QString error;
-    if (OrderViewStore(m_services.context.db()).exportRows(s, &rows, &error) && OrderExport::write(rows, path, &error))
+    if (OrderViewStore(m_services.context.db()).exportRows(s, &rows, &error) &&
+        OrderExport::write(rows, path, &error))
         Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("导出成功"));
     else
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
@@ -348,13 +354,16 @@ void TfrmQryOrders::fillContextMenu(QMenu* menu)
     if (m_mode == Mode::Today) {
         add("acModify", QStringLiteral("修改订单"), [this] { editCurrent(); });
         add("acPrint", QStringLiteral("打印"), [this] { printCurrent(); });
-        add("acDelete", QStringLiteral("删除订单"), [this] { deleteCurrent(); })
-            ->setEnabled(m_services.isAdministrator());
+        add("acDelete", QStringLiteral("删除订单"), [this] {
+            deleteCurrent();
+        })->setEnabled(m_services.isAdministrator());
         add("acRefresh", QStringLiteral("刷新"), [this] { reload(); });
     } else if (m_mode == Mode::Query) {
         add("acPrint", QStringLiteral("打印"), [this] { printCurrent(); });
         if (m_services.isAdministrator())
-            add("acExport", QStringLiteral("导出"), [this] { exportRows(); })->setEnabled(m_lastQuery.has_value());
+            add("acExport", QStringLiteral("导出"), [this] {
+                exportRows();
+            })->setEnabled(m_lastQuery.has_value());
     }
     menu->addSeparator();
     menu->addAction(m_grids->recordingAction(m_services.recordings, menu));
@@ -363,11 +372,12 @@ void TfrmQryOrders::fillContextMenu(QMenu* menu)
 bool TfrmQryOrders::restoreLayout()
 {
     return !m_services.layoutFile.isEmpty() &&
-           GridLayoutFile::restore(m_grids->ordersGrid()->horizontalHeader(), m_services.layoutFile, kLayoutGrid);
+           GridLayoutFile::restore(m_grids->ordersGrid()->horizontalHeader(), m_services.layoutFile,
+                                   kLayoutGrid);
 }
 
 bool TfrmQryOrders::saveLayout() const
 {
-    return !m_services.layoutFile.isEmpty() &&
-           GridLayoutFile::save(m_grids->ordersGrid()->horizontalHeader(), m_services.layoutFile, kLayoutGrid);
+    return !m_services.layoutFile.isEmpty() && GridLayoutFile::save(m_grids->ordersGrid()->horizontalHeader(),
+                                                                    m_services.layoutFile, kLayoutGrid);
 }

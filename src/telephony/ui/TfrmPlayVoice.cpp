@@ -111,8 +111,8 @@ TfrmPlayVoice::TfrmPlayVoice(std::unique_ptr<MediaPlayer> player, QWidget* paren
     setWindowTitle(QStringLiteral("录音播放器"));
     setModal(false);
     m_playback.setNotify([this](const QString& text, bool warning) {
-        Prompter::instance().message(this, warning ? QStringLiteral("警告") : QStringLiteral("录音播放器"), text,
-                                     warning ? QMessageBox::Warning : QMessageBox::Information);
+        Prompter::instance().message(this, warning ? QStringLiteral("警告") : QStringLiteral("录音播放器"),
+                                     text, warning ? QMessageBox::Warning : QMessageBox::Information);
     });
     buildUi();
     m_timer = new QTimer(this);
@@ -136,7 +136,8 @@ TfrmPlayVoice* TfrmPlayVoice::shared(QWidget* mainWindow)
     QPointer<TfrmPlayVoice>& player = sharedPlayer();
     if (!player) {
         std::unique_ptr<MediaPlayer> media =
-            playerFactory() ? playerFactory()() : std::unique_ptr<MediaPlayer>(std::make_unique<QtMediaPlayer>());
+            playerFactory() ? playerFactory()()
+                            : std::unique_ptr<MediaPlayer>(std::make_unique<QtMediaPlayer>());
         player = new TfrmPlayVoice(std::move(media), mainWindow ? mainWindow->window() : nullptr);
     }
     return player;
@@ -161,7 +162,8 @@ void TfrmPlayVoice::buildUi()
     connect(back, &QPushButton::clicked, this, &TfrmPlayVoice::btBackClick);
     connect(forward, &QPushButton::clicked, this, &TfrmPlayVoice::btForwardClick);
 
-    m_bar = new PositionBar(m_playback, [this] { refreshDisplay(); }, this);
+    m_bar = new PositionBar(
+        m_playback, [this] { refreshDisplay(); }, this);
     auto* scale = new QHBoxLayout;
     for (int i = 0; i < 6; ++i) {
         m_scale[i] = new QLabel(QStringLiteral("00:00"), this);
@@ -176,8 +178,9 @@ void TfrmPlayVoice::buildUi()
     m_time->setToolTip(QStringLiteral("播放时间"));
     m_time->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto* modes = new QActionGroup(this);
-    for (const auto& [text, mode] : {std::pair{QStringLiteral("播放时间"), RecordingPlayback::TimeMode::Elapsed},
-                                     std::pair{QStringLiteral("剩余时间"), RecordingPlayback::TimeMode::Remaining}}) {
+    for (const auto& [text, mode] :
+         {std::pair{QStringLiteral("播放时间"), RecordingPlayback::TimeMode::Elapsed},
+          std::pair{QStringLiteral("剩余时间"), RecordingPlayback::TimeMode::Remaining}}) {
         QAction* a = modes->addAction(text);
         a->setCheckable(true);
         a->setChecked(mode == RecordingPlayback::TimeMode::Elapsed);
@@ -326,8 +329,8 @@ void playCallRecording(QWidget* parent, const QString& dataFolder, const CallLog
 {
     const std::optional<QString> file = CallRecordings::playableFile(dataFolder, call.rec_file);
     if (!file) {
-        Prompter::instance().message(parent, QStringLiteral("提示"), QStringLiteral("录音文件不存在,或已损坏"),
-                                     QMessageBox::Warning);
+        Prompter::instance().message(parent, QStringLiteral("提示"),
+                                     QStringLiteral("录音文件不存在,或已损坏"), QMessageBox::Warning);
         return;
     }
     TfrmPlayVoice* player = TfrmPlayVoice::shared(parent);
@@ -346,8 +349,8 @@ void openCallRecording(QWidget* parent, const QSqlDatabase& db, const QString& d
         if (!error.isEmpty())
             Prompter::instance().message(parent, QStringLiteral("错误"), error, QMessageBox::Critical);
         else
-            Prompter::instance().message(parent, QStringLiteral("提示"), QStringLiteral("录音文件不存在,或已损坏"),
-                                         QMessageBox::Warning);
+            Prompter::instance().message(parent, QStringLiteral("提示"),
+                                         QStringLiteral("录音文件不存在,或已损坏"), QMessageBox::Warning);
         return;
     }
     playCallRecording(parent, dataFolder, *call);

@@ -283,7 +283,8 @@ void TfrmQryCall::runQuery(const CallLogCriteria& criteria)
         return;
     }
     if (m_mode == Mode::Today) {
-        m_header->setText(criteria.start.toString(QStringLiteral("yyyy年M月d日")) + QStringLiteral(" 通话记录"));
+        m_header->setText(criteria.start.toString(QStringLiteral("yyyy年M月d日")) +
+                          QStringLiteral(" 通话记录"));
     }
     m_print->setEnabled(true);
     prepareContextMenu();
@@ -368,8 +369,8 @@ void TfrmQryCall::viewDetails()
     if (!row || !m_hooks.showDetails)
         return;
     const CallLogRow call = *row;
-    const TfrmInCall::Settled settled =
-        m_hooks.showDetails(this, TfrmInCall::LoggedCall{call.call_id, call.call_tel, call.call_type, call.cust_id});
+    const TfrmInCall::Settled settled = m_hooks.showDetails(
+        this, TfrmInCall::LoggedCall{call.call_id, call.call_tel, call.call_type, call.cust_id});
     QString error;
     if (!CallLog::setCustomer(m_context.db(), call.call_id, settled.custId, settled.custName, &error))
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
@@ -395,8 +396,8 @@ void TfrmQryCall::addCustomer()
     if (editor.exec() != QDialog::Accepted)
         return; // the editor stores nothing until its save
     QString error;
-    if (!CallLog::setCustomer(m_context.db(), call.call_id, editor.customer().cust_id, editor.customer().cust_name,
-                              &error))
+    if (!CallLog::setCustomer(m_context.db(), call.call_id, editor.customer().cust_id,
+                              editor.customer().cust_name, &error))
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
     reload();
 }
@@ -417,7 +418,8 @@ void TfrmQryCall::editCustomer()
         return;
     if (editor.customer().cust_id == call.cust_id) {
         QString error;
-        if (!CallLog::setCustomer(m_context.db(), call.call_id, call.cust_id, editor.customer().cust_name, &error))
+        if (!CallLog::setCustomer(m_context.db(), call.call_id, call.cust_id, editor.customer().cust_name,
+                                  &error))
             Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
     }
     reload();
@@ -439,7 +441,8 @@ void TfrmQryCall::addToSpecialList(SpecialList list, const QString& question)
     if (!Prompter::instance().ask(this, QStringLiteral("提示"), question))
         return;
     QString error;
-    if (!CallLog::addNumberToSpecialList(m_context.db(), call.call_tel, call.cust_id, call.cust_name, list, &error)) {
+    if (!CallLog::addNumberToSpecialList(m_context.db(), call.call_tel, call.cust_id, call.cust_name, list,
+                                         &error)) {
         Prompter::instance().message(this, QStringLiteral("错误"), QStringLiteral("加入失败，请重新加入！"),
                                      QMessageBox::Critical);
         return;
@@ -473,8 +476,8 @@ void TfrmQryCall::deleteCalls()
     if (!Prompter::instance().ask(this, QStringLiteral("确认"), QStringLiteral("确定要删除通话记录吗？")))
         return;
     QString error;
-    const std::optional<bool> today = CallLog::deleteCalls(
-        m_context.db(), recordingsFolder(), rows, this->today(), &error);
+    const std::optional<bool> today =
+        CallLog::deleteCalls(m_context.db(), recordingsFolder(), rows, this->today(), &error);
     if (!today) {
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
         return;

@@ -47,7 +47,11 @@ class TfrmQryCall : public QWidget
 {
     Q_OBJECT
 public:
-    enum class Mode { Today, History };
+    enum class Mode
+    {
+        Today,
+        History
+    };
 
     // `context` must outlive the view.
     TfrmQryCall(AppContext& context, Mode mode, CallLogHooks hooks, QWidget* parent = nullptr);
