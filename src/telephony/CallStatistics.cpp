@@ -49,8 +49,9 @@ std::optional<Result> collect(const QSqlDatabase& db, const QDate& start, const 
     // The average is worked out in floating point: 25 seconds over 2 calls is 12.5, not 12.
     QSqlQuery q = Sql::select(
         db,
-        QStringLiteral("select substr(start_time,1,10) as day, call_type, status, line_no, count(*) as call_times, "
-                       "sum(call_dur) as call_dur, sum(call_dur)*1.0/count(*) as avg_dur") +
+        QStringLiteral(
+            "select substr(start_time,1,10) as day, call_type, status, line_no, count(*) as call_times, "
+            "sum(call_dur) as call_dur, sum(call_dur)*1.0/count(*) as avg_dur") +
             Range +
             QStringLiteral("group by substr(start_time,1,10), call_type, status, line_no "
                            "order by substr(start_time,1,10) desc, call_type, status, line_no"),
@@ -81,7 +82,9 @@ QString typeText(int callType)
 
 QString statusText(int callType, int status)
 {
-    if (callType == 1)
+    // Every row the type column calls "呼出" is an outgoing row here, message rows included, so
+    // the two columns never disagree.
+    if (callType != 0)
         return QStringLiteral("呼出");
     return status != 0 ? QStringLiteral("已接") : QStringLiteral("未接");
 }
@@ -139,7 +142,8 @@ Footers footers(const QList<GridRow>& rows)
     Footers f;
     f.callTimes = QStringLiteral("总呼叫次数＝") + QString::number(times);
     f.callDur = QStringLiteral("总通话时长数＝") + QString::number(dur);
-    f.average = QStringLiteral("平均呼叫时长＝") + (rows.isEmpty() ? QString() : cutAverageText(averages / rows.size()));
+    f.average = QStringLiteral("平均呼叫时长＝") +
+                (rows.isEmpty() ? QString() : cutAverageText(averages / rows.size()));
     return f;
 }
 

@@ -45,7 +45,7 @@ std::optional<Result> collect(const QSqlDatabase& db, const QDate& start, const 
 
 // Texts of the grid and its footers.
 QString typeText(int callType);                // 0 "来电", otherwise "呼出"
-QString statusText(int callType, int status);  // "呼出" for an outgoing row, else "已接" / "未接"
+QString statusText(int callType, int status);  // "呼出" where typeText is, else "已接" / "未接"
 QString statusSliceText(int status);           // the status pie's labels: "未接" 0, "已接" 1, "拒接" 2
 QString averageText(double value);             // the grid's "##.##": 12.5, 12.35, 12, "" for 0
 // The footer's average: the value written out and cut two digits after the decimal point, no

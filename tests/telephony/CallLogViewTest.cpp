@@ -326,6 +326,10 @@ TEST(CallLogView, PlayingARecordingFillsTheSharedPlayerOrSaysItIsMissing)
         {"通话号码", "13800000001"},         {"客户名称", "张三"},       {"开始时间", "2026-01-05 08:00:00"},
         {"结束时间", "2026-01-05 08:00:00"}, {"号码归属地", "福建福州"}, {"备注", "备注"}};
     EXPECT_EQ(player->infoRows(), info);
+    QFile::remove(f.folder.file("wavefile/1.mp3"));
+    player->showAndPlay();
+    EXPECT_EQ(f.prompter.shown.last(), "文件未找到:\n\n" + f.folder.file("wavefile/1.mp3"));
+    EXPECT_EQ(f.prompter.captions.last(), QGuiApplication::applicationDisplayName());
     player->close(); // stops and hides, kept for the next recording
     EXPECT_FALSE(player->isVisible());
     EXPECT_EQ(player->playback().state(), RecordingPlayback::Closed);

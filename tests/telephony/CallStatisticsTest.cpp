@@ -1,18 +1,35 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "support/TempDataFolder.h"
 #include "telephony/CallStatistics.h"
+#include "support/TempDataFolder.h"
 
 #include <gtest/gtest.h>
 
 TEST(CallStatistics, AverageTexts)
 {
-    const QList<QPair<double, QString>> grid = {{12.5, "12.5"}, {12.346, "12.35"}, {12, "12"}, {0, ""}, {0.5, ".5"}};
+    const QList<QPair<double, QString>> grid = {
+        {12.5, "12.5"}, {12.346, "12.35"}, {12, "12"}, {0, ""}, {0.5, ".5"}};
     for (const auto& [value, text] : grid)
         EXPECT_EQ(CallStatistics::averageText(value), text) << value;
-    const QList<QPair<double, QString>> footer = {{12.5, "12.5"}, {12.345, "12.34"}, {12, "12"},
+    const QList<QPair<double, QString>> footer = {{12.5, "12.5"},    {12.345, "12.34"}, {12, "12"},
                                                   {12.999, "12.99"}, {0.00001, "0.00"}, {0, "0"}};
     for (const auto& [value, text] : footer)
         EXPECT_EQ(CallStatistics::cutAverageText(value), text) << value;
+}
+
+TEST(CallStatistics, StatusTextAgreesWithTheTypeColumn)
+{
+    const struct
+    {
+        int type, status;
+        const char* typeText;
+        const char* statusText;
+    } rows[] = {{0, 0, "来电", "未接"}, {0, 1, "来电", "已接"}, {0, 2, "来电", "已接"},
+                {1, 0, "呼出", "呼出"}, {1, 1, "呼出", "呼出"}, {2, 1, "呼出", "呼出"}};
+    for (const auto& r : rows) {
+        EXPECT_EQ(CallStatistics::typeText(r.type), QString::fromUtf8(r.typeText)) << r.type;
+        EXPECT_EQ(CallStatistics::statusText(r.type, r.status), QString::fromUtf8(r.statusText))
+            << r.type << r.status;
+    }
 }
 
 TEST(CallStatistics, GroupsTheHalfOpenRangeAndAveragesInFloatingPoint)
@@ -36,13 +53,15 @@ TEST(CallStatistics, GroupsTheHalfOpenRangeAndAveragesInFloatingPoint)
     QStringList rows;
     for (const auto& r : result->grid)
         rows << QStringLiteral("%1 %2 %3 L%4 x%5 %6s avg%7")
-                    .arg(r.day, CallStatistics::typeText(r.call_type), CallStatistics::statusText(r.call_type, r.status))
+                    .arg(r.day, CallStatistics::typeText(r.call_type),
+                         CallStatistics::statusText(r.call_type, r.status))
                     .arg(r.line_no)
                     .arg(r.call_times)
                     .arg(r.call_dur)
                     .arg(CallStatistics::averageText(r.avg_dur));
     EXPECT_EQ(rows, (QStringList{"2026-03-03 来电 未接 L1 x1 0s avg", "2026-03-03 来电 已接 L2 x1 5s avg5",
-                                 "2026-03-02 来电 已接 L1 x2 25s avg12.5", "2026-03-02 呼出 呼出 L2 x1 40s avg40"}));
+                                 "2026-03-02 来电 已接 L1 x2 25s avg12.5",
+                                 "2026-03-02 呼出 呼出 L2 x1 40s avg40"}));
     const auto f = CallStatistics::footers(result->grid);
     EXPECT_EQ(f.callTimes, "总呼叫次数＝5");
     EXPECT_EQ(f.callDur, "总通话时长数＝70");

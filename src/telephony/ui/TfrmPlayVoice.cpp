@@ -9,6 +9,7 @@
 #include <QActionGroup>
 #include <QCloseEvent>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -111,8 +112,9 @@ TfrmPlayVoice::TfrmPlayVoice(std::unique_ptr<MediaPlayer> player, QWidget* paren
     setWindowTitle(QStringLiteral("录音播放器"));
     setModal(false);
     m_playback.setNotify([this](const QString& text, bool warning) {
-        Prompter::instance().message(this, warning ? QStringLiteral("警告") : QStringLiteral("录音播放器"),
-                                     text, warning ? QMessageBox::Warning : QMessageBox::Information);
+        Prompter::instance().message(
+            this, warning ? QStringLiteral("警告") : QGuiApplication::applicationDisplayName(), text,
+            warning ? QMessageBox::Warning : QMessageBox::Information);
     });
     buildUi();
     m_timer = new QTimer(this);
