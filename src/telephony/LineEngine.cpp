@@ -345,8 +345,10 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
                 m_ringStartsNextCall = false;
             }
             // The call starts ringing now, also when its number never comes.
-            if (state == 0)
+            if (state == 0) {
+                forgetShownCall(line);
                 r.StartTime = m_clock.now();
+            }
             r.LineState = 1;
             const QString early = takeEarlyNumber(line);
             if (!early.isEmpty() && !r.IncomingFlag)
@@ -425,6 +427,13 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
             r.CallStatus = 1;
             StartTalk(line, false);
             r.LineState = 58;
+        } else if (state == 15) {
+            // A call dialled from the window has talked (and recorded) since the dialling
+            // finished: the talk is timed from the answer, and the recording goes on in the same
+            // file, or stays stopped when the operator chose not to record.
+            r.StartTime = m_clock.now();
+            r.CallStatus = 1;
+            setLineButton(line, QStringLiteral("通话中..."), 3);
         } else {
             StartTalk(line, false);
             r.CallStatus = 1;
@@ -1157,6 +1166,21 @@ bool LineEngine::setSpeechMode(int line, int mode, QString* error)
 bool LineEngine::voiceServicesAvailable() const
 {
     return m_voice.available();
+}
+
+void LineEngine::forgetShownCall(int line)
+{
+    // "查看通话" puts a logged call's number, type and customer on an idle line; a new call on
+    // the line starts without them, also when its own number never comes.
+    LineRecord& r = m_lines[size_t(line)];
+    r.PhoneNumber.clear();
+    r.CallType = 0;
+    r.CustId = -999;
+    r.LookupFailed = false;
+    if (LineView* v = m_views[size_t(line)]) {
+        v->resetLastOrder();
+        v->resetCustomer();
+    }
 }
 
 void LineEngine::showLoggedCall(int line, const QString& phoneNumber, int callType, int lineNo)

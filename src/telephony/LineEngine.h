@@ -147,6 +147,8 @@ private:
 
     // The next event of the line: what was held back first, then the box's queue.
     bool nextEvent(int line, VoiceBoxEvent& event);
+    // Clears what showing a logged call left on an idle line before a new call rings in.
+    void forgetShownCall(int line);
     // Takes what the box still has queued for a line whose call just ended. Everything up to the
     // first ring or caller number belonged to that call and is dropped; from there on it is the
     // next call's and waits for the following polls.

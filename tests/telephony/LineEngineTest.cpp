@@ -339,6 +339,64 @@ std::vector<Scenario> scenarios()
              EXPECT_EQ(t.stamped.stamps.mid(0, 2), QStringList({"0 offHook", "400 startDial"}));
          }},
 
+        {"OutgoingFromWindowAnsweredKeepsRecordingTheTalk",
+         [](EngineRig& t) {
+             t.box.setHeadset(0, true);
+             t.engine->settings().prenbr = QStringLiteral("0");
+         },
+         [](EngineRig& t) {
+             EXPECT_EQ(t.engine->AutoCall(0, QStringLiteral("88001234")), QString());
+             t.run(6000);
+             t.box.remoteAnswer(0);
+             t.run(5000);
+             t.line().HangUpRequest = true;
+             t.run(200);
+         },
+         {0, 12, 15, 0},
+         {"enableMicSpk 1", "enableMic 1", "offHook", "startDial 088001234 mode=0", Recording1, "hangUp",
+          "stopRecordFile 1", "enableMicSpk 0", "enableMic 0", "hangUp"},
+         {"1 type=1 status=1 tel=88001234 cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=5 line=1"},
+         [](EngineRig& t) {
+             EXPECT_FALSE(t.display.statusHistory.contains("0号线路录音出错！"));
+             // The file holds the ringing and the talk: more than the five talking seconds.
+             EXPECT_GT(QFileInfo(t.data.file("wavefile/1.wav")).size(), 5 * 8000 * 2);
+         }},
+
+        {"NoRecordBeforeTheAnswerKeepsWhatWasRecorded",
+         [](EngineRig& t) {
+             t.box.setHeadset(0, true);
+             t.engine->settings().prenbr = QStringLiteral("0");
+         },
+         [](EngineRig& t) {
+             EXPECT_EQ(t.engine->AutoCall(0, QStringLiteral("88001234")), QString());
+             t.run(6000);
+             t.engine->DontRecord(0);
+             t.box.remoteAnswer(0);
+             t.run(5000);
+             t.line().HangUpRequest = true;
+             t.run(200);
+         },
+         {0, 12, 15, 0},
+         {"enableMicSpk 1", "enableMic 1", "offHook", "startDial 088001234 mode=0", Recording1,
+          "stopRecordFile 1", "hangUp", "enableMicSpk 0", "enableMic 0", "hangUp"},
+         {"1 type=1 status=1 tel=88001234 cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=5 line=1"},
+         {}},
+
+        {"ARingAfterShowingALoggedCallStartsWithNobody",
+         [](EngineRig& t) { t.views[0]->addCustomer(Caller, 7, QStringLiteral("张三")); },
+         [](EngineRig& t) {
+             t.engine->showLoggedCall(0, Caller, 1, 1); // "查看通话" on the idle line
+             t.views[0]->LookupCaller();
+             t.box.ring(0); // a caller whose number never comes gives up after one ring
+             t.run(200);
+             t.box.remoteHangUp(0);
+             t.run(200);
+         },
+         {0, 1, 0},
+         {"hangUp"},
+         {"1 type=0 status=0 tel= cust=-999/ loc=未知 rec=0 dur=0 line=1"}, // as on a line never shown
+         {}},
+
         {"CallAnsweredBeforeAnnouncedIsIncomingEvenAfterOutgoing",
          {},
          [](EngineRig& t) {
