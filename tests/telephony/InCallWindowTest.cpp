@@ -11,10 +11,13 @@
 #include "telephony/LineEngine.h"
 #include "telephony/SimVoiceBox.h"
 #include "telephony/VoiceServices.h"
+#include "telephony/ui/CallWindowHooks.h"
 #include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TfrmInCall.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QPointer>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QLabel>
@@ -399,4 +402,35 @@ TEST_F(InCallWindowTest, LookupErrorLeavesTheCustomerUnset)
     EXPECT_EQ(data.scalar("select coalesce(cust_id,'null')||'|'||coalesce(cust_name,'null') from call_info")
                   .toString(),
               "null|null");
+}
+
+// The customer search opened from the window ends with the call: left open it would block the
+// next call's window, and it attaches nothing.
+TEST_F(InCallWindowTest, TheCustomerSearchEndsWithTheCall)
+{
+    QPointer<QDialog> search;
+    int result = -1;
+    CallWindowHooks::setPickCustomer([&](QWidget* callWindow, const QString&) {
+        search = new QDialog(callWindow);
+        search->setModal(true);
+        result = search->exec();
+        return result == QDialog::Accepted;
+    });
+    ASSERT_TRUE(box.startCall(0, "87654321"));
+    run(400);
+    ASSERT_TRUE(window->isVisible());
+    QTimer::singleShot(0, [&] {
+        box.stopCall(0); // the caller gives up while the operator searches
+        run(200);
+    });
+    QTimer::singleShot(3000, [&] { // keeps a failing run from waiting for ever
+        if (search && search->isVisible())
+            search->accept();
+    });
+    child<QPushButton>("btFindCust")->click();
+    EXPECT_FALSE(window->isVisible());
+    ASSERT_TRUE(search);
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(search->isVisible());
+    CallWindowHooks::setPickCustomer({});
 }

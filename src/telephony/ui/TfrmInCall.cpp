@@ -11,7 +11,9 @@
 #include "telephony/ui/CallWindowHooks.h"
 #include "telephony/ui/CallWindowStack.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
@@ -182,7 +184,13 @@ void TfrmInCall::buildUi()
     QPushButton* findCustomer = makeButton(customerPage, "btFindCust", QStringLiteral("查找已有客户"));
     customerLayout->addWidget(findCustomer, 0, Qt::AlignLeft);
     connect(findCustomer, &QPushButton::clicked, this, [this] {
-        if (const auto& pick = CallWindowHooks::pickCustomer(); pick && pick(this, PhoneNumber()))
+        const auto& pick = CallWindowHooks::pickCustomer();
+        if (!pick)
+            return;
+        m_picking = true;
+        const bool attached = pick(this, PhoneNumber());
+        m_picking = false;
+        if (attached && isVisible())
             LookupCaller();
     });
 
@@ -309,13 +317,26 @@ void TfrmInCall::showInFront()
 
 void TfrmInCall::hideWindow()
 {
+    endCustomerPick();
     hide();
 }
 
 void TfrmInCall::closeWindow()
 {
     // The window belongs to its line for the whole run: closing only hides it.
+    endCustomerPick();
     hide();
+}
+
+void TfrmInCall::endCustomerPick()
+{
+    // The customer search is modal and a window of its own: left open after the call it would
+    // block the next call's window. It ends as if cancelled, attaching nothing.
+    if (!m_picking)
+        return;
+    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        dialog && dialog->parentWidget() == this)
+        dialog->reject();
 }
 
 void TfrmInCall::setCaption(const QString& caption)

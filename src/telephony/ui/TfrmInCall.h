@@ -106,6 +106,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void endCustomerPick();
     enum Page
     {
         CustomerPage,
@@ -142,6 +143,7 @@ private:
     QString m_caption; // what the engine last said, before the line suffix
     LineRecord m_ownRecord; // the detail view's call, or a placeholder before attach()
     bool m_detailView = false;
+    bool m_picking = false; // "查找已有客户" is open
     QWidget* m_mainWindow = nullptr;
     OrderWindowPool m_orderWindows;
     OrderModifier m_orderModifier;
