@@ -486,9 +486,10 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
             m_queues[size_t(line)].earlyNumber = number;
             m_queues[size_t(line)].earlyNumberAt = m_clock.elapsedMs();
         } else if (isTalkState(state)) {
-            // The call is under way: the number only tells who it is.
+            // The call is under way: a number that comes late only tells who is calling. A call
+            // whose number is known keeps it; what comes now is another caller waiting.
             const QString caller = callerNumber(number, m_settings.inprenbr);
-            if (!caller.isEmpty() && caller != r.PhoneNumber)
+            if (!caller.isEmpty() && r.PhoneNumber.isEmpty())
                 showCallerDuringTalk(line, caller);
         } else if (!r.IncomingFlag) {
             OnIncomingCall(line, number);

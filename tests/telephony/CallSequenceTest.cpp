@@ -212,6 +212,35 @@ TEST(CallSequence, NumberAfterOffHookOnlyShowsTheCaller)
                                      " cust=9/李四 loc=未知 rec=wavefile/1.wav dur=5 line=1"}));
 }
 
+// A number that comes while a call with a known number is under way belongs to another caller
+// waiting: the call keeps its own number, on an outgoing and on an incoming talk.
+TEST(CallSequence, NumberDuringATalkWithAKnownNumberLeavesTheCallAsItIs)
+{
+    EngineRig t;
+    t.box.setHeadset(0, true);
+    t.engine->settings().prenbr = QStringLiteral("0");
+    ASSERT_EQ(t.engine->AutoCall(0, QStringLiteral("88001234")), QString());
+    t.run(6000);
+    t.box.remoteAnswer(0);
+    t.run(1000);
+    t.box.callerNumber(0, Second);
+    t.run(1000);
+    t.line().HangUpRequest = true;
+    t.run(200);
+    t.box.startCall(0, First);
+    t.run(400);
+    t.box.handsetOffHook(0);
+    t.run(1000);
+    t.box.callerNumber(0, Second);
+    t.run(1000);
+    t.box.handsetOnHook(0);
+    t.run(200);
+    const QStringList rows = t.rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows[0].contains(" type=1 status=1 tel=88001234 ")) << rows[0].toStdString();
+    EXPECT_TRUE(rows[1].contains(" type=0 status=1 tel=" + First + " ")) << rows[1].toStdString();
+}
+
 // Picked up at the third ring of a call without caller ID: the operator still gets the window.
 TEST(CallSequence, CallPickedUpBeforeItWasAnnouncedShowsTheWindow)
 {
