@@ -434,3 +434,42 @@ TEST_F(InCallWindowTest, TheCustomerSearchEndsWithTheCall)
     EXPECT_FALSE(search->isVisible());
     CallWindowHooks::setPickCustomer({});
 }
+
+// "查看相关记录" of the customer screens: the customer's orders first, with the statistics and calls
+// beside them, and nothing of a call to answer.
+TEST_F(InCallWindowTest, CustomerRecordsShowTheOrdersStatisticsAndCallsOfTheCustomer)
+{
+    data.exec("insert into call_info(call_id, start_time, call_tel, cust_id, cust_name, call_type, status) "
+              "values(5, '2026-01-04 11:00:00', '87654321', 2, '李四', 0, 1), "
+              "(6, '2026-01-04 11:30:00', '059187654321', 1, '张三', 0, 1)");
+    QList<int> ordersFor;
+    CallWindowHooks::setOrdersView([&](QWidget* parent, int custId) {
+        ordersFor << custId;
+        return new QWidget(parent);
+    });
+    bool inspected = false;
+    QTimer::singleShot(0, [&] {
+        auto* records = qobject_cast<TfrmInCall*>(QApplication::activeModalWidget());
+        ASSERT_NE(records, nullptr);
+        inspected = true;
+        EXPECT_EQ(records->windowTitle(), "李四 通话及来往记录");
+        auto* pages = records->findChild<QTabWidget*>("pcMain");
+        ASSERT_NE(pages, nullptr);
+        EXPECT_FALSE(pages->isTabVisible(0)) << "no customer page";
+        EXPECT_EQ(pages->currentIndex(), 1) << "the orders page comes first";
+        EXPECT_TRUE(pages->isTabVisible(2)) << "the statistics page stays available";
+        for (const char* button : {"cxButton1", "cxButton2", "cxButton3", "cxButton4", "AdvGlowButton1",
+                                   "AdvGlowButton2"}) {
+            if (auto* b = records->findChild<QPushButton*>(button)) {
+                EXPECT_FALSE(b->isVisible()) << button;
+            }
+        }
+        pages->setCurrentIndex(3);
+        EXPECT_EQ(records->findChild<QTableView*>("grdCalls")->model()->rowCount(), 1) << "李四's call only";
+        records->reject();
+    });
+    TfrmInCall::showCustomerRecords(context, areaCodes, 2, "李四", &mainWindow);
+    EXPECT_TRUE(inspected);
+    EXPECT_EQ(ordersFor, QList<int>{2});
+    CallWindowHooks::setOrdersView({});
+}

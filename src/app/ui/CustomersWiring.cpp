@@ -9,6 +9,7 @@
 #include "common/Clock.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
+#include "customers/NumberLocation.h"
 #include "customers/ui/CustomerHooks.h"
 #include "customers/ui/TfrmCustBlack.h"
 #include "customers/ui/TfrmCustInfo.h"
@@ -17,6 +18,7 @@
 #include "orders/ui/OrderEntryOpeners.h"
 #include "telephony/LineEngine.h"
 #include "telephony/ui/CallWindowHooks.h"
+#include "telephony/ui/TfrmInCall.h"
 
 #include <QPointer>
 
@@ -41,6 +43,12 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
         OrderEntry::openOrder(parent, orders, custId, orderType);
     };
     hooks.statisticsView = customerSalesView(context);
+    const AppContext* ctx = &context;
+    hooks.viewRelatedRecords = [ctx](QWidget* parent, int custId, const QString& custName) {
+        // The window locates no caller (its customer page stays hidden), so no area codes.
+        static const AreaCodeCache noAreaCodes;
+        TfrmInCall::showCustomerRecords(*ctx, noAreaCodes, custId, custName, parent);
+    };
     ProgramValues* values = context.values;
     hooks.currentUserId = [values] { return values ? values->CurrentUserId : 0; };
     if (TfrmFirst* first = mainForm.findChild<TfrmFirst*>()) {
@@ -62,11 +70,13 @@ void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* ti
     hooks.ordersView = std::move(ordersView);
     const QSqlDatabase db = context.db();
     mainForm.setHandler(MainAction::CustInfo, [&mainForm, db, hooks] {
-        mainForm.openDocument(QStringLiteral("frmCustInfo"), [db, hooks] { return new TfrmCustInfo(db, hooks); });
+        mainForm.openDocument(QStringLiteral("frmCustInfo"),
+                              [db, hooks] { return new TfrmCustInfo(db, hooks); });
     });
     Clock* clock = context.clock;
     mainForm.setHandler(MainAction::CustBlack, [&mainForm, db, clock] {
-        TfrmCustBlack dialog(db, [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }, &mainForm);
+        TfrmCustBlack dialog(
+            db, [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }, &mainForm);
         dialog.exec();
     });
 

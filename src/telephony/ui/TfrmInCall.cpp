@@ -104,6 +104,22 @@ TfrmInCall::Settled TfrmInCall::showLoggedCall(const AppContext& context, const 
     return {window.CustId(), window.customerName()};
 }
 
+void TfrmInCall::showCustomerRecords(const AppContext& context, const AreaCodeCache& areaCodes, int custId,
+                                     const QString& custName, QWidget* parent)
+{
+    TfrmInCall window(context, areaCodes, LoggedCall{0, QString(), 0, custId}, parent);
+    window.setObjectName(QStringLiteral("frmInCallRecords"));
+    window.setCaption(custName + QStringLiteral(" 通话及来往记录"));
+    window.m_pages->setTabVisible(CustomerPage, false);
+    window.m_pages->setTabVisible(OrdersPage, true);
+    window.m_pages->setTabVisible(StatisticsPage, true);
+    window.m_pages->setCurrentIndex(OrdersPage);
+    // No call: the order buttons go with the call buttons (the orders page takes new orders).
+    window.m_addDelivery->hide();
+    window.m_addPickUp->hide();
+    window.exec();
+}
+
 void TfrmInCall::buildUi()
 {
     m_caption = kDefaultCaption;

@@ -68,6 +68,11 @@ public:
     static Settled showLoggedCall(const AppContext& context, const AreaCodeCache& areaCodes,
                                   const LoggedCall& call, QWidget* parent,
                                   const OrderWindowPool::Factory& orderWindows = {});
+    // A customer's related records ("查看相关记录"): the pages "订餐记录" (shown first),
+    // "订餐统计" and "通话记录" in a modal window captioned "<name> 通话及来往记录", without the
+    // customer page and the call buttons. The window is freed when closed.
+    static void showCustomerRecords(const AppContext& context, const AreaCodeCache& areaCodes, int custId,
+                                    const QString& custName, QWidget* parent);
 
     // LineView
     void showInFront() override;
