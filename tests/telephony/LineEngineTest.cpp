@@ -47,6 +47,20 @@ void blacklist(EngineRig& t, const QString& number, int type)
     t.data.exec(QStringLiteral("insert into spec_phone(Tel, type) values(?, ?)"), {number, type});
 }
 
+// A headset on the line and no outside-line prefix, for calls dialled from the window.
+void headsetWithoutPrefix(EngineRig& t)
+{
+    t.box.setHeadset(0, true);
+    t.engine->settings().prenbr = QStringLiteral("0");
+}
+
+// Dials 88001234 from the call window and waits until the dialling has finished.
+void dialFromWindow(EngineRig& t)
+{
+    EXPECT_EQ(t.engine->AutoCall(0, QStringLiteral("88001234")), QString());
+    t.run(6000);
+}
+
 const QString Recording1 = QStringLiteral("startRecordFile <data>/wavefile/1.wav -> 1");
 
 std::vector<Scenario> scenarios()
@@ -319,13 +333,9 @@ std::vector<Scenario> scenarios()
          }},
 
         {"OutgoingFromWindowWithHeadset",
+         headsetWithoutPrefix,
          [](EngineRig& t) {
-             t.box.setHeadset(0, true);
-             t.engine->settings().prenbr = QStringLiteral("0");
-         },
-         [](EngineRig& t) {
-             EXPECT_EQ(t.engine->AutoCall(0, QStringLiteral("88001234")), QString());
-             t.run(6000);
+             dialFromWindow(t);
              EXPECT_TRUE(t.views[0]->shown[CallButton::HangUp]);
              t.line().HangUpRequest = true; // the window's hang-up button
              t.run(200);
@@ -340,13 +350,9 @@ std::vector<Scenario> scenarios()
          }},
 
         {"OutgoingFromWindowAnsweredKeepsRecordingTheTalk",
+         headsetWithoutPrefix,
          [](EngineRig& t) {
-             t.box.setHeadset(0, true);
-             t.engine->settings().prenbr = QStringLiteral("0");
-         },
-         [](EngineRig& t) {
-             EXPECT_EQ(t.engine->AutoCall(0, QStringLiteral("88001234")), QString());
-             t.run(6000);
+             dialFromWindow(t);
              t.box.remoteAnswer(0);
              t.run(5000);
              t.line().HangUpRequest = true;
@@ -363,13 +369,9 @@ std::vector<Scenario> scenarios()
          }},
 
         {"NoRecordBeforeTheAnswerKeepsWhatWasRecorded",
+         headsetWithoutPrefix,
          [](EngineRig& t) {
-             t.box.setHeadset(0, true);
-             t.engine->settings().prenbr = QStringLiteral("0");
-         },
-         [](EngineRig& t) {
-             EXPECT_EQ(t.engine->AutoCall(0, QStringLiteral("88001234")), QString());
-             t.run(6000);
+             dialFromWindow(t);
              t.engine->DontRecord(0);
              t.box.remoteAnswer(0);
              t.run(5000);
