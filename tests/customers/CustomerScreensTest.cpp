@@ -134,6 +134,25 @@ TEST(CustomerManagement, FilterDeleteAndAdministratorEntries)
     EXPECT_EQ(window.model()->rowCount(), 2);
 }
 
+// The screens hand their lists the search to run, not a statement built once: the list refreshed
+// after an edit finds a customer the short fragment did not find before.
+TEST(CustomerManagement, ListsRefreshedAfterAnEditSearchAgain)
+{
+    ScreenFixture f;
+    TfrmCustInfo window(f.folder.db(), {});
+    window.setFilterText("赵");
+    TfrmQryCust page(f.folder.db(), {});
+    page.searchBar()->nameBox()->setEditText("赵");
+    page.btFindClick();
+    ASSERT_EQ(window.model()->rowCount(), 0);
+    ASSERT_EQ(page.model()->rowCount(), 0);
+    f.folder.exec("insert into cust_info(cust_id, cust_name) values(4, '赵六')");
+    window.model()->refresh();
+    page.model()->refresh();
+    EXPECT_EQ(window.model()->rowCount(), 1);
+    EXPECT_EQ(page.model()->rowCount(), 1);
+}
+
 TEST(CustomerManagement, BlacklistEntryFollowsTheFirstLine)
 {
     ScreenFixture f;

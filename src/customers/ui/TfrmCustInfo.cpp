@@ -126,7 +126,8 @@ void TfrmCustInfo::setFilterText(const QString& text)
 void TfrmCustInfo::applyFilter(const QString& text)
 {
     QString error;
-    if (!m_model->setQuery(BuildCustomerFilter(m_db, text, kListColumns), &error))
+    const QSqlDatabase db = m_db;
+    if (!m_model->setQuery([db, text] { return BuildCustomerFilter(db, text, kListColumns); }, &error))
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
 }
 
