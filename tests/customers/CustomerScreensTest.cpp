@@ -101,6 +101,28 @@ TEST(CustomerEditor, SaveWritesCustomerAndNumbersTogether)
     EXPECT_EQ(f.folder.scalar("select group_concat(Tel) from cust_phone where cust_id=1").toString(), "059187654321");
 }
 
+// Opening a customer whose numbers cannot be read would show none, and saving would then delete
+// them all: the editor refuses to open for editing instead.
+TEST(CustomerEditor, NumbersThatCannotBeReadAreNotOpenedForEditing)
+{
+    ScreenFixture f;
+    TfrmNewCust editor(f.folder.db(), {});
+    f.folder.exec("alter table cust_phone rename to cust_phone_away");
+    bool gone = true;
+    EXPECT_FALSE(editor.startEdit(1, &gone));
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(f.prompter.captions, QStringList({"错误"}));
+    ASSERT_EQ(f.prompter.shown.size(), 1);
+    EXPECT_TRUE(f.prompter.shown.at(0).contains("cust_phone")) << f.prompter.shown.at(0).toStdString();
+    EXPECT_EQ(editor.windowTitle(), "新增客户资料"); // left as it was, not holding customer 1
+    f.folder.exec("alter table cust_phone_away rename to cust_phone");
+    EXPECT_EQ(f.count("cust_phone where cust_id=1"), 2);
+
+    EXPECT_FALSE(editor.startEdit(99, &gone)); // a customer that is gone is no error
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(f.prompter.shown.size(), 1);
+}
+
 TEST(CustomerManagement, FilterDeleteAndAdministratorEntries)
 {
     ScreenFixture f;

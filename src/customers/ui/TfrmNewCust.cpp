@@ -200,11 +200,23 @@ void TfrmNewCust::startNewWithNumber(const QString& number)
     setPhones({phone});
 }
 
-bool TfrmNewCust::startEdit(int custId)
+bool TfrmNewCust::startEdit(int custId, bool* gone)
 {
-    const std::optional<CustomerRecord> c = CustomerRecords::load(m_db, custId);
-    if (!c)
+    if (gone)
+        *gone = false;
+    QString error;
+    const std::optional<CustomerRecord> c = CustomerRecords::load(m_db, custId, &error);
+    const QList<CustomerNumber> numbers =
+        c ? CustomerRecords::phones(m_db, custId, &error) : QList<CustomerNumber>();
+    if (!error.isEmpty()) {
+        Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
         return false;
+    }
+    if (!c) {
+        if (gone)
+            *gone = true;
+        return false;
+    }
     setWindowTitle(QStringLiteral("修改客户资料"));
     m_customer = *c;
     m_name->setText(c->cust_name);
@@ -214,7 +226,7 @@ bool TfrmNewCust::startEdit(int custId)
     m_companyAddr->setText(c->company_addr);
     m_nationality->setText(c->nationality);
     m_remark->setText(c->remark);
-    setPhones(CustomerRecords::phones(m_db, custId));
+    setPhones(numbers);
     m_pages->setCurrentIndex(0);
     return true;
 }
