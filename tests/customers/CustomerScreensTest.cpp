@@ -18,8 +18,10 @@
 #include <QPushButton>
 #include <QSqlTableModel>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +123,39 @@ TEST(CustomerEditor, NumbersThatCannotBeReadAreNotOpenedForEditing)
     EXPECT_FALSE(editor.startEdit(99, &gone)); // a customer that is gone is no error
     EXPECT_TRUE(gone);
     EXPECT_EQ(f.prompter.shown.size(), 1);
+}
+
+TEST(CustomerEditor, EscAndTheCloseBoxAskBeforeDiscardingTheInput)
+{
+    ScreenFixture f;
+    const struct
+    {
+        const char* way;
+        std::function<void(TfrmNewCust&)> leave;
+    } ways[] = {
+        {"Esc",
+         [](TfrmNewCust& e) { QTest::keyClick(e.findChild<QLineEdit*>("cust_name"), Qt::Key_Escape); }},
+        {"close box", [](TfrmNewCust& e) { e.close(); }},
+    };
+    for (const auto& w : ways) {
+        TfrmNewCust editor(f.folder.db(), {});
+        editor.startNew();
+        editor.show();
+        auto* name = editor.findChild<QLineEdit*>("cust_name");
+        name->setFocus();
+        name->setText("赵六");
+        f.prompter.shown.clear();
+        f.prompter.answers = {false};
+        w.leave(editor);
+        EXPECT_TRUE(editor.isVisible()) << w.way;
+        EXPECT_EQ(name->text(), "赵六") << w.way;
+        f.prompter.answers = {true};
+        w.leave(editor);
+        EXPECT_FALSE(editor.isVisible()) << w.way;
+        EXPECT_EQ(editor.result(), QDialog::Rejected) << w.way;
+        EXPECT_EQ(f.prompter.shown, QStringList({"确定不保存吗？", "确定不保存吗？"})) << w.way;
+    }
+    EXPECT_EQ(f.count("cust_info where cust_name='赵六'"), 0);
 }
 
 TEST(CustomerManagement, FilterDeleteAndAdministratorEntries)

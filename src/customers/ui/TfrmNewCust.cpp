@@ -396,8 +396,13 @@ void TfrmNewCust::btSaveClick()
 
 void TfrmNewCust::btCancelClick()
 {
+    reject();
+}
+
+void TfrmNewCust::reject()
+{
     if (Prompter::instance().ask(this, QStringLiteral("确认"), QStringLiteral("确定不保存吗？")))
-        reject();
+        QDialog::reject();
 }
 
 void TfrmNewCust::pageShown(int index)

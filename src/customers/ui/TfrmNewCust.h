@@ -45,6 +45,10 @@ public:
     void btSaveClick();
     void btCancelClick();
 
+    // Every way out but saving (Cancel, Esc, the close box) asks "确定不保存吗？" first; No keeps
+    // the editor open with its input.
+    void reject() override;
+
 private:
     void buildUi();
     void setPhones(const QList<CustomerNumber>& phones);
