@@ -255,6 +255,41 @@ TEST(CustomerQueryPage, SearchesNewestFirstAndRemembersTexts)
     EXPECT_EQ(f.count("spec_phone where type=0 and cust_id=1"), 2);
 }
 
+// A remembered "876" must not turn a typed "87" into "876": the search runs with what was typed.
+TEST(CustomerSearchBoxes, TypedTextIsNotCompletedFromTheHistory)
+{
+    ScreenFixture f;
+    f.folder.exec("insert into cust_info(cust_id, cust_name) values(4, 'Amy'), (5, 'Amos')");
+    f.folder.exec("insert into cust_phone(Tel, type, cust_id) values('13987000000', 1, 2)");
+
+    TfrmQryCust page(f.folder.db(), {});
+    HistoryComboBox* number = page.searchBar()->numberBox();
+    number->setEditText("876");
+    page.btFindClick();
+    ASSERT_EQ(page.model()->rowCount(), 1);
+    ASSERT_EQ(number->itemText(0), "876");
+    number->clearEditText();
+    page.show(); // the box completes only while it has the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    number->setFocus();
+    QTest::keyClicks(number->lineEdit(), "87");
+    EXPECT_EQ(number->currentText(), "87");
+    QTest::keyClick(number->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(page.model()->rowCount(), 2); // 059187654321 and 13987000000
+
+    TfrmCustInfo window(f.folder.db(), {});
+    auto* filter = window.findChild<QComboBox*>("edSearch");
+    filter->addItem("Amos"); // searched before
+    filter->clearEditText();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    filter->setFocus();
+    QTest::keyClicks(filter->lineEdit(), "Am");
+    EXPECT_EQ(filter->currentText(), "Am");
+    EXPECT_EQ(window.model()->rowCount(), 2);
+    EXPECT_EQ(filter->count(), 1); // the history is still offered
+}
+
 TEST(CustomerPicker, AttachesTheCallersNumberToThePickedCustomer)
 {
     ScreenFixture f;
