@@ -103,6 +103,32 @@ TEST(CustomerEditor, SaveWritesCustomerAndNumbersTogether)
     EXPECT_EQ(f.folder.scalar("select group_concat(Tel) from cust_phone where cust_id=1").toString(), "059187654321");
 }
 
+// Saving an unrelated change leaves the number rows as they were: an attribute added after the
+// editor was made, one no longer listed and a kind the list does not offer all survive.
+TEST(CustomerEditor, SavingAnUnrelatedChangeKeepsTheNumberRows)
+{
+    ScreenFixture f;
+    TfrmNewCust editor(f.folder.db(), {});
+    f.folder.exec("insert into sys_params(param_type_id, param_value, param_name, remark) "
+                  "values(4, '夜宵专线', '电话号码属性', '')");
+    const int added = f.folder.scalar("select max(param_id) from sys_params where param_type_id=4").toInt();
+    f.folder.exec("update cust_phone set tel_type_id=?, presave1='前台' where Tel='13905912345'", {added});
+    f.folder.exec("update cust_phone set tel_type_id=9999, type=-1, if_ext=1 where Tel='059187654321'");
+    const QString rows = "select group_concat(Tel||'/'||ifnull(type,'-')||'/'||ifnull(if_ext,'-')||'/'||"
+                         "ifnull(tel_type_id,'-')||'/'||ifnull(presave1,'-'), ' ') "
+                         "from (select * from cust_phone where cust_id=1 order by rowid)";
+    const std::string before = f.folder.scalar(rows).toString().toStdString();
+
+    ASSERT_TRUE(editor.startEdit(1));
+    auto* grid = editor.findChild<QTableWidget*>("gridPhone");
+    EXPECT_EQ(qobject_cast<QComboBox*>(grid->cellWidget(0, 2))->currentText(), "夜宵专线");
+    editor.findChild<QLineEdit*>("addr")->setText("五一路2号");
+    editor.btSaveClick();
+    ASSERT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(f.folder.scalar("select addr from cust_info where cust_id=1").toString(), "五一路2号");
+    EXPECT_EQ(f.folder.scalar(rows).toString().toStdString(), before);
+}
+
 // Opening a customer whose numbers cannot be read would show none, and saving would then delete
 // them all: the editor refuses to open for editing instead.
 TEST(CustomerEditor, NumbersThatCannotBeReadAreNotOpenedForEditing)
