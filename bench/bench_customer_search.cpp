@@ -170,15 +170,15 @@ void measureManagementList(benchmark::State& state, Fixture* f, bool open)
         if (open) {
             samples.push_back(Timing::wallMs([&] {
                 CustomerListModel model(db);
-                model.setQuery(BuildCustomerFilter(db, QString(), columns));
+                model.setQuery([&db, &columns] { return BuildCustomerFilter(db, QString(), columns); });
                 benchmark::DoNotOptimize(model.rowCount());
             }));
         } else {
             CustomerListModel model(db);
-            model.setQuery(BuildCustomerFilter(db, QString(), columns));
+            model.setQuery([&db, &columns] { return BuildCustomerFilter(db, QString(), columns); });
             const QString text = typed.at(next++ % typed.size());
             samples.push_back(Timing::wallMs([&] {
-                model.setQuery(BuildCustomerFilter(db, text, columns));
+                model.setQuery([&db, &columns, text] { return BuildCustomerFilter(db, text, columns); });
                 benchmark::DoNotOptimize(model.rowCount());
             }));
         }

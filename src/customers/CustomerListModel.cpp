@@ -15,10 +15,11 @@ CustomerListModel::CustomerListModel(const QSqlDatabase& db, QObject* parent) : 
 
 CustomerListModel::~CustomerListModel() = default;
 
-bool CustomerListModel::setQuery(const BoundQuery& query, QString* error)
+bool CustomerListModel::setQuery(QueryBuilder build, QString* error)
 {
     beginResetModel();
-    m_query = query;
+    m_build = std::move(build);
+    const BoundQuery query = m_build ? m_build() : BoundQuery{};
     m_rows.clear();
     m_cursor = std::make_unique<QSqlQuery>(m_db);
     m_cursor->setForwardOnly(true);
@@ -34,7 +35,7 @@ bool CustomerListModel::setQuery(const BoundQuery& query, QString* error)
 
 bool CustomerListModel::refresh(QString* error)
 {
-    return setQuery(m_query, error);
+    return setQuery(m_build, error);
 }
 
 void CustomerListModel::readBatch()

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <functional>
 #include <memory>
 
 // The customer grids of the management window, the query page and the picker: one top-level
@@ -28,11 +29,15 @@ public:
     explicit CustomerListModel(const QSqlDatabase& db, QObject* parent = nullptr);
     ~CustomerListModel() override;
 
-    // Runs `query` (its statement must select cust_id, cust_name, sex, addr, addr2, company_addr
-    // and nationality) and shows its first batch. False with the engine's text on error; the
-    // model is then empty.
-    bool setQuery(const BoundQuery& query, QString* error = nullptr);
-    // Runs the last query again (after an edit), keeping nothing of the old rows.
+    // Makes the statement of a search; called again on refresh, because a search statement
+    // depends on the data it was built for (the index terms of a short fragment).
+    using QueryBuilder = std::function<BoundQuery()>;
+
+    // Runs the statement `build` makes (it must select cust_id, cust_name, sex, addr, addr2,
+    // company_addr and nationality) and shows its first batch. False with the engine's text on
+    // error; the model is then empty.
+    bool setQuery(QueryBuilder build, QString* error = nullptr);
+    // Builds and runs the last search again (after an edit), keeping nothing of the old rows.
     bool refresh(QString* error = nullptr);
 
     // The customer of a top-level row or of one of its number rows; -999 for none.
@@ -65,7 +70,7 @@ private:
     Row& phonesOf(int row) const;
 
     QSqlDatabase m_db;
-    BoundQuery m_query;
+    QueryBuilder m_build;
     std::unique_ptr<QSqlQuery> m_cursor; // open while more rows may follow
     mutable QList<Row> m_rows;
 };

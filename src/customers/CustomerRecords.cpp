@@ -91,10 +91,12 @@ std::optional<int> NextCustId(const QSqlDatabase& db)
 std::optional<CustomerRecord> CustomerRecords::load(const QSqlDatabase& db, int custId, QString* error)
 {
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select cust_id, cust_name, sex, addr, addr2, company_addr, nationality, remark "
-                             "from cust_info where cust_id=?"));
-    q.addBindValue(custId);
-    if (!Sql::exec(q, error) || !q.next())
+    if (!Sql::exec(
+            q,
+            QStringLiteral("select cust_id, cust_name, sex, addr, addr2, company_addr, nationality, remark "
+                           "from cust_info where cust_id=?"),
+            {custId}, error) ||
+        !q.next())
         return std::nullopt;
     CustomerRecord c;
     c.cust_id = q.value(0).toInt();
@@ -112,10 +114,12 @@ QList<CustomerNumber> CustomerRecords::phones(const QSqlDatabase& db, int custId
 {
     QList<CustomerNumber> list;
     QSqlQuery q(db);
-    q.prepare(QStringLiteral("select Tel, type, if_ext, tel_type_id, presave1 from cust_phone where cust_id=? "
-                             "order by rowid"));
-    q.addBindValue(custId);
-    if (!Sql::exec(q, error))
+    // Prepared through Sql::exec so that a failed prepare reports the engine's own text.
+    if (!Sql::exec(
+            q,
+            QStringLiteral("select Tel, type, if_ext, tel_type_id, presave1 from cust_phone where cust_id=? "
+                           "order by rowid"),
+            {custId}, error))
         return list;
     while (q.next())
         list.append({q.value(0).toString(), q.value(1), q.value(2), q.value(3), q.value(4).toString()});

@@ -18,8 +18,10 @@
 #include <QPushButton>
 #include <QSqlTableModel>
 #include <QTableWidget>
+#include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -101,6 +103,87 @@ TEST(CustomerEditor, SaveWritesCustomerAndNumbersTogether)
     EXPECT_EQ(f.folder.scalar("select group_concat(Tel) from cust_phone where cust_id=1").toString(), "059187654321");
 }
 
+// Saving an unrelated change leaves the number rows as they were: an attribute added after the
+// editor was made, one no longer listed and a kind the list does not offer all survive.
+TEST(CustomerEditor, SavingAnUnrelatedChangeKeepsTheNumberRows)
+{
+    ScreenFixture f;
+    TfrmNewCust editor(f.folder.db(), {});
+    f.folder.exec("insert into sys_params(param_type_id, param_value, param_name, remark) "
+                  "values(4, '夜宵专线', '电话号码属性', '')");
+    const int added = f.folder.scalar("select max(param_id) from sys_params where param_type_id=4").toInt();
+    f.folder.exec("update cust_phone set tel_type_id=?, presave1='前台' where Tel='13905912345'", {added});
+    f.folder.exec("update cust_phone set tel_type_id=9999, type=-1, if_ext=1 where Tel='059187654321'");
+    const QString rows = "select group_concat(Tel||'/'||ifnull(type,'-')||'/'||ifnull(if_ext,'-')||'/'||"
+                         "ifnull(tel_type_id,'-')||'/'||ifnull(presave1,'-'), ' ') "
+                         "from (select * from cust_phone where cust_id=1 order by rowid)";
+    const std::string before = f.folder.scalar(rows).toString().toStdString();
+
+    ASSERT_TRUE(editor.startEdit(1));
+    auto* grid = editor.findChild<QTableWidget*>("gridPhone");
+    EXPECT_EQ(qobject_cast<QComboBox*>(grid->cellWidget(0, 2))->currentText(), "夜宵专线");
+    editor.findChild<QLineEdit*>("addr")->setText("五一路2号");
+    editor.btSaveClick();
+    ASSERT_EQ(editor.result(), QDialog::Accepted);
+    EXPECT_EQ(f.folder.scalar("select addr from cust_info where cust_id=1").toString(), "五一路2号");
+    EXPECT_EQ(f.folder.scalar(rows).toString().toStdString(), before);
+}
+
+// Opening a customer whose numbers cannot be read would show none, and saving would then delete
+// them all: the editor refuses to open for editing instead.
+TEST(CustomerEditor, NumbersThatCannotBeReadAreNotOpenedForEditing)
+{
+    ScreenFixture f;
+    TfrmNewCust editor(f.folder.db(), {});
+    f.folder.exec("alter table cust_phone rename to cust_phone_away");
+    bool gone = true;
+    EXPECT_FALSE(editor.startEdit(1, &gone));
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(f.prompter.captions, QStringList({"错误"}));
+    ASSERT_EQ(f.prompter.shown.size(), 1);
+    EXPECT_TRUE(f.prompter.shown.at(0).contains("cust_phone")) << f.prompter.shown.at(0).toStdString();
+    EXPECT_EQ(editor.windowTitle(), "新增客户资料"); // left as it was, not holding customer 1
+    f.folder.exec("alter table cust_phone_away rename to cust_phone");
+    EXPECT_EQ(f.count("cust_phone where cust_id=1"), 2);
+
+    EXPECT_FALSE(editor.startEdit(99, &gone)); // a customer that is gone is no error
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(f.prompter.shown.size(), 1);
+}
+
+TEST(CustomerEditor, EscAndTheCloseBoxAskBeforeDiscardingTheInput)
+{
+    ScreenFixture f;
+    const struct
+    {
+        const char* way;
+        std::function<void(TfrmNewCust&)> leave;
+    } ways[] = {
+        {"Esc",
+         [](TfrmNewCust& e) { QTest::keyClick(e.findChild<QLineEdit*>("cust_name"), Qt::Key_Escape); }},
+        {"close box", [](TfrmNewCust& e) { e.close(); }},
+    };
+    for (const auto& w : ways) {
+        TfrmNewCust editor(f.folder.db(), {});
+        editor.startNew();
+        editor.show();
+        auto* name = editor.findChild<QLineEdit*>("cust_name");
+        name->setFocus();
+        name->setText("赵六");
+        f.prompter.shown.clear();
+        f.prompter.answers = {false};
+        w.leave(editor);
+        EXPECT_TRUE(editor.isVisible()) << w.way;
+        EXPECT_EQ(name->text(), "赵六") << w.way;
+        f.prompter.answers = {true};
+        w.leave(editor);
+        EXPECT_FALSE(editor.isVisible()) << w.way;
+        EXPECT_EQ(editor.result(), QDialog::Rejected) << w.way;
+        EXPECT_EQ(f.prompter.shown, QStringList({"确定不保存吗？", "确定不保存吗？"})) << w.way;
+    }
+    EXPECT_EQ(f.count("cust_info where cust_name='赵六'"), 0);
+}
+
 TEST(CustomerManagement, FilterDeleteAndAdministratorEntries)
 {
     ScreenFixture f;
@@ -132,6 +215,25 @@ TEST(CustomerManagement, FilterDeleteAndAdministratorEntries)
     EXPECT_EQ(f.count("cust_info"), 2);
     EXPECT_EQ(f.count("cust_phone"), 0);
     EXPECT_EQ(window.model()->rowCount(), 2);
+}
+
+// The screens hand their lists the search to run, not a statement built once: the list refreshed
+// after an edit finds a customer the short fragment did not find before.
+TEST(CustomerManagement, ListsRefreshedAfterAnEditSearchAgain)
+{
+    ScreenFixture f;
+    TfrmCustInfo window(f.folder.db(), {});
+    window.setFilterText("赵");
+    TfrmQryCust page(f.folder.db(), {});
+    page.searchBar()->nameBox()->setEditText("赵");
+    page.btFindClick();
+    ASSERT_EQ(window.model()->rowCount(), 0);
+    ASSERT_EQ(page.model()->rowCount(), 0);
+    f.folder.exec("insert into cust_info(cust_id, cust_name) values(4, '赵六')");
+    window.model()->refresh();
+    page.model()->refresh();
+    EXPECT_EQ(window.model()->rowCount(), 1);
+    EXPECT_EQ(page.model()->rowCount(), 1);
 }
 
 TEST(CustomerManagement, BlacklistEntryFollowsTheFirstLine)
@@ -177,6 +279,41 @@ TEST(CustomerQueryPage, SearchesNewestFirstAndRemembersTexts)
     page.findChild<QAction*>("acNoRecord")->trigger();
     EXPECT_EQ(f.prompter.shown, QStringList({"该客户的所有号码都不录音?", "成功加入"}));
     EXPECT_EQ(f.count("spec_phone where type=0 and cust_id=1"), 2);
+}
+
+// A remembered "876" must not turn a typed "87" into "876": the search runs with what was typed.
+TEST(CustomerSearchBoxes, TypedTextIsNotCompletedFromTheHistory)
+{
+    ScreenFixture f;
+    f.folder.exec("insert into cust_info(cust_id, cust_name) values(4, 'Amy'), (5, 'Amos')");
+    f.folder.exec("insert into cust_phone(Tel, type, cust_id) values('13987000000', 1, 2)");
+
+    TfrmQryCust page(f.folder.db(), {});
+    HistoryComboBox* number = page.searchBar()->numberBox();
+    number->setEditText("876");
+    page.btFindClick();
+    ASSERT_EQ(page.model()->rowCount(), 1);
+    ASSERT_EQ(number->itemText(0), "876");
+    number->clearEditText();
+    page.show(); // the box completes only while it has the focus
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    number->setFocus();
+    QTest::keyClicks(number->lineEdit(), "87");
+    EXPECT_EQ(number->currentText(), "87");
+    QTest::keyClick(number->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(page.model()->rowCount(), 2); // 059187654321 and 13987000000
+
+    TfrmCustInfo window(f.folder.db(), {});
+    auto* filter = window.findChild<QComboBox*>("edSearch");
+    filter->addItem("Amos"); // searched before
+    filter->clearEditText();
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    filter->setFocus();
+    QTest::keyClicks(filter->lineEdit(), "Am");
+    EXPECT_EQ(filter->currentText(), "Am");
+    EXPECT_EQ(window.model()->rowCount(), 2);
+    EXPECT_EQ(filter->count(), 1); // the history is still offered
 }
 
 TEST(CustomerPicker, AttachesTheCallersNumberToThePickedCustomer)

@@ -269,8 +269,9 @@ TEST(CustomerListModel, ReadsInBatchesAndNumbersOnExpand)
     ASSERT_TRUE(QSqlDatabase(db).commit());
     shop.folder.exec("update cust_info set sex=1 where cust_id=2");
     CustomerListModel model(db);
-    ASSERT_TRUE(model.setQuery(
-        BuildCustomerFilter(db, "", "cust_id, cust_name, sex, addr, addr2, company_addr, nationality")));
+    ASSERT_TRUE(model.setQuery([db] {
+        return BuildCustomerFilter(db, "", "cust_id, cust_name, sex, addr, addr2, company_addr, nationality");
+    }));
     EXPECT_EQ(model.rowCount(), CustomerListModel::BatchSize);
     EXPECT_TRUE(model.canFetchMore({}));
     model.fetchMore({});
@@ -284,4 +285,50 @@ TEST(CustomerListModel, ReadsInBatchesAndNumbersOnExpand)
     EXPECT_EQ(model.phoneNumber(model.index(0, 0, second)), "13900000002");
     EXPECT_EQ(model.custId(model.index(1, 0, second)), 2);
     EXPECT_EQ(model.rowCount(model.index(0, 0)), 0);
+}
+
+// A short fragment's statement names the index terms that existed when it was built; the list
+// refreshed after an edit must find the customers as they are now, like the plain LIKE does.
+TEST(CustomerListModel, RefreshAfterAnEditFindsTheCustomersAsTheyAreNow)
+{
+    const QString columns = "cust_id, cust_name, sex, addr, addr2, company_addr, nationality";
+    const struct
+    {
+        const char* filter;
+        const char* edit;
+        std::vector<int> expected;
+    } cases[] = {
+        // Nobody matched when the list was filled: the statement held no term at all.
+        {"赵", "insert into cust_info(cust_id, cust_name) values(4, '赵六')", {4}},
+        {"小明", "update cust_info set cust_name='张小明' where cust_id=3", {3}},
+        // The edited name no longer holds the term that found it, but still matches.
+        {"王", "update cust_info set cust_name='王小明' where cust_id=1", {1}},
+        {"路", "update cust_info set addr='路口' where cust_id=3", {1, 2, 3}},
+        // An edit away from the fragment drops the customer.
+        {"东路", "update cust_info set addr='广场' where cust_id=2", {}},
+    };
+    for (const auto& c : cases) {
+        SmallShop shop;
+        shop.add(1, "王建国", "五一路1号");
+        shop.add(2, "李芳", "湖东路");
+        shop.add(3, "张伟", "广场");
+        const QSqlDatabase db = shop.folder.db();
+        CustomerListModel model(db);
+        const QString filter = QString::fromUtf8(c.filter);
+        const ShortFragmentProbe alwaysIndex{0, 1};
+        ASSERT_TRUE(model.setQuery([db, filter, columns, alwaysIndex] {
+            return BuildCustomerFilter(db, filter, columns, alwaysIndex);
+        }));
+        shop.folder.exec(QString::fromUtf8(c.edit));
+        ASSERT_TRUE(model.refresh());
+        std::vector<int> shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown.push_back(model.custId(model.index(row, 0)));
+        const std::vector<int> plain =
+            run(db, {"select cust_id from cust_info where cust_name like ? escape '\\' or addr like ? escape "
+                     "'\\' or addr2 like ? escape '\\' or company_addr like ? escape '\\' order by cust_id",
+                     QVariantList(4, ContainsPattern(filter))});
+        EXPECT_EQ(shown, c.expected) << c.filter << " after " << c.edit;
+        EXPECT_EQ(shown, plain) << c.filter << " after " << c.edit;
+    }
 }

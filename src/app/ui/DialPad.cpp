@@ -3,6 +3,7 @@
 
 #include "app/ui/PhoneIcons.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/ViewParts.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -30,8 +31,7 @@ DialPad::DialPad(QWidget* parent) : QFrame(parent)
     auto* numberRow = new QHBoxLayout;
     m_number = new QComboBox(this);
     m_number->setObjectName(QStringLiteral("cbNumber"));
-    m_number->setEditable(true);
-    m_number->setInsertPolicy(QComboBox::NoInsert);
+    makeHistoryBox(m_number);
     m_number->setMinimumWidth(160);
     m_number->lineEdit()->installEventFilter(this);
     numberRow->addWidget(m_number);

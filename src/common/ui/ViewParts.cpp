@@ -3,6 +3,7 @@
 
 #include "common/ui/GridPainters.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,6 +68,13 @@ DialogButtons okCancelButtons(QDialog* dialog, const QString& cancelCaption)
 QString notYetAvailableHint()
 {
     return QStringLiteral("此功能将在后续版本提供");
+}
+
+void makeHistoryBox(QComboBox* box)
+{
+    box->setEditable(true); // creates the box's inline completer, removed next
+    box->setCompleter(nullptr);
+    box->setInsertPolicy(QComboBox::NoInsert);
 }
 
 void markNotYetAvailable(QWidget* widget)

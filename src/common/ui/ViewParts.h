@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAbstractItemModel;
+class QComboBox;
 class QDialog;
 class QHBoxLayout;
 class QLabel;
@@ -25,6 +26,11 @@ QPushButton* namedButton(QWidget* parent, const char* name, const QString& capti
 // the last column takes the spare width, and it has the grid look (applyGridLook).
 QTableView* readOnlyGrid(QWidget* parent, const char* name, QAbstractItemModel* model,
                          QAbstractItemView::SelectionMode selection = QAbstractItemView::SingleSelection);
+
+// Makes `box` an editable box over a history of texts: what is typed stays exactly as typed (no
+// inline completion, which would turn a typed "87" into a remembered "876" before Enter searches),
+// and Enter adds nothing to the list by itself; the drop-down still offers the history.
+void makeHistoryBox(QComboBox* box);
 
 // A one-line editor under `name` that hides what is typed.
 QLineEdit* passwordBox(QWidget* parent, const char* name);

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "customers/ui/HistoryComboBox.h"
 
+#include "common/ui/ViewParts.h"
+
 #include <QLineEdit>
 
 HistoryComboBox::HistoryComboBox(QWidget* parent) : QComboBox(parent)
 {
-    setEditable(true);
     // The history is kept by remember(), not by the box adding every Enter on its own.
-    setInsertPolicy(QComboBox::NoInsert);
+    makeHistoryBox(this);
     setMinimumWidth(140);
     connect(lineEdit(), &QLineEdit::returnPressed, this, &HistoryComboBox::entered);
 }

@@ -36,8 +36,7 @@ TfrmCustInfo::TfrmCustInfo(const QSqlDatabase& db, CustomerHooks hooks, QWidget*
 
     m_search = new QComboBox(this);
     m_search->setObjectName(QStringLiteral("edSearch"));
-    m_search->setEditable(true);
-    m_search->setInsertPolicy(QComboBox::NoInsert);
+    makeHistoryBox(m_search);
     m_search->setMinimumWidth(260);
     m_search->lineEdit()->setPlaceholderText(QStringLiteral("搜索客户"));
     m_search->setToolTip(QStringLiteral("请输入姓名,地址,或街道模糊查询"));
@@ -126,7 +125,8 @@ void TfrmCustInfo::setFilterText(const QString& text)
 void TfrmCustInfo::applyFilter(const QString& text)
 {
     QString error;
-    if (!m_model->setQuery(BuildCustomerFilter(m_db, text, kListColumns), &error))
+    const QSqlDatabase db = m_db;
+    if (!m_model->setQuery([db, text] { return BuildCustomerFilter(db, text, kListColumns); }, &error))
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
 }
 

@@ -71,13 +71,27 @@ void selectValue(QComboBox* box, const QVariant& value)
     box->setCurrentIndex(found);
 }
 
+// Like selectValue, but a stored value the list does not offer (an attribute since removed, an
+// unlisted kind) is added as an item of its own, so saving an unrelated change keeps it.
+void selectOrKeepValue(QComboBox* box, const QVariant& value)
+{
+    const bool empty = value.isNull() || !value.isValid() || value.toString().isEmpty();
+    bool listed = empty;
+    for (int i = 0; i < box->count() && !listed; ++i) {
+        const QVariant d = box->itemData(i);
+        listed = d.isValid() && !d.isNull() && d.toString() == value.toString();
+    }
+    if (!listed)
+        box->addItem(value.toString(), value);
+    selectValue(box, value);
+}
+
 } // namespace
 
 TfrmNewCust::TfrmNewCust(const QSqlDatabase& db, CustomerHooks hooks, QWidget* parent)
     : QDialog(parent), m_db(db), m_hooks(std::move(hooks))
 {
     setObjectName(QStringLiteral("frmNewCust"));
-    m_attributes = CustomerRecords::numberAttributes(m_db);
     buildUi();
     startNew();
 }
@@ -182,6 +196,8 @@ void TfrmNewCust::buildUi()
 void TfrmNewCust::startNew()
 {
     setWindowTitle(QStringLiteral("新增客户资料"));
+    // Read at each opening: one editor serves many customers while attributes may be added.
+    m_attributes = CustomerRecords::numberAttributes(m_db);
     m_customer = CustomerRecord();
     collectFields();
     for (QLineEdit* e : {m_name, m_addr, m_addr2, m_companyAddr, m_nationality, m_remark})
@@ -200,12 +216,25 @@ void TfrmNewCust::startNewWithNumber(const QString& number)
     setPhones({phone});
 }
 
-bool TfrmNewCust::startEdit(int custId)
+bool TfrmNewCust::startEdit(int custId, bool* gone)
 {
-    const std::optional<CustomerRecord> c = CustomerRecords::load(m_db, custId);
-    if (!c)
+    if (gone)
+        *gone = false;
+    QString error;
+    const std::optional<CustomerRecord> c = CustomerRecords::load(m_db, custId, &error);
+    const QList<CustomerNumber> numbers =
+        c ? CustomerRecords::phones(m_db, custId, &error) : QList<CustomerNumber>();
+    if (!error.isEmpty()) {
+        Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
         return false;
+    }
+    if (!c) {
+        if (gone)
+            *gone = true;
+        return false;
+    }
     setWindowTitle(QStringLiteral("修改客户资料"));
+    m_attributes = CustomerRecords::numberAttributes(m_db);
     m_customer = *c;
     m_name->setText(c->cust_name);
     selectValue(m_sex, c->sex);
@@ -214,7 +243,7 @@ bool TfrmNewCust::startEdit(int custId)
     m_companyAddr->setText(c->company_addr);
     m_nationality->setText(c->nationality);
     m_remark->setText(c->remark);
-    setPhones(CustomerRecords::phones(m_db, custId));
+    setPhones(numbers);
     m_pages->setCurrentIndex(0);
     return true;
 }
@@ -287,8 +316,9 @@ void TfrmNewCust::writePhoneRow(int row, const CustomerNumber& phone)
 {
     m_phoneGrid->setItem(row, ColTel, new QTableWidgetItem(phone.Tel));
     m_phoneGrid->setItem(row, ColRemark, new QTableWidgetItem(phone.presave1));
-    selectValue(qobject_cast<QComboBox*>(m_phoneGrid->cellWidget(row, ColAttribute)), phone.tel_type_id);
-    selectValue(qobject_cast<QComboBox*>(m_phoneGrid->cellWidget(row, ColKind)), phone.type);
+    selectOrKeepValue(qobject_cast<QComboBox*>(m_phoneGrid->cellWidget(row, ColAttribute)),
+                      phone.tel_type_id);
+    selectOrKeepValue(qobject_cast<QComboBox*>(m_phoneGrid->cellWidget(row, ColKind)), phone.type);
 }
 
 CustomerNumber TfrmNewCust::phoneAt(int row) const
@@ -384,8 +414,13 @@ void TfrmNewCust::btSaveClick()
 
 void TfrmNewCust::btCancelClick()
 {
+    reject();
+}
+
+void TfrmNewCust::reject()
+{
     if (Prompter::instance().ask(this, QStringLiteral("确认"), QStringLiteral("确定不保存吗？")))
-        reject();
+        QDialog::reject();
 }
 
 void TfrmNewCust::pageShown(int index)

@@ -27,8 +27,10 @@ public:
     // A new customer with one number already in the list (a caller turned into a customer), typed
     // mobile or fixed by the number's start.
     void startNewWithNumber(const QString& number);
-    // An existing customer (caption "修改客户资料") with its numbers; false when it is gone.
-    bool startEdit(int custId);
+    // An existing customer (caption "修改客户资料") with its numbers; false when it is gone
+    // (*gone set) or could not be read. A read error is shown here and the editor is left as it
+    // was: editing without the numbers would delete them on save.
+    bool startEdit(int custId, bool* gone = nullptr);
 
     // The customer as last saved (its real id after a successful save of a new one).
     const CustomerRecord& customer() const { return m_customer; }
@@ -42,6 +44,10 @@ public:
     void btCancelPhoneClick();
     void btSaveClick();
     void btCancelClick();
+
+    // Every way out but saving (Cancel, Esc, the close box) asks "确定不保存吗？" first; No keeps
+    // the editor open with its input.
+    void reject() override;
 
 private:
     void buildUi();

@@ -100,7 +100,11 @@ TfrmQryCust::TfrmQryCust(const QSqlDatabase& db, CustomerHooks hooks, QWidget* p
 void TfrmQryCust::btFindClick()
 {
     QString error;
-    if (!m_model->setQuery(BuildCustomerQuery(m_db, m_search->criteria(), CustomerOrder::NewestFirst), &error)) {
+    const QSqlDatabase db = m_db;
+    const CustomerCriteria criteria = m_search->criteria();
+    if (!m_model->setQuery(
+            [db, criteria] { return BuildCustomerQuery(db, criteria, CustomerOrder::NewestFirst); },
+            &error)) {
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
         return;
     }

@@ -74,7 +74,9 @@ void TfrmQryCust2::setNumber(const QString& number)
 void TfrmQryCust2::btFindClick()
 {
     QString error;
-    if (!m_model->setQuery(BuildCustomerQuery(m_db, m_search->criteria()), &error)) {
+    const QSqlDatabase db = m_db;
+    const CustomerCriteria criteria = m_search->criteria();
+    if (!m_model->setQuery([db, criteria] { return BuildCustomerQuery(db, criteria); }, &error)) {
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
         return;
     }

@@ -70,8 +70,7 @@ TfrmProduct::TfrmProduct(AppContext& context, QWidget* parent)
     toolbar->addStretch();
     m_search = new QComboBox(this);
     m_search->setObjectName(QStringLiteral("edtSearch"));
-    m_search->setEditable(true);
-    m_search->setInsertPolicy(QComboBox::NoInsert);
+    makeHistoryBox(m_search);
     m_search->setMinimumWidth(200);
     m_search->lineEdit()->setPlaceholderText(QStringLiteral("快速搜索"));
     m_search->setToolTip(QStringLiteral("请输入菜名查询"));

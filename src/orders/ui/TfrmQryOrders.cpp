@@ -79,8 +79,7 @@ void TfrmQryOrders::buildUi()
     if (m_mode != Mode::Query) {
         m_quickSearch = new QComboBox(this);
         m_quickSearch->setObjectName(QStringLiteral("edtSearch"));
-        m_quickSearch->setEditable(true);
-        m_quickSearch->setInsertPolicy(QComboBox::NoInsert);
+        makeHistoryBox(m_quickSearch);
         m_quickSearch->setMinimumWidth(200);
         m_quickSearch->lineEdit()->setPlaceholderText(QStringLiteral("快速搜索"));
         m_quickSearch->setToolTip(QStringLiteral("请输入客户名,地址或联系电话查询"));

@@ -409,9 +409,11 @@ void TfrmQryCall::editCustomer()
         return;
     const CallLogRow call = *row;
     TfrmNewCust editor(m_context.db(), m_hooks.customers, this);
-    if (!editor.startEdit(call.cust_id)) {
-        Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("该客户资料已不存在！"),
-                                     QMessageBox::Warning);
+    bool gone = false;
+    if (!editor.startEdit(call.cust_id, &gone)) {
+        if (gone) // otherwise the editor has shown why it could not read the customer
+            Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("该客户资料已不存在！"),
+                                         QMessageBox::Warning);
         return;
     }
     if (editor.exec() != QDialog::Accepted)

@@ -1,0 +1,28 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "app/ui/DialPad.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+// A number dialled before must not complete a shorter one being typed: "87" dials 87, not 876.
+TEST(DialPadBox, TypedNumberIsNotCompletedFromTheHistory)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* pad = new DialPad(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy dialled(pad, &DialPad::dialRequested);
+    auto* box = pad->findChild<QComboBox*>("cbNumber");
+    for (const char* number : {"876", "87"}) {
+        pad->popUp(); // focuses the number box, where inline completion would act
+        QTest::keyClicks(box->lineEdit(), number);
+        QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    }
+    ASSERT_EQ(dialled.size(), 2);
+    EXPECT_EQ(dialled.at(1).at(0).toString(), "87");
+    EXPECT_EQ(box->count(), 2); // both kept in the drop-down history
+}
