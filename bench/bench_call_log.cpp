@@ -43,17 +43,6 @@ struct Fixture
 std::map<std::string, double> g_medians; // name -> wall ms
 std::map<std::string, double> g_cpu;     // name -> processor ms of the measuring thread
 
-std::vector<double> g_cpuSamples; // of the benchmark running now
-
-// Wall milliseconds of `work`; its processor time goes to g_cpuSamples.
-template <typename Work> double timeMs(Work work)
-{
-    const double cpu0 = Timing::threadCpuMs();
-    const double wall = Timing::wallMs(work);
-    g_cpuSamples.push_back(Timing::threadCpuMs() - cpu0);
-    return wall;
-}
-
 using BenchSql::readAll;
 using BenchSql::run;
 
@@ -123,11 +112,10 @@ QString literalQuery(const CallLogCriteria& c)
     return sql + QStringLiteral(" order by start_time desc");
 }
 
-void record(benchmark::State& state, const std::string& key, const std::vector<double>& samples, double rows)
+void record(benchmark::State& state, const std::string& key, const Timing::Samples& samples, double rows)
 {
-    g_medians[key] = Timing::median(samples);
-    g_cpu[key] = Timing::median(g_cpuSamples);
-    g_cpuSamples.clear();
+    g_medians[key] = samples.wallMedian();
+    g_cpu[key] = samples.cpuMedian();
     state.counters["median_ms"] = g_medians[key];
     state.counters["median_cpu_ms"] = g_cpu[key];
     state.counters["rows"] = rows;
@@ -136,10 +124,10 @@ void record(benchmark::State& state, const std::string& key, const std::vector<d
 void todayList(benchmark::State& state, Fixture* f, bool literal)
 {
     const QSqlDatabase db = f->shop->database->connection();
-    std::vector<double> samples;
+    Timing::Samples samples;
     int rows = 0;
     for (auto _ : state) {
-        samples.push_back(timeMs([&] {
+        samples.add([&] {
             if (literal) {
                 rows = readAll(db, literalQuery({f->today, f->today.addDays(1), {}, {}}));
             } else {
@@ -147,7 +135,7 @@ void todayList(benchmark::State& state, Fixture* f, bool literal)
                 model.setCriteria({f->today, f->today.addDays(1), {}, {}}, nullptr, true);
                 rows = model.rowCount();
             }
-        }));
+        });
     }
     record(state, literal ? "today/literal" : "today/model", samples, rows);
 }
@@ -155,14 +143,14 @@ void todayList(benchmark::State& state, Fixture* f, bool literal)
 void window(benchmark::State& state, Fixture* f, bool byNumber, bool literal)
 {
     const QSqlDatabase db = f->shop->database->connection();
-    std::vector<double> samples;
+    Timing::Samples samples;
     qsizetype next = 0;
     double rows = 0;
     for (auto _ : state) {
         const CallLogCriteria c =
             window30(f, byNumber ? f->fragments.at(next++ % f->fragments.size()) : QString());
         int n = 0;
-        samples.push_back(timeMs([&] {
+        samples.add([&] {
             if (literal) {
                 n = readAll(db, literalQuery(c));
             } else {
@@ -171,12 +159,12 @@ void window(benchmark::State& state, Fixture* f, bool byNumber, bool literal)
                 n = model.totalRows();
                 benchmark::DoNotOptimize(model.rowCount());
             }
-        }));
+        });
         rows += n;
     }
     const std::string key =
         std::string(byNumber ? "30days_number" : "30days") + (literal ? "/literal" : "/model");
-    record(state, key, samples, rows / double(std::max<size_t>(1, samples.size())));
+    record(state, key, samples, rows / double(std::max<size_t>(1, samples.wall.size())));
 }
 
 void statistics(benchmark::State& state, Fixture* f, bool literal)
@@ -184,9 +172,9 @@ void statistics(benchmark::State& state, Fixture* f, bool literal)
     const QSqlDatabase db = f->shop->database->connection();
     const CallLogCriteria c = window30(f);
     const QString from = dayText(c.start), to = dayText(c.end.addDays(1));
-    std::vector<double> samples;
+    Timing::Samples samples;
     for (auto _ : state) {
-        samples.push_back(timeMs([&] {
+        samples.add([&] {
             if (literal) {
                 const QString range =
                     QStringLiteral(" From call_info Where [start_time]>='%1' and [start_time]<'%2' ")
@@ -207,7 +195,7 @@ void statistics(benchmark::State& state, Fixture* f, bool literal)
             } else {
                 benchmark::DoNotOptimize(CallStatistics::collect(db, c.start, c.end));
             }
-        }));
+        });
     }
     record(state, literal ? "stats/literal" : "stats/ours", samples, 0);
 }

@@ -128,27 +128,25 @@ void measureSearch(benchmark::State& state, Fixture* f, Kind kind, bool indexed,
 {
     const QSqlDatabase db = f->shop->database->connection();
     const QStringList& fragments = f->fragments[kind];
-    std::vector<double> samples, cpuSamples;
+    Timing::Samples samples;
     qsizetype next = 0;
     double rows = 0;
     for (auto _ : state) {
         const QString& fragment = fragments.at(next++ % fragments.size());
         const int limit = allRows ? -1 : CustomerListModel::BatchSize;
         int n = 0;
-        const double cpuStart = Timing::threadCpuMs();
-        samples.push_back(Timing::wallMs([&] {
+        samples.add([&] {
             const BoundQuery q = indexed ? BuildCustomerQuery(db, criteriaFor(kind, fragment), CustomerOrder::NewestFirst)
                                          : literalQuery(kind, fragment);
             n = runQuery(db, q, limit);
-        }));
-        cpuSamples.push_back(Timing::threadCpuMs() - cpuStart);
+        });
         rows += n;
     }
-    g_medians[key] = Timing::median(samples);
-    g_medians[key + "/cpu"] = Timing::median(cpuSamples);
+    g_medians[key] = samples.wallMedian();
+    g_medians[key + "/cpu"] = samples.cpuMedian();
     state.counters["median_ms"] = g_medians[key];
     state.counters["median_cpu_ms"] = g_medians[key + "/cpu"];
-    state.counters["rows"] = rows / double(std::max<size_t>(1, samples.size()));
+    state.counters["rows"] = rows / double(std::max<size_t>(1, samples.wall.size()));
 }
 
 // The management window at 100,000 customers: opening the list, then typing street and estate

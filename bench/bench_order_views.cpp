@@ -33,18 +33,14 @@ std::map<std::string, double> g_cpu;    // name -> median processor ms of the me
 void measure(benchmark::State& state, const std::string& name, const std::function<void()>& work,
              const std::function<void()>& undo = {})
 {
-    std::vector<double> ms, cpu;
+    Timing::Samples samples;
     for (auto _ : state) {
-        const double cpuStart = Timing::threadCpuMs();
-        const double took = Timing::wallMs(work);
-        cpu.push_back(Timing::threadCpuMs() - cpuStart);
-        ms.push_back(took);
-        state.SetIterationTime(took / 1000);
+        state.SetIterationTime(samples.add(work) / 1000);
         if (undo)
             undo();
     }
-    g_median[name] = Timing::median(ms);
-    g_cpu[name] = Timing::median(cpu);
+    g_median[name] = samples.wallMedian();
+    g_cpu[name] = samples.cpuMedian();
     state.counters["median_ms"] = g_median[name];
     state.counters["median_cpu_ms"] = g_cpu[name];
 }

@@ -65,13 +65,10 @@ struct Medians
 
 template <typename Work> Medians measure(benchmark::State& state, Work work)
 {
-    std::vector<double> wall, cpu;
-    for (auto _ : state) {
-        const double c0 = Timing::threadCpuMs();
-        wall.push_back(Timing::wallMs(work));
-        cpu.push_back(Timing::threadCpuMs() - c0);
-    }
-    const Medians m{Timing::median(wall), Timing::median(cpu)};
+    Timing::Samples samples;
+    for (auto _ : state)
+        samples.add(work);
+    const Medians m{samples.wallMedian(), samples.cpuMedian()};
     state.counters["median_ms"] = m.wallMs;
     state.counters["median_cpu_ms"] = m.cpuMs;
     return m;

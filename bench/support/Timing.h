@@ -45,4 +45,23 @@ inline double median(std::vector<double> samples)
     return n % 2 ? samples[n / 2] : (samples[n / 2 - 1] + samples[n / 2]) / 2;
 }
 
+// The wall and processor times of one benchmark's iterations, with their medians.
+struct Samples
+{
+    std::vector<double> wall;
+    std::vector<double> cpu;
+
+    // Runs `work` once and keeps both of its times; gives its wall time.
+    template <typename Work> double add(Work&& work)
+    {
+        const double cpuStart = threadCpuMs();
+        const double took = wallMs(work);
+        cpu.push_back(threadCpuMs() - cpuStart);
+        wall.push_back(took);
+        return took;
+    }
+    double wallMedian() const { return median(wall); }
+    double cpuMedian() const { return median(cpu); }
+};
+
 } // namespace Timing

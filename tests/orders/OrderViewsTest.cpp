@@ -296,7 +296,7 @@ protected:
             return true;
         };
         services.printPreview = [this](const QString& ids) { printed << ids; };
-        services.ordersChanged = [this] { ++changes; };
+        services.ordersChanged = [this](QWidget*) { ++changes; };
         services.layoutFile = folder.file("Config/0orders.ini");
     }
 

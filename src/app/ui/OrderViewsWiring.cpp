@@ -32,12 +32,11 @@ void OrderViews::orderSaved(int orderId)
     reloadLists();
 }
 
-void OrderViews::reloadLists()
+void OrderViews::reloadLists(const QWidget* alreadyReloaded)
 {
-    if (m_today)
-        m_today->reload();
-    if (m_settlement)
-        m_settlement->reload();
+    for (TfrmQryOrders* list : {m_today.data(), m_settlement.data()})
+        if (list && list != alreadyReloaded)
+            list->reload();
 }
 
 OrderViewServices OrderViews::services()
@@ -52,7 +51,7 @@ OrderViewServices OrderViews::services()
     s.newOrder = [entry](QWidget* parent, int custId) { return OrderEntry::openNewOrder(parent, entry, custId); };
     if (TicketPrinting* printing = m_printing)
         s.printPreview = [printing](const QString& ids) { printing->printOrders(ids, false); };
-    s.ordersChanged = [this] { reloadLists(); };
+    s.ordersChanged = [this](QWidget* changedIn) { reloadLists(changedIn); };
     if (m_context.values)
         s.layoutFile = DataFolder(m_context.values->ProgramFolder).gridLayoutIni(m_context.values->CurrentUserId,
                                                                                  QStringLiteral("orders"));

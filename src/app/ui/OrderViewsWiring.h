@@ -39,7 +39,8 @@ public:
 
 private:
     OrderViewServices services();
-    void reloadLists();
+    // Reads today's and the settlement list again, but for the one that has just done so.
+    void reloadLists(const QWidget* alreadyReloaded = nullptr);
 
     AppContext& m_context;
     TMainForm& m_mainForm;

@@ -4,6 +4,7 @@
 #include "common/ui/GridPainters.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -27,6 +28,15 @@ QPushButton* namedButton(QWidget* parent, const char* name, const QString& capti
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     return button;
+}
+
+QDateEdit* dateBox(QWidget* parent, const char* name)
+{
+    auto* box = new QDateEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    box->setCalendarPopup(true);
+    return box;
 }
 
 QTableView* readOnlyGrid(QWidget* parent, const char* name, QAbstractItemModel* model,

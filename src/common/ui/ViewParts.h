@@ -6,6 +6,7 @@
 
 class QAbstractItemModel;
 class QComboBox;
+class QDateEdit;
 class QDialog;
 class QHBoxLayout;
 class QLabel;
@@ -21,6 +22,10 @@ QLabel* viewTitle(const QString& caption, QWidget* parent);
 
 // A push button under `name`, the name tests and the screen's own code find it by.
 QPushButton* namedButton(QWidget* parent, const char* name, const QString& caption);
+
+// A date box under `name` as the query pages have it: dates shown as yyyy-MM-dd, with a
+// calendar to pick from.
+QDateEdit* dateBox(QWidget* parent, const char* name);
 
 // A grid of `model` under `name` that shows rows and never edits them: clicks select whole rows,
 // the last column takes the spare width, and it has the grid look (applyGridLook).

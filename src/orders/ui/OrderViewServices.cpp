@@ -11,6 +11,12 @@ bool OrderViewServices::isAdministrator() const
     return UserRights::isAdministrator(context.values);
 }
 
+void OrderViewServices::announceChange(QWidget* view) const
+{
+    if (ordersChanged)
+        ordersChanged(view);
+}
+
 QDate OrderViewServices::today() const
 {
     return (context.clock ? context.clock->now() : QDateTime::currentDateTime()).date();

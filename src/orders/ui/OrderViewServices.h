@@ -33,14 +33,16 @@ struct OrderViewServices
     std::function<bool(QWidget* parent, int custId)> newOrder;
     // The ticket preview of the orders in the list ("193,194").
     std::function<void(const QString& orderIds)> printPreview;
-    // Told after a view changed orders itself (settled, deleted, edited), so that the other
-    // lists can read them again.
-    std::function<void()> ordersChanged;
+    // Told after `changedIn` changed orders itself (settled, deleted, edited) and read its own
+    // rows again, so that the other lists can read theirs.
+    std::function<void(QWidget* changedIn)> ordersChanged;
     // The user's grid layout file ("Config/0orders.ini"); empty: layouts are neither read nor kept.
     QString layoutFile;
     OrderRecordingHooks recordings;
 
     bool isAdministrator() const;
+    // Passes a change made in `view` on to ordersChanged, when there is one.
+    void announceChange(QWidget* view) const;
     QDate today() const;
     // "修改" of an order list: refused with "只有管理员才可以修改" for other users and with
     // "该订单已经结算，不能修改" for a settled order, else order entry edits it. True when the order

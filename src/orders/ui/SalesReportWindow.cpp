@@ -23,18 +23,15 @@ void SalesReportWindow::build(const std::function<void(QHBoxLayout* row)>& extra
 {
     auto* layout = new QVBoxLayout(this);
     auto* row = new QHBoxLayout;
-    auto dateBox = [this, row](const char* name, const QString& caption) {
+    auto captionedDateBox = [this, row](const char* name, const QString& caption) {
         row->addWidget(new QLabel(caption, this));
-        auto* box = new QDateEdit(this);
-        box->setObjectName(QLatin1String(name));
-        box->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-        box->setCalendarPopup(true);
+        QDateEdit* box = dateBox(this, name);
         row->addWidget(box);
         runOnEnter(box);
         return box;
     };
-    m_start = dateBox("deStart", QStringLiteral("开始日期："));
-    m_end = dateBox("deEnd", QStringLiteral("结束日期："));
+    m_start = captionedDateBox("deStart", QStringLiteral("开始日期："));
+    m_end = captionedDateBox("deEnd", QStringLiteral("结束日期："));
     if (extra)
         extra(row);
     QPushButton* query = namedButton(this, "btQuery", QStringLiteral("统计(&Q)"));

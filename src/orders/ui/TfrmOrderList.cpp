@@ -78,8 +78,7 @@ void TfrmOrderList::newOrder()
     if (!m_services.newOrder || !m_services.newOrder(this, m_custId))
         return;
     reload();
-    if (m_services.ordersChanged)
-        m_services.ordersChanged();
+    m_services.announceChange(this);
 }
 
 void TfrmOrderList::editCurrent()
@@ -87,8 +86,7 @@ void TfrmOrderList::editCurrent()
     if (!m_services.editIfAllowed(this, m_grids->currentOrder()))
         return;
     reload();
-    if (m_services.ordersChanged)
-        m_services.ordersChanged();
+    m_services.announceChange(this);
 }
 
 void TfrmOrderList::deleteCurrent()
@@ -97,8 +95,7 @@ void TfrmOrderList::deleteCurrent()
     if (!m_services.deleteIfAllowed(this, current, QStringLiteral("撤消")))
         return;
     reload();
-    if (m_services.ordersChanged)
-        m_services.ordersChanged();
+    m_services.announceChange(this);
 }
 
 void TfrmOrderList::fillContextMenu(QMenu* menu)

@@ -134,14 +134,8 @@ QWidget* TfrmQryOrders::buildQueryPanel()
     m_orderNumber->setObjectName(QStringLiteral("edtOrderId"));
     m_custName = new HistoryComboBox(panel);
     m_custName->setObjectName(QStringLiteral("edtCustName"));
-    m_start = new QDateEdit(panel);
-    m_start->setObjectName(QStringLiteral("deStart"));
-    m_end = new QDateEdit(panel);
-    m_end->setObjectName(QStringLiteral("deEnd"));
-    for (QDateEdit* d : {m_start, m_end}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    m_start = dateBox(panel, "deStart");
+    m_end = dateBox(panel, "deEnd");
     // Enter in the end date runs the query, as it does in the two text boxes.
     m_end->installEventFilter(new EnterKeyFilter(this, [this] { runQuery(); }));
     QPushButton* find = namedButton(panel, "btFind", QStringLiteral("查询(&F)"));
@@ -255,8 +249,7 @@ void TfrmQryOrders::reload()
 
 void TfrmQryOrders::changed()
 {
-    if (m_services.ordersChanged)
-        m_services.ordersChanged();
+    m_services.announceChange(this);
 }
 
 void TfrmQryOrders::settleSelected()

@@ -117,14 +117,8 @@ TFrmCallInfo::~TFrmCallInfo() = default;
 
 void TFrmCallInfo::buildUi()
 {
-    m_start = new QDateEdit(this);
-    m_start->setObjectName(QStringLiteral("deStart"));
-    m_end = new QDateEdit(this);
-    m_end->setObjectName(QStringLiteral("deEnd"));
-    for (QDateEdit* d : {m_start, m_end}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    }
+    m_start = dateBox(this, "deStart");
+    m_end = dateBox(this, "deEnd");
     QPushButton* query = namedButton(this, "btQuery", QStringLiteral("统计(&Q)"));
     m_print = namedButton(this, "btPrint", QStringLiteral("打印(&P)"));
     m_print->setEnabled(false);

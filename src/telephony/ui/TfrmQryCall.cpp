@@ -126,14 +126,8 @@ void TfrmQryCall::buildUi()
     m_footer = new QLabel(this);
     m_footer->setObjectName(QStringLiteral("lbTotal"));
 
-    m_start = new QDateEdit(this);
-    m_start->setObjectName(QStringLiteral("deStart"));
-    m_end = new QDateEdit(this);
-    m_end->setObjectName(QStringLiteral("deEnd"));
-    for (QDateEdit* d : {m_start, m_end}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(DateFormat);
-    }
+    m_start = dateBox(this, "deStart");
+    m_end = dateBox(this, "deEnd");
     // Enter in a date box: the start date hands the focus on, the end date runs the query.
     m_start->installEventFilter(new EnterKeyFilter(this, [this] { m_end->setFocus(); }));
     m_end->installEventFilter(new EnterKeyFilter(this, [this] { btFindClick(); }));
