@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "customers/CustomerListModel.h"
 #include "customers/ui/CustomerSearchBar.h"
-#include "customers/ui/HistoryComboBox.h"
 #include "customers/ui/TfrmCustBlack.h"
 #include "customers/ui/TfrmCustInfo.h"
 #include "customers/ui/TfrmNewCust.h"

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
-#include "customers/ui/HistoryComboBox.h"
 #include "customers/ui/TfrmNewCust.h"
 #include "telephony/CallLogModel.h"
 #include "telephony/CallLogRepository.h"

@@ -2,12 +2,12 @@
 #include "customers/ui/TfrmQryCust.h"
 
 #include "common/ui/GridPrinter.h"
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "customers/CustomerListModel.h"
 #include "customers/ui/CustomerScreenParts.h"
 #include "customers/ui/CustomerSearchBar.h"
-#include "customers/ui/HistoryComboBox.h"
 #include "customers/ui/TfrmNewCust.h"
 
 #include <QAction>

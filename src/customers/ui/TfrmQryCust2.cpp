@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "customers/ui/TfrmQryCust2.h"
 
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "customers/CustomerListModel.h"
 #include "customers/CustomerRecords.h"
 #include "customers/ui/CustomerScreenParts.h"
 #include "customers/ui/CustomerSearchBar.h"
-#include "customers/ui/HistoryComboBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
