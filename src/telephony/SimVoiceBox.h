@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/WaveFile.h"
 #include "telephony/VoiceBox.h"
-#include "telephony/WaveFile.h"
 
 #include <QStringList>
 #include <deque>

@@ -3,13 +3,13 @@
 
 #include "common/Clock.h"
 #include "common/IniFile.h"
+#include "common/WaveFile.h"
 #include "support/FakeLineView.h"
 #include "support/TempDataFolder.h"
 #include "telephony/CallLogRepository.h"
 #include "telephony/LineEngine.h"
 #include "telephony/SipVoiceBox.h"
 #include "telephony/VoiceServices.h"
-#include "telephony/WaveFile.h"
 
 #include <QDir>
 #include <QSqlQuery>

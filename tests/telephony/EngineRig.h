@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "common/WaveFile.h"
 #include "support/FakeLineView.h"
 #include "support/QtPrinters.h"
 #include "support/TempDataFolder.h"
@@ -9,7 +10,6 @@
 #include "telephony/LineEngine.h"
 #include "telephony/SimVoiceBox.h"
 #include "telephony/VoiceServices.h"
-#include "telephony/WaveFile.h"
 
 #include <QDir>
 #include <QFileInfo>
