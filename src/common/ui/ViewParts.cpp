@@ -3,6 +3,7 @@
 
 #include "common/ui/GridPainters.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -91,4 +92,10 @@ void markNotYetAvailable(QWidget* widget)
 {
     widget->setEnabled(false);
     widget->setToolTip(notYetAvailableHint());
+}
+
+void markNotYetAvailable(QAction* entry)
+{
+    entry->setEnabled(false);
+    entry->setToolTip(notYetAvailableHint());
 }

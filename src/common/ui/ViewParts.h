@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAbstractItemModel;
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QDialog;
@@ -51,5 +52,7 @@ DialogButtons okCancelButtons(QDialog* dialog, const QString& cancelCaption);
 
 // The tooltip of a control whose screen comes with a later version: "此功能将在后续版本提供".
 QString notYetAvailableHint();
-// Disables `widget` with notYetAvailableHint() as its tooltip, until its screen lands.
+// Disables `widget` (or a menu entry) with notYetAvailableHint() as its tooltip, until its screen
+// lands.
 void markNotYetAvailable(QWidget* widget);
+void markNotYetAvailable(QAction* entry);

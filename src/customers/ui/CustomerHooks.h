@@ -29,6 +29,3 @@ struct CustomerHooks
     // Who is logged in: 0 is the administrator.
     std::function<int()> currentUserId;
 };
-
-// The tooltip of a control whose screen does not exist yet.
-QString laterReleaseHint();

@@ -5,7 +5,6 @@
 #include "common/ui/ViewParts.h"
 #include "customers/CustomerListModel.h"
 
-#include <QAction>
 #include <QDialog>
 #include <QHeaderView>
 #include <QListWidget>
@@ -75,16 +74,4 @@ void orderForCustomer(QWidget* parent, const CustomerHooks& hooks, int custId)
     if (dialog.exec() != QDialog::Accepted)
         return;
     hooks.openOrder(parent, custId, kinds->currentRow() == 1 ? 2 : 0);
-}
-
-void markLaterRelease(QWidget* control)
-{
-    control->setEnabled(false);
-    control->setToolTip(laterReleaseHint());
-}
-
-void markLaterRelease(QAction* entry)
-{
-    entry->setEnabled(false);
-    entry->setToolTip(laterReleaseHint());
 }

@@ -8,7 +8,6 @@
 #include <QString>
 
 class CustomerListModel;
-class QAction;
 class QMenu;
 class QTreeView;
 class QWidget;
@@ -31,7 +30,3 @@ void addToSpecialList(QWidget* parent, const QSqlDatabase& db, int custId, Speci
 
 // The "订餐" entry: the order-type dialog "选择订餐类型", then the order entry for the customer.
 void orderForCustomer(QWidget* parent, const CustomerHooks& hooks, int custId);
-
-// A menu entry or button whose screen does not exist yet.
-void markLaterRelease(QWidget* control);
-void markLaterRelease(QAction* entry);

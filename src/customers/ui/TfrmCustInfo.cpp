@@ -66,7 +66,7 @@ TfrmCustInfo::TfrmCustInfo(const QSqlDatabase& db, CustomerHooks hooks, QWidget*
         connect(b, &QPushButton::clicked, this, spec.slot);
         top->addWidget(b);
         if (spec.slot == &TfrmCustInfo::orderForCurrent && !m_hooks.openOrder)
-            markLaterRelease(b);
+            markNotYetAvailable(b);
     }
 
     m_model = new CustomerListModel(m_db, this);
@@ -82,7 +82,7 @@ TfrmCustInfo::TfrmCustInfo(const QSqlDatabase& db, CustomerHooks hooks, QWidget*
         if (slot)
             connect(a, &QAction::triggered, this, slot);
         else
-            markLaterRelease(a);
+            markNotYetAvailable(a);
         return a;
     };
     entry("acAdd", QStringLiteral("新增客户"), &TfrmCustInfo::addCustomer);

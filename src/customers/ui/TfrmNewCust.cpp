@@ -160,9 +160,9 @@ void TfrmNewCust::buildUi()
     m_pages->setTabEnabled(1, bool(m_hooks.ordersView));
     m_pages->setTabEnabled(2, bool(m_hooks.statisticsView));
     if (!m_hooks.ordersView)
-        m_pages->setTabToolTip(1, laterReleaseHint());
+        m_pages->setTabToolTip(1, notYetAvailableHint());
     if (!m_hooks.statisticsView)
-        m_pages->setTabToolTip(2, laterReleaseHint());
+        m_pages->setTabToolTip(2, notYetAvailableHint());
     layout->addWidget(m_pages, 1);
 
     auto* buttons = new QHBoxLayout;

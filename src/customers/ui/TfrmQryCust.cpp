@@ -47,7 +47,7 @@ TfrmQryCust::TfrmQryCust(const QSqlDatabase& db, CustomerHooks hooks, QWidget* p
         if (run)
             connect(a, &QAction::triggered, this, std::move(run));
         else
-            markLaterRelease(a);
+            markNotYetAvailable(a);
         return a;
     };
     entry("acEdit", QStringLiteral("修改客户资料"), [this] { editCustomer(); });
