@@ -39,8 +39,8 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
         return engine->line(0).RejectEnabled;
     };
     const OrderEntryServices orders = orderEntryServices(context, mainForm, tickets);
-    hooks.openOrder = [orders](QWidget* parent, int custId, int orderType) {
-        OrderEntry::openOrder(parent, orders, custId, orderType);
+    hooks.openNewOrder = [orders](QWidget* parent, int custId) {
+        OrderEntry::openNewOrder(parent, orders, custId);
     };
     hooks.statisticsView = customerSalesView(context);
     const AppContext* ctx = &context;

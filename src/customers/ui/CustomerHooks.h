@@ -14,8 +14,9 @@ struct CustomerHooks
 {
     // The shared dialling operation.
     std::function<void(const QString& number)> dial;
-    // Opens the order entry dialog for a customer; orderType 0 delivery, 2 pick-up.
-    std::function<void(QWidget* parent, int custId, int orderType)> openOrder;
+    // A new order for a customer: order entry asks delivery or pick-up ("选择订餐类型"), then
+    // opens its dialog.
+    std::function<void(QWidget* parent, int custId)> openNewOrder;
     // The editor's pages "订餐记录" and "订餐统计" for a customer: a widget made for `parent`,
     // asked again each time the page is shown.
     std::function<QWidget*(QWidget* parent, int custId)> ordersView;

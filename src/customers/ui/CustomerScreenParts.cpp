@@ -5,12 +5,9 @@
 #include "common/ui/ViewParts.h"
 #include "customers/CustomerListModel.h"
 
-#include <QDialog>
 #include <QHeaderView>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 QTreeView* customerTree(QWidget* parent, const char* name, CustomerListModel* model, const CustomerHooks& hooks)
 {
@@ -56,22 +53,6 @@ void addToSpecialList(QWidget* parent, const QSqlDatabase& db, int custId, Speci
 
 void orderForCustomer(QWidget* parent, const CustomerHooks& hooks, int custId)
 {
-    if (!hooks.openOrder || custId < 0)
-        return;
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("frmOrderType"));
-    dialog.setWindowTitle(QStringLiteral("选择订餐类型"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* kinds = new QListWidget(&dialog);
-    kinds->setObjectName(QStringLiteral("lbOrderType"));
-    kinds->addItems({QStringLiteral("外  卖"), QStringLiteral("自  取")});
-    kinds->setCurrentRow(0);
-    layout->addWidget(kinds);
-    const DialogButtons buttons = okCancelButtons(&dialog, QStringLiteral("取消"));
-    layout->addLayout(buttons.row);
-    QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(kinds, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    hooks.openOrder(parent, custId, kinds->currentRow() == 1 ? 2 : 0);
+    if (hooks.openNewOrder && custId >= 0)
+        hooks.openNewOrder(parent, custId);
 }

@@ -65,7 +65,7 @@ TfrmCustInfo::TfrmCustInfo(const QSqlDatabase& db, CustomerHooks hooks, QWidget*
         b->setToolTip(spec.hint);
         connect(b, &QPushButton::clicked, this, spec.slot);
         top->addWidget(b);
-        if (spec.slot == &TfrmCustInfo::orderForCurrent && !m_hooks.openOrder)
+        if (spec.slot == &TfrmCustInfo::orderForCurrent && !m_hooks.openNewOrder)
             markNotYetAvailable(b);
     }
 

@@ -51,11 +51,12 @@ TfrmQryCust::TfrmQryCust(const QSqlDatabase& db, CustomerHooks hooks, QWidget* p
         return a;
     };
     entry("acEdit", QStringLiteral("修改客户资料"), [this] { editCustomer(); });
-    entry("acOrder", QStringLiteral("订餐"), m_hooks.openOrder ? std::function<void()>([this] {
-        if (m_model->rowCount() > 0)
-            orderForCustomer(this, m_hooks, currentCustId());
-    })
-                                                              : std::function<void()>());
+    entry("acOrder", QStringLiteral("订餐"),
+          m_hooks.openNewOrder ? std::function<void()>([this] {
+              if (m_model->rowCount() > 0)
+                  orderForCustomer(this, m_hooks, currentCustId());
+          })
+                               : std::function<void()>());
     entry("acRelated", QStringLiteral("查看相关记录"),
           m_hooks.viewRelatedRecords ? std::function<void()>([this] {
               const int id = currentCustId();
