@@ -24,18 +24,6 @@ namespace {
 
 constexpr int MaxPrefixTerms = 4000; // beyond this an OR query costs more than reading the rows
 
-QString escapedForLike(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            out += u'\\';
-        out += c;
-    }
-    return out;
-}
-
 QString ftsString(const QString& text)
 {
     QString quoted = text;
@@ -84,12 +72,6 @@ QString matchExpression(const QSqlDatabase& db, const QString& vocabTable, const
     return columns + QStringLiteral(" : (") + terms.join(QStringLiteral(" OR ")) + u')';
 }
 
-struct Condition
-{
-    QString sql;
-    QVariantList values;
-};
-
 // One of the two substring indexes; both have rowid = cust_id.
 struct SearchIndex
 {
@@ -112,10 +94,10 @@ public:
     void textCondition(const QString& fragment, const QString& ftsColumns, const QStringList& likeColumns)
     {
         const QString pattern = ContainsPattern(fragment);
-        Condition like;
+        BoundQuery like;
         QStringList likes;
         for (const QString& column : likeColumns) {
-            likes << column + QStringLiteral(" like ? escape '\\'");
+            likes << LikeContains(column);
             like.values << pattern;
         }
         like.sql = u'(' + likes.join(QStringLiteral(" or ")) + u')';
@@ -126,9 +108,11 @@ public:
     // Customers with a number that contains `fragment`.
     void numberCondition(const QString& fragment)
     {
-        const Condition like{QStringLiteral("exists (select 1 from cust_phone p where p.cust_id=cust_info.cust_id "
-                                            "and p.Tel like ? escape '\\')"),
-                             {ContainsPattern(fragment)}};
+        const BoundQuery like{
+            QStringLiteral("exists (select 1 from cust_phone p where p.cust_id=cust_info.cust_id "
+                           "and ") +
+                LikeContains(QStringLiteral("p.Tel")) + u')',
+            {ContainsPattern(fragment)}};
         add(like);
         narrow(NumberIndex, QStringLiteral("{Tel}"), fragment, like);
     }
@@ -164,7 +148,7 @@ private:
         QString match;
     };
 
-    void add(const Condition& c)
+    void add(const BoundQuery& c)
     {
         m_conditions << c.sql;
         m_values += c.values;
@@ -172,7 +156,8 @@ private:
 
     // Lets `index` narrow the search for `fragment`: the first index drives the search, further
     // ones filter it.
-    void narrow(const SearchIndex& index, const QString& columns, const QString& fragment, const Condition& like)
+    void narrow(const SearchIndex& index, const QString& columns, const QString& fragment,
+                const BoundQuery& like)
     {
         if (fragment.toUcs4().size() < 3 && commonAmongNewest(like))
             return;
@@ -192,7 +177,7 @@ private:
     }
 
     // Whether `like` holds for at least probe.commonHits of the probe.rows newest customers.
-    bool commonAmongNewest(const Condition& like) const
+    bool commonAmongNewest(const BoundQuery& like) const
     {
         if (m_probe.rows <= 0)
             return false;
@@ -215,11 +200,6 @@ private:
 };
 
 } // namespace
-
-QString ContainsPattern(const QString& text)
-{
-    return u'%' + escapedForLike(text) + u'%';
-}
 
 BoundQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& criteria, CustomerOrder order,
                               const ShortFragmentProbe& probe)

@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/SqlUtil.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
-
-// A statement with its values, ready to prepare and execute. Typed text only ever travels in
-// `values`.
-struct BoundQuery
-{
-    QString sql;
-    QVariantList values;
-};
 
 // What the customer search boxes hold; each text is trimmed here, empty ones are left out.
 struct CustomerCriteria
@@ -45,6 +39,3 @@ BoundQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& cr
 // as `columns` lists them, in cust_id order.
 BoundQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns,
                                const ShortFragmentProbe& probe = {});
-
-// `text` as a LIKE pattern that matches it anywhere, for "like ? escape '\'".
-QString ContainsPattern(const QString& text);

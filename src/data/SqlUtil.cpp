@@ -93,3 +93,34 @@ bool Sql::inTransaction(const QSqlDatabase& constDb, const std::function<bool(QS
     }
     return true;
 }
+
+BoundQuery& BoundQuery::andWhere(const QString& condition, const QVariantList& conditionValues)
+{
+    sql += QStringLiteral(" and ") + condition;
+    values += conditionValues;
+    return *this;
+}
+
+BoundQuery& BoundQuery::andContains(const QString& column, const QString& text)
+{
+    return andWhere(LikeContains(column), {ContainsPattern(text)});
+}
+
+QString ContainsPattern(const QString& text)
+{
+    QString pattern;
+    pattern.reserve(text.size() + 6);
+    pattern += u'%';
+    for (const QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            pattern += u'\\';
+        pattern += c;
+    }
+    pattern += u'%';
+    return pattern;
+}
+
+QString LikeContains(const QString& column)
+{
+    return column + QStringLiteral(" like ? escape '\\'");
+}

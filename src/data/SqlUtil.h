@@ -8,6 +8,24 @@
 #include <QVariant>
 #include <optional>
 
+// A statement with its values, ready to prepare and execute. Typed text only ever travels in
+// `values`. The and...() builders append a condition (" and ...") with its values in order.
+struct BoundQuery
+{
+    QString sql;
+    QVariantList values;
+
+    BoundQuery& andWhere(const QString& condition, const QVariantList& conditionValues = {});
+    // " and <column> like ? escape '\'" that finds `text` anywhere in the column, literally.
+    BoundQuery& andContains(const QString& column, const QString& text);
+};
+
+// `text` as a LIKE pattern that matches it anywhere, its own "%", "_" and "\" taken literally:
+// the value of LikeContains(column).
+QString ContainsPattern(const QString& text);
+// "<column> like ? escape '\'", the condition that takes ContainsPattern() as its value.
+QString LikeContains(const QString& column);
+
 // Small helpers around QSqlQuery that keep error handling in one shape: false (or empty) plus the
 // engine's text in *error.
 namespace Sql {

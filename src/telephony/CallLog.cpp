@@ -21,14 +21,10 @@ BoundQuery conditions(const CallLogCriteria& criteria)
     q.values << range.from << range.to;
     const QString name = criteria.name.trimmed();
     const QString number = criteria.number.trimmed();
-    if (!name.isEmpty()) {
-        q.sql += QStringLiteral(" and cust_name like ? escape '\\'");
-        q.values << ContainsPattern(name);
-    }
-    if (!number.isEmpty()) {
-        q.sql += QStringLiteral(" and call_tel like ? escape '\\'");
-        q.values << ContainsPattern(number);
-    }
+    if (!name.isEmpty())
+        q.andContains(QStringLiteral("cust_name"), name);
+    if (!number.isEmpty())
+        q.andContains(QStringLiteral("call_tel"), number);
     return q;
 }
 

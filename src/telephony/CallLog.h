@@ -2,7 +2,7 @@
 #pragma once
 
 #include "customers/CustomerRecords.h"
-#include "customers/CustomerSearch.h"
+#include "data/SqlUtil.h"
 
 #include <QDate>
 #include <QList>
