@@ -94,6 +94,16 @@ bool Sql::inTransaction(const QSqlDatabase& constDb, const std::function<bool(QS
     return true;
 }
 
+QVariant Sql::textOrNull(const QString& text)
+{
+    return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
+}
+
+QString Sql::textOrEmpty(const QString& text)
+{
+    return text.isNull() ? QStringLiteral("") : text;
+}
+
 BoundQuery& BoundQuery::andWhere(const QString& condition, const QVariantList& conditionValues)
 {
     sql += QStringLiteral(" and ") + condition;

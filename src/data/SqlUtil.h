@@ -50,6 +50,13 @@ QSqlQuery select(const QSqlDatabase& db, const QString& sql, const QVariantList&
 // must not report success when they changed nothing (a row deleted meanwhile).
 std::optional<int> execCountingRows(const QSqlDatabase& db, const QString& sql, const QVariantList& values,
                                     QString* error);
+// A value for a text column that holds NULL when there is no text: a null QString binds as NULL
+// of type text, any other (the empty one too) as itself.
+QVariant textOrNull(const QString& text);
+// A value for a text column that holds "" when there is nothing to say: a null QString would
+// bind as NULL.
+QString textOrEmpty(const QString& text);
+
 // The first column of the first row; empty when there is no row or on error.
 std::optional<QVariant> scalar(const QSqlDatabase& db, const QString& sql, const QVariantList& values = {},
                                QString* error = nullptr);

@@ -6,6 +6,7 @@
 #include "common/DateText.h"
 #include "common/Routines.h"
 #include "data/Keys.h"
+#include "data/SqlUtil.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,14 +32,9 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* 
     return true;
 }
 
-QVariant nullableText(const QString& text)
-{
-    return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-}
-
 QVariant dbMoment(const QDateTime& moment)
 {
-    return nullableText(DateText::toDbText(moment));
+    return Sql::textOrNull(DateText::toDbText(moment));
 }
 
 } // namespace

@@ -169,7 +169,7 @@ std::optional<bool> deleteCalls(const QSqlDatabase& db, const QString& dataFolde
 bool setCustomer(const QSqlDatabase& db, int callId, int custId, const QString& custName, QString* error)
 {
     return Sql::exec(db, QStringLiteral("update call_info set cust_id=?, cust_name=? where call_id=?"),
-                     {custId, custName.isNull() ? QStringLiteral("") : custName, callId}, error);
+                     {custId, Sql::textOrEmpty(custName), callId}, error);
 }
 
 bool addNumberToSpecialList(const QSqlDatabase& db, const QString& tel, int custId, const QString& custName,
@@ -179,10 +179,12 @@ bool addNumberToSpecialList(const QSqlDatabase& db, const QString& tel, int cust
     return Sql::inTransaction(
         db,
         [&](QString* err) {
-            return Sql::exec(db, QStringLiteral("delete from spec_phone where tel=? and type=?"), {tel, type}, err) &&
+            return Sql::exec(db, QStringLiteral("delete from spec_phone where tel=? and type=?"), {tel, type},
+                             err) &&
                    Sql::exec(db,
-                             QStringLiteral("insert into spec_phone(tel, cust_id, cust_name, type) values(?, ?, ?, ?)"),
-                             {tel, custId, custName.isNull() ? QStringLiteral("") : custName, type}, err);
+                             QStringLiteral(
+                                 "insert into spec_phone(tel, cust_id, cust_name, type) values(?, ?, ?, ?)"),
+                             {tel, custId, Sql::textOrEmpty(custName), type}, err);
         },
         error);
 }
