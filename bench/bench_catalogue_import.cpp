@@ -5,10 +5,10 @@
 #include "common/Clock.h"
 #include "orders/catalogue/CatalogueModels.h"
 #include "orders/catalogue/ProductImport.h"
+#include "support/BenchProgram.h"
 #include "support/ShopGenerator.h"
 #include "support/TestWorkbooks.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
 
@@ -187,9 +187,5 @@ BENCHMARK(BM_CatalogueModelLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchProgram::runRegistered(argc, argv);
 }

@@ -7,12 +7,12 @@
 //
 // "first page" is what a screen waits for: the statement run and the first batch of rows the
 // lazy list shows (CustomerListModel::BatchSize); "all rows" reads the whole result.
-#include "support/Timing.h"
 #include "customers/CustomerListModel.h"
 #include "customers/CustomerSearch.h"
+#include "support/BenchProgram.h"
 #include "support/ShopGenerator.h"
+#include "support/Timing.h"
 
-#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -225,11 +225,10 @@ void printSummary(const std::string& size)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv);
+    if (!program.argumentsAccepted())
         return 1;
-    const bool small = qEnvironmentVariableIsSet("QUORVEL_BENCH_SMALL"); // 100,000 only
+    const bool small = BenchProgram::smallShopsOnly(); // 100,000 only
 
     // Every shop is built before the one run: the benchmark library runs once per process.
     std::unique_ptr<Fixture> hundredThousand(build(100'000));
@@ -246,12 +245,11 @@ int main(int argc, char** argv)
         ->Unit(benchmark::kMillisecond);
     if (million)
         registerSize(million.get(), "1M");
-    benchmark::RunSpecifiedBenchmarks();
+    program.run();
     printSummary("100k");
     std::printf("  management list at 100k: open %.2f ms (target < 300), keystroke %.2f ms (target < 30)\n",
                 g_medians["list/open"], g_medians["list/keystroke"]);
     if (million)
         printSummary("1M");
-    benchmark::Shutdown();
     return 0;
 }

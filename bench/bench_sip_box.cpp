@@ -2,6 +2,7 @@
 // The SIP voice box: what eight idle lines cost (CPU share and memory the box adds to the
 // program), and how long an INVITE from the network takes to become the caller-number event the
 // line engine reads. The network is a second SIP stack in the same process on 127.0.0.1.
+#include "support/BenchProgram.h"
 #include "support/SipNetwork.h"
 #include "telephony/SipVoiceBox.h"
 
@@ -148,9 +149,5 @@ BENCHMARK(BM_SipInviteToCallerNumber)->UseManualTime()->Iterations(20)->Repetiti
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchProgram::runRegistered(argc, argv);
 }
