@@ -88,8 +88,10 @@ int main(int argc, char** argv)
         // Every stored order goes through the order views: its ticket prints, today's list follows.
         orderViews = std::make_unique<OrderViews>(context, mainForm, tickets->printing.get());
         CallWindowOrders callWindowOrders = startOrders(context, mainForm, orderViews.get());
-        callWindowOrders.ordersView = orderViews->customerOrdersView();
-        callWindowOrders.statisticsView = customerSalesView(context);
+        callWindowOrders.hooks.pickCustomer =
+            customerPicker(context, mainForm, orderViews.get(), orderViews->customerOrdersView());
+        callWindowOrders.hooks.ordersView = orderViews->customerOrdersView();
+        callWindowOrders.hooks.statisticsView = customerSalesView(context);
         telephony = startTelephony(context, mainForm, callWindowOrders);
         orderViews->setRecordingHooks(orderRecordingHooks(context, *telephony));
         wireCustomers(context, mainForm, orderViews.get(), orderViews->customerOrdersView());

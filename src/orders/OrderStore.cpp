@@ -5,6 +5,7 @@
 
 #include "common/DateText.h"
 #include "common/Routines.h"
+#include "core/UserRights.h"
 #include "data/Keys.h"
 #include "data/SqlUtil.h"
 
@@ -157,7 +158,7 @@ std::optional<OrderCatalogue::StoredOrder> OrderCatalogue::order(int orderId, QS
 
 QString OrderCatalogue::editRefusal(int orderId, int userId) const
 {
-    if (userId != 0)
+    if (!UserRights::isAdministratorId(userId))
         return QStringLiteral("只有管理员才可以修改");
     QSqlQuery q(m_db);
     QString error;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
+#include "core/UserRights.h"
 #include "customers/CustomerListModel.h"
 #include "customers/ui/CustomerSearchBar.h"
 #include "customers/ui/TfrmCustBlack.h"
@@ -182,6 +183,30 @@ TEST(CustomerEditor, EscAndTheCloseBoxAskBeforeDiscardingTheInput)
         EXPECT_EQ(f.prompter.shown, QStringList({"确定不保存吗？", "确定不保存吗？"})) << w.way;
     }
     EXPECT_EQ(f.count("cust_info where cust_name='赵六'"), 0);
+}
+
+// The administrator's entries need the administrator known: a window given no way to learn who
+// is logged in, or told that nobody is, hides them.
+TEST(CustomerManagement, AdministratorEntriesNeedAKnownAdministrator)
+{
+    ScreenFixture f;
+    const auto visibleEntries = [&](const CustomerHooks& hooks) {
+        TfrmCustInfo window(f.folder.db(), hooks);
+        QStringList visible;
+        for (QAction* a : window.contextMenu()->actions())
+            if (a->isVisible())
+                visible << a->text();
+        return visible;
+    };
+    CustomerHooks unknown;
+    EXPECT_FALSE(visibleEntries(unknown).contains("加入黑名单"));
+    CustomerHooks nobody;
+    nobody.currentUserId = [] { return UserRights::NoUser; };
+    EXPECT_FALSE(visibleEntries(nobody).contains("加入黑名单"));
+    CustomerHooks administrator;
+    administrator.currentUserId = [] { return UserRights::AdministratorId; };
+    EXPECT_TRUE(visibleEntries(administrator).contains("加入黑名单"));
+    EXPECT_TRUE(visibleEntries(administrator).contains("导出客户资料"));
 }
 
 TEST(CustomerManagement, FilterDeleteAndAdministratorEntries)

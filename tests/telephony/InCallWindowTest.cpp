@@ -56,8 +56,12 @@ protected:
         context.database = &data.database();
         context.values = &values;
         context.clock = &clock;
-        window = std::make_unique<TfrmInCall>(context, areaCodes, &mainWindow,
-                                              [] { return std::make_unique<FakeOrderWindow>(); });
+        CallWindowHooks hooks;
+        hooks.pickCustomer = [this](QWidget* callWindow, const QString& number) {
+            return pick && pick(callWindow, number);
+        };
+        window = std::make_unique<TfrmInCall>(
+            context, areaCodes, &mainWindow, [] { return std::make_unique<FakeOrderWindow>(); }, hooks);
         window->attach(engine.get(), engine->addLine(0, 1, window.get()));
         engine->setDeviceOpen(true);
         engine->start();
@@ -86,6 +90,7 @@ protected:
     ProgramValues values;
     AreaCodeCache areaCodes;
     AppContext context;
+    CallWindowHooks::PickCustomer pick; // what the window's "查找已有客户" opens
     QWidget mainWindow;
     std::unique_ptr<TfrmInCall> window;
     std::unique_ptr<LineEngine> engine;
@@ -410,12 +415,12 @@ TEST_F(InCallWindowTest, TheCustomerSearchEndsWithTheCall)
 {
     QPointer<QDialog> search;
     int result = -1;
-    CallWindowHooks::setPickCustomer([&](QWidget* callWindow, const QString&) {
+    pick = [&](QWidget* callWindow, const QString&) {
         search = new QDialog(callWindow);
         search->setModal(true);
         result = search->exec();
         return result == QDialog::Accepted;
-    });
+    };
     ASSERT_TRUE(box.startCall(0, "87654321"));
     run(400);
     ASSERT_TRUE(window->isVisible());
@@ -432,7 +437,6 @@ TEST_F(InCallWindowTest, TheCustomerSearchEndsWithTheCall)
     ASSERT_TRUE(search);
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_FALSE(search->isVisible());
-    CallWindowHooks::setPickCustomer({});
 }
 
 // "查看相关记录" of the customer screens: the customer's orders first, with the statistics and calls
@@ -443,10 +447,11 @@ TEST_F(InCallWindowTest, CustomerRecordsShowTheOrdersStatisticsAndCallsOfTheCust
               "values(5, '2026-01-04 11:00:00', '87654321', 2, '李四', 0, 1), "
               "(6, '2026-01-04 11:30:00', '059187654321', 1, '张三', 0, 1)");
     QList<int> ordersFor;
-    CallWindowHooks::setOrdersView([&](QWidget* parent, int custId) {
+    CallWindowHooks pages;
+    pages.ordersView = [&](QWidget* parent, int custId) {
         ordersFor << custId;
         return new QWidget(parent);
-    });
+    };
     bool inspected = false;
     QTimer::singleShot(0, [&] {
         auto* records = qobject_cast<TfrmInCall*>(QApplication::activeModalWidget());
@@ -468,8 +473,7 @@ TEST_F(InCallWindowTest, CustomerRecordsShowTheOrdersStatisticsAndCallsOfTheCust
         EXPECT_EQ(records->findChild<QTableView*>("grdCalls")->model()->rowCount(), 1) << "李四's call only";
         records->reject();
     });
-    TfrmInCall::showCustomerRecords(context, areaCodes, 2, "李四", &mainWindow);
+    TfrmInCall::showCustomerRecords(context, areaCodes, 2, "李四", &mainWindow, pages);
     EXPECT_TRUE(inspected);
     EXPECT_EQ(ordersFor, QList<int>{2});
-    CallWindowHooks::setOrdersView({});
 }

@@ -6,7 +6,6 @@
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
 #include "customers/ui/CustomerPages.h"
-#include "telephony/ui/CallWindowHooks.h"
 #include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
 #include "telephony/ui/TfrmSysConf.h"
@@ -76,8 +75,7 @@ std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainFor
             guarded->announceShutdown();
     });
     telephony->setOrderWindows(orders.pooledWindows);
-    CallWindowHooks::setOrdersView(orders.ordersView);
-    CallWindowHooks::setStatisticsView(orders.statisticsView);
+    telephony->setCallWindowHooks(orders.hooks);
     telephony->start();
     mainForm.setLineEngine(telephony->engine());
     if (orders.modifier && telephony->callWindows())

@@ -19,14 +19,16 @@ struct CustomerHooks
     std::function<void(QWidget* parent, int custId)> openNewOrder;
     // The editor's pages "订餐记录" and "订餐统计" for a customer: a widget made for `parent`,
     // asked again each time the page is shown.
-    std::function<QWidget*(QWidget* parent, int custId)> ordersView;
-    std::function<QWidget*(QWidget* parent, int custId)> statisticsView;
+    using CustomerView = std::function<QWidget*(QWidget* parent, int custId)>;
+    CustomerView ordersView;
+    CustomerView statisticsView;
     // "查看相关记录": the customer's calls and contacts window, modal.
     std::function<void(QWidget* parent, int custId, const QString& custName)> viewRelatedRecords;
     // Whether line index 0 rejects blacklisted callers; empty when there is no line.
     std::function<std::optional<bool>()> firstLineRejects;
     // "关闭" of the management window: brings the workspace to the front.
     std::function<void()> showWorkspace;
-    // Who is logged in: 0 is the administrator.
+    // Who is logged in (AppContext::currentUserId()); left empty, nobody is known and the
+    // administrator's entries stay hidden.
     std::function<int()> currentUserId;
 };

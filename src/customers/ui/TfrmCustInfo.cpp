@@ -7,6 +7,7 @@
 #include "customers/CustomerSearch.h"
 #include "customers/ui/CustomerScreenParts.h"
 #include "customers/ui/TfrmNewCust.h"
+#include "core/UserRights.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -95,8 +96,8 @@ TfrmCustInfo::TfrmCustInfo(const QSqlDatabase& db, CustomerHooks hooks, QWidget*
     entry("acImport", QStringLiteral("导入客户资料"), nullptr);
     QAction* exportEntry = entry("acExport", QStringLiteral("导出客户资料"), nullptr);
     QAction* sync = entry("acSync", QStringLiteral("同步Outlook联系人"), nullptr);
-    const int user = m_hooks.currentUserId ? m_hooks.currentUserId() : 0;
-    if (user != 0)
+    // Without a way to know the user nobody is known, and nobody known is no administrator.
+    if (!m_hooks.currentUserId || !UserRights::isAdministratorId(m_hooks.currentUserId()))
         for (QAction* a : {noRecord, m_acBlacklist, exportEntry, sync})
             a->setVisible(false);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {

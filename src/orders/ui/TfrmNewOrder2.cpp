@@ -204,7 +204,7 @@ void TfrmNewOrder2::buildUi()
 
 QDateTime TfrmNewOrder2::now() const
 {
-    return m_services.context.clock ? m_services.context.clock->now() : QDateTime::currentDateTime();
+    return m_services.context.now();
 }
 
 void TfrmNewOrder2::initialise()

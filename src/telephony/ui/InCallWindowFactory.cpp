@@ -6,8 +6,8 @@
 #include "telephony/ui/TfrmInCall.h"
 
 InCallWindowFactory::InCallWindowFactory(const AppContext& context, QWidget* mainWindow,
-                                         OrderWindowPool::Factory orderWindows)
-    : m_context(context), m_mainWindow(mainWindow), m_orderWindows(std::move(orderWindows)),
+                                         OrderWindowPool::Factory orderWindows, CallWindowHooks hooks)
+    : m_context(context), m_mainWindow(mainWindow), m_orderWindows(std::move(orderWindows)), m_hooks(std::move(hooks)),
       m_stack(std::make_unique<CallWindowStack>())
 {
 }
@@ -21,7 +21,7 @@ LineView* InCallWindowFactory::createLineWindow(LineEngine& engine, int line)
 {
     static const AreaCodeCache noAreaCodes;
     auto* window =
-        new TfrmInCall(m_context, m_areaCodes ? *m_areaCodes : noAreaCodes, m_mainWindow, m_orderWindows);
+        new TfrmInCall(m_context, m_areaCodes ? *m_areaCodes : noAreaCodes, m_mainWindow, m_orderWindows, m_hooks);
     window->setObjectName(QStringLiteral("frmInCall%1").arg(line));
     // The engine adds the line's record right after this; the window only looks it up later.
     window->attach(&engine, line);

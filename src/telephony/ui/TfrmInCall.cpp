@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/TfrmInCall.h"
 
-#include "core/ProgramValues.h"
+#include "core/UserRights.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "customers/NumberLocation.h"
 #include "telephony/CallerLookup.h"
 #include "telephony/InCallModels.h"
 #include "telephony/LineEngine.h"
-#include "telephony/ui/CallWindowHooks.h"
 #include "telephony/ui/CallWindowStack.h"
 
 #include <QApplication>
@@ -56,9 +55,9 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
 } // namespace
 
 TfrmInCall::TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, QWidget* mainWindow,
-                       const OrderWindowPool::Factory& orderWindows)
+                       const OrderWindowPool::Factory& orderWindows, const CallWindowHooks& hooks)
     : QDialog(mainWindow), m_context(context), m_areaCodes(areaCodes), m_mainWindow(mainWindow),
-      m_orderWindows(orderWindows)
+      m_orderWindows(orderWindows), m_hooks(hooks)
 {
     setObjectName(QStringLiteral("frmInCall"));
     buildUi();
@@ -71,9 +70,10 @@ void TfrmInCall::attach(LineEngine* engine, int line)
 }
 
 TfrmInCall::TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, const LoggedCall& call,
-                       QWidget* parent, const OrderWindowPool::Factory& orderWindows)
+                       QWidget* parent, const OrderWindowPool::Factory& orderWindows,
+                       const CallWindowHooks& hooks)
     : QDialog(parent), m_context(context), m_areaCodes(areaCodes),
-      m_mainWindow(parent ? parent->window() : nullptr), m_orderWindows(orderWindows)
+      m_mainWindow(parent ? parent->window() : nullptr), m_orderWindows(orderWindows), m_hooks(hooks)
 {
     setObjectName(QStringLiteral("frmInCallDetail"));
     m_detailView = true;
@@ -96,18 +96,19 @@ TfrmInCall::~TfrmInCall() = default;
 
 TfrmInCall::Settled TfrmInCall::showLoggedCall(const AppContext& context, const AreaCodeCache& areaCodes,
                                                const LoggedCall& call, QWidget* parent,
-                                               const OrderWindowPool::Factory& orderWindows)
+                                               const OrderWindowPool::Factory& orderWindows,
+                                               const CallWindowHooks& hooks)
 {
-    TfrmInCall window(context, areaCodes, call, parent, orderWindows);
+    TfrmInCall window(context, areaCodes, call, parent, orderWindows, hooks);
     window.showFirstPage();
     window.exec();
     return {window.CustId(), window.customerName()};
 }
 
 void TfrmInCall::showCustomerRecords(const AppContext& context, const AreaCodeCache& areaCodes, int custId,
-                                     const QString& custName, QWidget* parent)
+                                     const QString& custName, QWidget* parent, const CallWindowHooks& hooks)
 {
-    TfrmInCall window(context, areaCodes, LoggedCall{0, QString(), 0, custId}, parent);
+    TfrmInCall window(context, areaCodes, LoggedCall{0, QString(), 0, custId}, parent, {}, hooks);
     window.setObjectName(QStringLiteral("frmInCallRecords"));
     window.setCaption(custName + QStringLiteral(" 通话及来往记录"));
     window.m_pages->setTabVisible(CustomerPage, false);
@@ -200,7 +201,7 @@ void TfrmInCall::buildUi()
     QPushButton* findCustomer = makeButton(customerPage, "btFindCust", QStringLiteral("查找已有客户"));
     customerLayout->addWidget(findCustomer, 0, Qt::AlignLeft);
     connect(findCustomer, &QPushButton::clicked, this, [this] {
-        const auto& pick = CallWindowHooks::pickCustomer();
+        const auto& pick = m_hooks.pickCustomer;
         if (!pick)
             return;
         m_picking = true;
@@ -501,10 +502,10 @@ void TfrmInCall::pageShown(int index)
         showCallsPage();
         break;
     case OrdersPage:
-        fillCustomerViewPage(index, CallWindowHooks::ordersView());
+        fillCustomerViewPage(index, m_hooks.ordersView);
         break;
     case StatisticsPage:
-        fillCustomerViewPage(index, CallWindowHooks::statisticsView());
+        fillCustomerViewPage(index, m_hooks.statisticsView);
         break;
     default:
         break;
@@ -517,8 +518,8 @@ void TfrmInCall::enableCustomerViewPages()
     {
         Page page;
         bool provided;
-    } pages[] = {{OrdersPage, bool(CallWindowHooks::ordersView())},
-                 {StatisticsPage, bool(CallWindowHooks::statisticsView())}};
+    } pages[] = {{OrdersPage, bool(m_hooks.ordersView)},
+                 {StatisticsPage, bool(m_hooks.statisticsView)}};
     for (const auto& p : pages) {
         m_pages->setTabEnabled(p.page, p.provided);
         m_pages->setTabToolTip(p.page, p.provided ? QString() : notYetAvailableHint());
@@ -610,7 +611,7 @@ void TfrmInCall::noRecordClicked()
 
 void TfrmInCall::modifyOrderClicked()
 {
-    if (!m_context.values || m_context.values->CurrentUserId != 0) {
+    if (!UserRights::isAdministratorId(m_context.currentUserId())) {
         Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("只有管理员才可以修改"));
         return;
     }

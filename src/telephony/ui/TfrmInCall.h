@@ -6,6 +6,7 @@
 #include "telephony/CallerLookup.h"
 #include "telephony/LineRecord.h"
 #include "telephony/LineView.h"
+#include "telephony/ui/CallWindowHooks.h"
 
 #include <QDialog>
 #include <functional>
@@ -36,9 +37,9 @@ public:
     using OrderModifier = std::function<bool(QWidget* parent, int custId, int orderId)>;
 
     // The call window of a line. `areaCodes` and `mainWindow` must outlive the window; attach()
-    // ties it to its line.
+    // ties it to its line. `hooks` bring the other subsystems' customer picker and pages.
     TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, QWidget* mainWindow,
-               const OrderWindowPool::Factory& orderWindows = {});
+               const OrderWindowPool::Factory& orderWindows = {}, const CallWindowHooks& hooks = {});
     // The line whose record the window shows and whose request flags its buttons set.
     void attach(LineEngine* engine, int line);
     // The pile of the lines' call windows: it places this window in the cascade and decides
@@ -55,7 +56,8 @@ public:
     };
     // The detail view of a logged call: customer and calls pages only, no call buttons.
     TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, const LoggedCall& call,
-               QWidget* parent, const OrderWindowPool::Factory& orderWindows = {});
+               QWidget* parent, const OrderWindowPool::Factory& orderWindows = {},
+               const CallWindowHooks& hooks = {});
     ~TfrmInCall() override;
 
     // What the detail view settled on, for the call log to store in the row.
@@ -67,12 +69,13 @@ public:
     // Shows a logged call modally and frees the window afterwards.
     static Settled showLoggedCall(const AppContext& context, const AreaCodeCache& areaCodes,
                                   const LoggedCall& call, QWidget* parent,
-                                  const OrderWindowPool::Factory& orderWindows = {});
+                                  const OrderWindowPool::Factory& orderWindows = {},
+                                  const CallWindowHooks& hooks = {});
     // A customer's related records ("查看相关记录"): the pages "订餐记录" (shown first),
     // "订餐统计" and "通话记录" in a modal window captioned "<name> 通话及来往记录", without the
     // customer page and the call buttons. The window is freed when closed.
     static void showCustomerRecords(const AppContext& context, const AreaCodeCache& areaCodes, int custId,
-                                    const QString& custName, QWidget* parent);
+                                    const QString& custName, QWidget* parent, const CallWindowHooks& hooks = {});
 
     // LineView
     void showInFront() override;
@@ -151,6 +154,7 @@ private:
     bool m_picking = false; // "查找已有客户" is open
     QWidget* m_mainWindow = nullptr;
     OrderWindowPool m_orderWindows;
+    CallWindowHooks m_hooks;
     OrderModifier m_orderModifier;
 
     int m_lastOrderId = -999;

@@ -98,7 +98,7 @@ TfrmQryCall::~TfrmQryCall() = default;
 
 QDate TfrmQryCall::today() const
 {
-    return m_context.clock ? m_context.clock->now().date() : QDate::currentDate();
+    return m_context.now().date();
 }
 
 QString TfrmQryCall::recordingsFolder() const
