@@ -6,19 +6,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 bool StartupSteps::writeVersionFile(const QString& path, const QString& version, QString* error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = version.toUtf8() + "\r\n";
     QString reason;
-    if (file.open(QIODevice::WriteOnly) && PrivateFiles::restrict(file, &reason) && file.write(bytes) == bytes.size() &&
-        file.commit())
+    if (PrivateFiles::saveWhole(path, version.toUtf8() + "\r\n", &reason))
         return true;
     if (error)
-        *error = QStringLiteral("无法写入版本文件 %1：%2")
-                     .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? file.errorString() : reason);
+        *error = QStringLiteral("无法写入版本文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -318,12 +317,9 @@ bool IniFile::saveLocked(const QVector<Line>& lines)
             QStringLiteral("无法保存配置文件 %1：内容含有 GBK 编码无法表示的字符").arg(shownPath(m_path));
         return false;
     }
-    QSaveFile file(m_path);
-    QString permissionError;
-    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file, &permissionError) ||
-        file.write(encoded.bytes) != encoded.bytes.size() || !file.commit()) {
-        m_lastError = QStringLiteral("无法保存配置文件 %1：%2")
-                          .arg(shownPath(m_path), permissionError.isEmpty() ? file.errorString() : permissionError);
+    QString reason;
+    if (!PrivateFiles::saveWhole(m_path, encoded.bytes, &reason)) {
+        m_lastError = QStringLiteral("无法保存配置文件 %1：%2").arg(shownPath(m_path), reason);
         return false;
     }
     m_lines = lines;

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
@@ -77,4 +78,16 @@ bool PrivateFiles::restrictPath(const QString& path, QString* error)
     if (QFile::setPermissions(path, FileMode))
         return true;
     return fail(error, permissionError(path));
+}
+
+bool PrivateFiles::saveWhole(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    QSaveFile file(path);
+    QString permission;
+    if (file.open(QIODevice::WriteOnly) && restrict(file, &permission) && file.write(bytes) == bytes.size() &&
+        file.commit())
+        return true;
+    if (reason)
+        *reason = permission.isEmpty() ? file.errorString() : permission;
+    return false;
 }

@@ -29,4 +29,8 @@ bool restrict(QFileDevice& file, QString* error);
 // Sets 0600 on the file at `path`. False with the reason.
 bool restrictPath(const QString& path, QString* error);
 
+// Replaces the file at `path` by `bytes` as a whole (written beside it, then moved into place),
+// 0600. False with the reason in the system's words in *reason; the old file is then untouched.
+bool saveWhole(const QString& path, const QByteArray& bytes, QString* reason);
+
 } // namespace PrivateFiles
