@@ -4,6 +4,7 @@
 #include "common/DateText.h"
 #include "data/SqlUtil.h"
 #include "telephony/CallLogRepository.h"
+#include "telephony/CallerLookup.h"
 #include "telephony/RecordingPaths.h"
 
 #include <QFile>
@@ -112,10 +113,7 @@ CallLogRow readRow(const QSqlQuery& q)
 
 QString durationText(const QVariant& seconds)
 {
-    const qint64 s = seconds.isNull() ? 0 : seconds.toLongLong();
-    if (s >= 60)
-        return QString::number(s / 60) + QStringLiteral("分") + QString::number(s % 60) + QStringLiteral("秒");
-    return QString::number(s) + QStringLiteral("秒");
+    return CallerLookup::durationText(seconds);
 }
 
 QString typeText(int callType)

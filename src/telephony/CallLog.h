@@ -57,7 +57,8 @@ BoundQuery countQuery(const CallLogCriteria& criteria);
 CallLogRow readRow(const QSqlQuery& query);
 
 // Texts of the grid.
-QString durationText(const QVariant& seconds); // "59秒", "1分0秒", "62分5秒"; empty counts as 0
+// "59秒", "1分0秒", "62分5秒"; empty counts as 0 (the rule of the call windows' calls page).
+QString durationText(const QVariant& seconds);
 QString typeText(int callType);                // "来电", "呼出", "留言"
 QString statusText(int callType, int status);  // "未接", "已接", "拒接", "未收听", "已收听", "呼出"
 // An incoming call nobody answered: drawn on yellow.

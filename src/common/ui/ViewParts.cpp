@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 QLabel* viewTitle(const QString& caption, QWidget* parent)
@@ -98,4 +99,21 @@ void markNotYetAvailable(QAction* entry)
 {
     entry->setEnabled(false);
     entry->setToolTip(notYetAvailableHint());
+}
+
+void markTabAvailable(QTabWidget* tabs, int index, bool available)
+{
+    tabs->setTabEnabled(index, available);
+    tabs->setTabToolTip(index, available ? QString() : notYetAvailableHint());
+}
+
+void replacePageContent(QWidget* page, QWidget* view)
+{
+    QLayout* layout = page->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (view)
+        layout->addWidget(view);
 }

@@ -13,6 +13,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -56,3 +57,9 @@ QString notYetAvailableHint();
 // lands.
 void markNotYetAvailable(QWidget* widget);
 void markNotYetAvailable(QAction* entry);
+// Enables tab `index` of `tabs` when its page is available, else disables it with
+// notYetAvailableHint() as its tooltip.
+void markTabAvailable(QTabWidget* tabs, int index, bool available);
+// Replaces what `page` shows (the widgets in its layout) by `view`; null leaves the page empty.
+// For pages made afresh each time they are shown.
+void replacePageContent(QWidget* page, QWidget* view);

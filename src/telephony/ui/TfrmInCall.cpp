@@ -520,10 +520,8 @@ void TfrmInCall::enableCustomerViewPages()
         bool provided;
     } pages[] = {{OrdersPage, bool(m_hooks.ordersView)},
                  {StatisticsPage, bool(m_hooks.statisticsView)}};
-    for (const auto& p : pages) {
-        m_pages->setTabEnabled(p.page, p.provided);
-        m_pages->setTabToolTip(p.page, p.provided ? QString() : notYetAvailableHint());
-    }
+    for (const auto& p : pages)
+        markTabAvailable(m_pages, p.page, p.provided);
 }
 
 void TfrmInCall::fillCustomerViewPage(int index, const CallWindowHooks::CustomerView& make)
@@ -532,13 +530,7 @@ void TfrmInCall::fillCustomerViewPage(int index, const CallWindowHooks::Customer
     if (!page || !make)
         return;
     // Each showing reads the customer's orders afresh.
-    QLayout* layout = page->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (QWidget* view = make(page, CustId()))
-        layout->addWidget(view);
+    replacePageContent(page, make(page, CustId()));
 }
 
 void TfrmInCall::showCustomerPage()
