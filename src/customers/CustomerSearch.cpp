@@ -82,8 +82,6 @@ struct SearchIndex
 const SearchIndex TextIndex{QStringLiteral("cust_text_search"), QStringLiteral("cust_text_terms")};
 const SearchIndex NumberIndex{QStringLiteral("cust_phone_search"), QStringLiteral("cust_phone_terms")};
 
-enum class Direction { None, Ascending, Descending };
-
 class QueryBuilder
 {
 public:
@@ -117,28 +115,17 @@ public:
         narrow(NumberIndex, QStringLiteral("{Tel}"), fragment, like);
     }
 
-    BoundQuery build(const QString& columns, Direction direction) const
+    // The search as a list read page by page: in cust_id order, newest first when descending.
+    KeysetQuery list(const QString& columns, bool descending) const
     {
-        const QString order = direction == Direction::Ascending    ? QStringLiteral(" asc")
-                              : direction == Direction::Descending ? QStringLiteral(" desc")
-                                                                   : QString();
-        BoundQuery q;
-        if (m_driver) {
-            const QString& table = m_driver->index.table; // a fixed name, never user text
-            q.sql = QStringLiteral("select %1 from (select rowid as hit from %2 where %2 match ?%3) "
-                                   "cross join cust_info on cust_id=hit where 1=1")
-                        .arg(columns == QLatin1String("*") ? QStringLiteral("cust_info.*") : columns, table,
-                             order.isEmpty() ? QString() : QStringLiteral(" order by rowid") + order);
-            q.values << m_driver->match;
-        } else {
-            q.sql = QStringLiteral("select %1 from cust_info where 1=1").arg(columns);
-        }
-        for (const QString& c : m_conditions)
-            q.sql += QStringLiteral(" and ") + c;
-        if (!order.isEmpty())
-            q.sql += (m_driver ? QStringLiteral(" order by hit") : QStringLiteral(" order by cust_id")) + order;
-        q.values += m_values;
-        return q;
+        KeysetQuery list;
+        list.select = select(columns, descending ? QStringLiteral(" order by rowid desc")
+                                                 : QStringLiteral(" order by rowid asc"));
+        // The index's hits come in cust_id order; ordering by them keeps the statement from sorting.
+        const QString key = m_driver ? QStringLiteral("hit") : QStringLiteral("cust_id");
+        list.keys = {{key, QStringLiteral("cust_id")}};
+        list.descending = descending;
+        return list;
     }
 
 private:
@@ -147,6 +134,26 @@ private:
         SearchIndex index;
         QString match;
     };
+
+    // The statement without an order; `hitOrder` orders the index's hits when one drives it.
+    BoundQuery select(const QString& columns, const QString& hitOrder) const
+    {
+        BoundQuery q;
+        if (m_driver) {
+            const QString& table = m_driver->index.table; // a fixed name, never user text
+            q.sql = QStringLiteral("select %1 from (select rowid as hit from %2 where %2 match ?%3) "
+                                   "cross join cust_info on cust_id=hit where 1=1")
+                        .arg(columns == QLatin1String("*") ? QStringLiteral("cust_info.*") : columns, table,
+                             hitOrder);
+            q.values << m_driver->match;
+        } else {
+            q.sql = QStringLiteral("select %1 from cust_info where 1=1").arg(columns);
+        }
+        for (const QString& c : m_conditions)
+            q.sql += QStringLiteral(" and ") + c;
+        q.values += m_values;
+        return q;
+    }
 
     void add(const BoundQuery& c)
     {
@@ -201,8 +208,9 @@ private:
 
 } // namespace
 
-BoundQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& criteria, CustomerOrder order,
-                              const ShortFragmentProbe& probe)
+namespace {
+
+QueryBuilder searchBuilder(const QSqlDatabase& db, const CustomerCriteria& criteria, const ShortFragmentProbe& probe)
 {
     QueryBuilder builder(db, probe);
     const QString name = criteria.name.trimmed();
@@ -216,12 +224,10 @@ BoundQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& cr
         builder.textCondition(address, QStringLiteral("{addr addr2 company_addr nationality}"),
                               {QStringLiteral("addr"), QStringLiteral("addr2"), QStringLiteral("company_addr"),
                                QStringLiteral("nationality")});
-    return builder.build(QStringLiteral("*"),
-                         order == CustomerOrder::NewestFirst ? Direction::Descending : Direction::None);
+    return builder;
 }
 
-BoundQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns,
-                               const ShortFragmentProbe& probe)
+QueryBuilder filterBuilder(const QSqlDatabase& db, const QString& text, const ShortFragmentProbe& probe)
 {
     QueryBuilder builder(db, probe);
     const QString t = text.trimmed();
@@ -229,5 +235,19 @@ BoundQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, cons
         builder.textCondition(t, QStringLiteral("{cust_name addr addr2 company_addr}"),
                               {QStringLiteral("cust_name"), QStringLiteral("addr"), QStringLiteral("addr2"),
                                QStringLiteral("company_addr")});
-    return builder.build(columns, Direction::Ascending);
+    return builder;
+}
+
+} // namespace
+
+KeysetQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& criteria, CustomerOrder order,
+                               const ShortFragmentProbe& probe)
+{
+    return searchBuilder(db, criteria, probe).list(QStringLiteral("*"), order == CustomerOrder::NewestFirst);
+}
+
+KeysetQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns,
+                                const ShortFragmentProbe& probe)
+{
+    return filterBuilder(db, text, probe).list(columns, false);
 }

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -46,6 +47,29 @@ QStringList recordingFiles(const QString& dataFolder, const CallLogRow& row)
     return files;
 }
 
+
+// A row of selectedColumns() from a statement or a record read from one.
+template <typename Source> CallLogRow rowFrom(const Source& q)
+{
+    CallLogRow row;
+    row.call_id = q.value(0).toInt();
+    row.start_time = q.value(1).toString();
+    row.end_time = q.value(2).toString();
+    row.cust_name = q.value(3).toString();
+    row.call_tel = q.value(4).toString();
+    row.call_type = q.value(5).toInt();
+    row.status = q.value(6).toInt();
+    row.if_record = q.value(7).toInt();
+    row.rec_file = q.value(8).toString();
+    row.remark = q.value(9).toString();
+    const QVariant custId = q.value(10);
+    row.cust_id = custId.isNull() ? -999 : custId.toInt();
+    row.line_no = q.value(11).toInt();
+    row.call_dur = q.value(12);
+    row.GuiShuDi = q.value(13).toString();
+    return row;
+}
+
 } // namespace
 
 CallLogRow CallLogRow::fromRecord(const CallRecord& record)
@@ -76,11 +100,15 @@ QString selectedColumns()
                           "rec_file, remark, cust_id, line_no, call_dur, GuiShuDi");
 }
 
-BoundQuery query(const CallLogCriteria& criteria)
+KeysetQuery query(const CallLogCriteria& criteria)
 {
-    BoundQuery q = conditions(criteria);
-    q.sql = QStringLiteral("select ") + selectedColumns() + q.sql + QStringLiteral(" order by start_time desc");
-    return q;
+    KeysetQuery list;
+    list.select = conditions(criteria);
+    list.select.sql = QStringLiteral("select ") + selectedColumns() + list.select.sql;
+    list.keys = {{QStringLiteral("start_time"), QStringLiteral("start_time")},
+                 {QStringLiteral("call_id"), QStringLiteral("call_id")}};
+    list.descending = true;
+    return list;
 }
 
 BoundQuery countQuery(const CallLogCriteria& criteria)
@@ -90,25 +118,14 @@ BoundQuery countQuery(const CallLogCriteria& criteria)
     return q;
 }
 
-CallLogRow readRow(const QSqlQuery& q)
+CallLogRow readRow(const QSqlQuery& query)
 {
-    CallLogRow row;
-    row.call_id = q.value(0).toInt();
-    row.start_time = q.value(1).toString();
-    row.end_time = q.value(2).toString();
-    row.cust_name = q.value(3).toString();
-    row.call_tel = q.value(4).toString();
-    row.call_type = q.value(5).toInt();
-    row.status = q.value(6).toInt();
-    row.if_record = q.value(7).toInt();
-    row.rec_file = q.value(8).toString();
-    row.remark = q.value(9).toString();
-    const QVariant custId = q.value(10);
-    row.cust_id = custId.isNull() ? -999 : custId.toInt();
-    row.line_no = q.value(11).toInt();
-    row.call_dur = q.value(12);
-    row.GuiShuDi = q.value(13).toString();
-    return row;
+    return rowFrom(query);
+}
+
+CallLogRow readRow(const QSqlRecord& row)
+{
+    return rowFrom(row);
 }
 
 QString durationText(const QVariant& seconds)

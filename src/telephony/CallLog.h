@@ -2,7 +2,7 @@
 #pragma once
 
 #include "customers/CustomerRecords.h"
-#include "data/SqlUtil.h"
+#include "data/KeysetQuery.h"
 
 #include <QDate>
 #include <QList>
@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <optional>
 
+class QSqlRecord;
 struct CallRecord;
 
 // One call_info row as the call log lists it.
@@ -48,13 +49,15 @@ namespace CallLog {
 
 // The columns every call log statement selects, in CallLogRow order.
 QString selectedColumns();
-// The calls of the criteria, newest first. The texts are searched literally as substrings
-// (quotes, "%" and "_" match themselves; ASCII letters regardless of case).
-BoundQuery query(const CallLogCriteria& criteria);
+// The calls of the criteria, newest first (by start_time, then call_id), for a list that reads
+// them page by page; as a BoundQuery the whole statement. The texts are searched literally as
+// substrings (quotes, "%" and "_" match themselves; ASCII letters regardless of case).
+KeysetQuery query(const CallLogCriteria& criteria);
 // How many rows query() lists.
 BoundQuery countQuery(const CallLogCriteria& criteria);
 // Reads the current row of a statement that selects selectedColumns().
 CallLogRow readRow(const QSqlQuery& query);
+CallLogRow readRow(const QSqlRecord& row);
 
 // Texts of the grid.
 // "59秒", "1分0秒", "62分5秒"; empty counts as 0 (the rule of the call windows' calls page).
