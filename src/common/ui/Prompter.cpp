@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/ui/Prompter.h"
 
+#include <cstdio>
+
 namespace {
 Prompter* g_installed = nullptr;
 }
@@ -28,6 +30,17 @@ bool QMessageBoxPrompter::ask(QWidget* parent, const QString& caption, const QSt
     QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes;
+}
+
+void ConsolePrompter::message(QWidget*, const QString& caption, const QString& text, QMessageBox::Icon)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+}
+
+bool ConsolePrompter::ask(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon)
+{
+    message(parent, caption, text, icon);
+    return false;
 }
 
 void ScriptedPrompter::message(QWidget*, const QString& caption, const QString& text, QMessageBox::Icon)
