@@ -25,9 +25,9 @@ bool CustomerListModel::refresh(QString* error)
 
 void CustomerListModel::appendRow(const QSqlRecord& record)
 {
-    static const QString columns[ColumnCount] = {QStringLiteral("cust_name"),    QStringLiteral("sex"),
-                                                 QStringLiteral("addr"),         QStringLiteral("addr2"),
-                                                 QStringLiteral("company_addr"), QStringLiteral("nationality")};
+    static const QString columns[ColumnCount] = {
+        QStringLiteral("cust_name"), QStringLiteral("sex"),          QStringLiteral("addr"),
+        QStringLiteral("addr2"),     QStringLiteral("company_addr"), QStringLiteral("nationality")};
     Row row;
     row.custId = record.value(QStringLiteral("cust_id")).toInt();
     for (int c = 0; c < ColumnCount; ++c) {

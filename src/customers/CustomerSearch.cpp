@@ -210,7 +210,8 @@ private:
 
 namespace {
 
-QueryBuilder searchBuilder(const QSqlDatabase& db, const CustomerCriteria& criteria, const ShortFragmentProbe& probe)
+QueryBuilder searchBuilder(const QSqlDatabase& db, const CustomerCriteria& criteria,
+                           const ShortFragmentProbe& probe)
 {
     QueryBuilder builder(db, probe);
     const QString name = criteria.name.trimmed();

@@ -34,11 +34,11 @@ struct ShortFragmentProbe
 // with CustomerOrder::NewestFirst; a list reads it page by page (CustomerListModel), and as a
 // BoundQuery it is the whole statement.
 KeysetQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& criteria,
-                               CustomerOrder order = CustomerOrder::None, const ShortFragmentProbe& probe = {});
+                               CustomerOrder order = CustomerOrder::None,
+                               const ShortFragmentProbe& probe = {});
 
 // The management window's filter: customers whose name, delivery address, second delivery
 // address or nearby street contains `text` (trimmed); every customer when it is empty. Columns
 // as `columns` lists them, in cust_id order.
 KeysetQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns,
                                 const ShortFragmentProbe& probe = {});
-

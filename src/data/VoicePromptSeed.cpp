@@ -149,8 +149,7 @@ bool insertFiles(QSqlDatabase& db, const QDir& programFolder, QString* error)
         q.bindValue(QStringLiteral(":id"), prompt.fileId);
         q.bindValue(QStringLiteral(":title"), QString::fromUtf8(prompt.title));
         q.bindValue(QStringLiteral(":file"), relative);
-        q.bindValue(QStringLiteral(":seconds"),
-                    waveSeconds(programFolder.filePath(relative)));
+        q.bindValue(QStringLiteral(":seconds"), waveSeconds(programFolder.filePath(relative)));
         q.bindValue(QStringLiteral(":words"), QString::fromUtf8(prompt.words));
         if (!q.exec())
             return fail(error, QStringLiteral("speech_files: %1").arg(q.lastError().text()));

@@ -47,7 +47,6 @@ QStringList recordingFiles(const QString& dataFolder, const CallLogRow& row)
     return files;
 }
 
-
 // A row of selectedColumns() from a statement or a record read from one.
 template <typename Source> CallLogRow rowFrom(const Source& q)
 {

@@ -14,7 +14,8 @@ bool CallLogModel::setCriteria(const CallLogCriteria& criteria, QString* error, 
 {
     m_criteria = criteria;
     m_total = 0;
-    bool ok = startList(CallLog::query(criteria), error, readAll ? std::numeric_limits<int>::max() / 2 : BatchSize);
+    bool ok =
+        startList(CallLog::query(criteria), error, readAll ? std::numeric_limits<int>::max() / 2 : BatchSize);
     if (ok && hasMoreRows()) {
         // More rows follow: the footer's number comes from a count of its own.
         const BoundQuery count = CallLog::countQuery(criteria);

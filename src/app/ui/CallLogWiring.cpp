@@ -108,7 +108,8 @@ CallLogHooks callLogHooks(AppContext& context, TMainForm& mainForm, TelephonyWor
     const AppContext* ctx = &context;
     TelephonyWorkspace* lines = &telephony;
     hooks.showDetails = [ctx, lines](QWidget* parent, const TfrmInCall::LoggedCall& call) {
-        return TfrmInCall::showLoggedCall(*ctx, lines->AreaCodes(), call, parent, {}, lines->callWindowHooks());
+        return TfrmInCall::showLoggedCall(*ctx, lines->AreaCodes(), call, parent, {},
+                                          lines->callWindowHooks());
     };
     hooks.dial = [main](const QString& number) {
         if (main)

@@ -86,8 +86,8 @@ void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* ti
         });
 }
 
-CallWindowHooks::PickCustomer customerPicker(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets,
-                                             CustomerHooks::CustomerView ordersView)
+CallWindowHooks::PickCustomer customerPicker(AppContext& context, TMainForm& mainForm,
+                                             OrderTicketSink* tickets, CustomerHooks::CustomerView ordersView)
 {
     const CustomerHooks hooks = customerHooks(context, mainForm, tickets, std::move(ordersView));
     const QSqlDatabase db = context.db();

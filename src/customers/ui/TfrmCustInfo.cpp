@@ -3,11 +3,11 @@
 
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "core/UserRights.h"
 #include "customers/CustomerListModel.h"
 #include "customers/CustomerSearch.h"
 #include "customers/ui/CustomerScreenParts.h"
 #include "customers/ui/TfrmNewCust.h"
-#include "core/UserRights.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -7,8 +7,8 @@
 
 InCallWindowFactory::InCallWindowFactory(const AppContext& context, QWidget* mainWindow,
                                          OrderWindowPool::Factory orderWindows, CallWindowHooks hooks)
-    : m_context(context), m_mainWindow(mainWindow), m_orderWindows(std::move(orderWindows)), m_hooks(std::move(hooks)),
-      m_stack(std::make_unique<CallWindowStack>())
+    : m_context(context), m_mainWindow(mainWindow), m_orderWindows(std::move(orderWindows)),
+      m_hooks(std::move(hooks)), m_stack(std::make_unique<CallWindowStack>())
 {
 }
 
@@ -20,8 +20,8 @@ InCallWindowFactory::~InCallWindowFactory()
 LineView* InCallWindowFactory::createLineWindow(LineEngine& engine, int line)
 {
     static const AreaCodeCache noAreaCodes;
-    auto* window =
-        new TfrmInCall(m_context, m_areaCodes ? *m_areaCodes : noAreaCodes, m_mainWindow, m_orderWindows, m_hooks);
+    auto* window = new TfrmInCall(m_context, m_areaCodes ? *m_areaCodes : noAreaCodes, m_mainWindow,
+                                  m_orderWindows, m_hooks);
     window->setObjectName(QStringLiteral("frmInCall%1").arg(line));
     // The engine adds the line's record right after this; the window only looks it up later.
     window->attach(&engine, line);

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/TfrmInCall.h"
 
-#include "core/UserRights.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "core/UserRights.h"
 #include "customers/NumberLocation.h"
 #include "telephony/CallerLookup.h"
 #include "telephony/InCallModels.h"
@@ -518,8 +518,7 @@ void TfrmInCall::enableCustomerViewPages()
     {
         Page page;
         bool provided;
-    } pages[] = {{OrdersPage, bool(m_hooks.ordersView)},
-                 {StatisticsPage, bool(m_hooks.statisticsView)}};
+    } pages[] = {{OrdersPage, bool(m_hooks.ordersView)}, {StatisticsPage, bool(m_hooks.statisticsView)}};
     for (const auto& p : pages)
         markTabAvailable(m_pages, p.page, p.provided);
 }

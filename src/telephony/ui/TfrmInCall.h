@@ -75,7 +75,8 @@ public:
     // "订餐统计" and "通话记录" in a modal window captioned "<name> 通话及来往记录", without the
     // customer page and the call buttons. The window is freed when closed.
     static void showCustomerRecords(const AppContext& context, const AreaCodeCache& areaCodes, int custId,
-                                    const QString& custName, QWidget* parent, const CallWindowHooks& hooks = {});
+                                    const QString& custName, QWidget* parent,
+                                    const CallWindowHooks& hooks = {});
 
     // LineView
     void showInFront() override;
