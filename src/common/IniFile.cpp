@@ -99,7 +99,9 @@ bool IniFile::loadLocked() const
         return false;
     }
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    // A byte-order mark says the file was saved as UTF-8 (by an editor); without one it is GBK.
+    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+    if (utf8)
         bytes.remove(0, 3);
     // GBK trail bytes are never below 0x40, so a '\n' byte always ends a line and each line can
     // be decoded on its own; that also tells the user which line is damaged.
@@ -110,7 +112,7 @@ bool IniFile::loadLocked() const
         QByteArray raw = rawLines[i];
         if (raw.endsWith('\r'))
             raw.chop(1);
-        const TextCodec::DecodeResult decoded = TextCodec::decodeGbk(raw);
+        const TextCodec::DecodeResult decoded = utf8 ? TextCodec::decodeUtf8(raw) : TextCodec::decodeGbk(raw);
         Line line;
         line.text = decoded.text;
         if (!decoded.ok) {

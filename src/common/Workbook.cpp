@@ -249,9 +249,19 @@ std::optional<QList<SheetEntry>> sheetList(ZipArchive& zip)
     return sheets;
 }
 
-// Delivers the rows of one worksheet; false when its XML breaks (rows before that are delivered).
+// "C" for the 0-based column 2.
+QString columnName(int column)
+{
+    QString name;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + (n - 1) % 26));
+    return name;
+}
+
+// Delivers the rows of one worksheet; false when its XML breaks (rows before that are delivered)
+// or a cell cannot be read, which *fault then names.
 bool readSheet(const QByteArray& data, const QString& name, const QStringList& strings, const RowSink& sink,
-               bool* stopped)
+               bool* stopped, QString* fault)
 {
     QXmlStreamReader xml(data);
     int rowIndex = -1;
@@ -272,13 +282,28 @@ bool readSheet(const QByteArray& data, const QString& name, const QStringList& s
             if (column < 0)
                 column = int(cells.size());
             QString value;
+            bool formula = false;
+            bool cached = false;
             while (xml.readNextStartElement()) {
-                if (xml.name() == u"v")
+                if (xml.name() == u"v") {
                     value = xml.readElementText();
-                else if (xml.name() == u"is")
+                    cached = true;
+                } else if (xml.name() == u"is") {
                     value = elementText(xml);
-                else
+                } else {
+                    formula = formula || xml.name() == u"f";
                     xml.skipCurrentElement();
+                }
+            }
+            // A formula whose result was never saved (a workbook written by a program that does
+            // not calculate) has no value to read; taking it as empty would import a 0.
+            if (formula && !cached) {
+                *fault = QStringLiteral(
+                             "工作表“%1”第%2行%3列的公式没有保存计算结果，请用Excel打开该文件并保存后再导入")
+                             .arg(name)
+                             .arg(rowIndex + 1)
+                             .arg(columnName(column));
+                return false;
             }
             if (type == u"s") {
                 bool ok = false;
@@ -320,9 +345,11 @@ bool readXlsx(const QString& path, const RowSink& sink, QString* error)
     for (const SheetEntry& sheet : *sheets) {
         const auto data = zip.member(sheet.member);
         bool stopped = false;
-        if (!data || !readSheet(*data, sheet.name, *strings, sink, &stopped))
-            return fail(error,
-                        UnreadableFile + path + QStringLiteral("（工作表“%1”已损坏）").arg(sheet.name));
+        QString fault;
+        if (!data || !readSheet(*data, sheet.name, *strings, sink, &stopped, &fault))
+            return fail(error, UnreadableFile + path +
+                                   (fault.isEmpty() ? QStringLiteral("（工作表“%1”已损坏）").arg(sheet.name)
+                                                    : QStringLiteral("（%1）").arg(fault)));
         if (stopped)
             return true;
     }

@@ -28,7 +28,14 @@ QString LikeContains(const QString& column);
 
 // Small helpers around QSqlQuery that keep error handling in one shape: false (or empty) plus the
 // engine's text in *error.
+class QSqlError;
+
 namespace Sql {
+
+// The engine's error as the user is told it: a full disk, a disk that fails or a read-only
+// database file in Chinese (the engine's own words would be English), anything else as the
+// engine words it.
+QString errorText(const QSqlError& error);
 
 // One user action, one transaction: `work` runs inside a transaction that is committed when it
 // returns true and rolled back otherwise (also when the commit fails), so it lands whole or not

@@ -20,14 +20,14 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* 
 {
     if (!q.prepare(sql)) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::errorText(q.lastError());
         return false;
     }
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::errorText(q.lastError());
         return false;
     }
     return true;
@@ -71,6 +71,22 @@ QList<ProductRow> OrderCatalogue::products(int groupId, QString* error) const
         list.append(row);
     }
     return list;
+}
+
+std::optional<int> OrderCatalogue::categoryOfQuickCode(const QString& code, QString* error) const
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // instr() compares case-sensitively, as the typed search does.
+    if (!run(q,
+             QStringLiteral("select p.group_id from product p join product_group g on g.group_id=p.group_id "
+                            "where instr(p.presave8, ?) > 0 order by g.group_id, p.product_id limit 1"),
+             {code}, error) ||
+        !q.next())
+        return std::nullopt;
+    return q.value(0).toInt();
 }
 
 QList<OrderCatalogue::PaymentMethod> OrderCatalogue::paymentMethods(QString* error) const
@@ -192,7 +208,7 @@ OrderSaver::Outcome OrderSaver::save(const OrderEntryParams& params, const Order
 
     QSqlDatabase db = m_db;
     if (!db.transaction()) {
-        outcome.error = db.lastError().text();
+        outcome.error = Sql::errorText(db.lastError());
         return outcome;
     }
     const auto fail = [&](const QString& reason) {
@@ -209,7 +225,13 @@ OrderSaver::Outcome OrderSaver::save(const OrderEntryParams& params, const Order
 
     const QVariant payment =
         h.payment.isValid() && !h.payment.isNull() ? h.payment : QVariant(QMetaType::fromType<int>());
-    const qint64 total = draft.total().toDb();
+    const std::optional<Money> sum = draft.total();
+    if (!sum) {
+        db.rollback();
+        outcome.error = QStringLiteral("订单总金额超出可以保存的范围，请检查各项的单价和数量");
+        return outcome;
+    }
+    const qint64 total = sum->toDb();
     QSqlQuery q(db);
     int orderId = params.orderId;
     if (params.edit) {
@@ -249,7 +271,7 @@ OrderSaver::Outcome OrderSaver::save(const OrderEntryParams& params, const Order
             return fail(error);
     }
     if (!db.commit())
-        return fail(db.lastError().text());
+        return fail(Sql::errorText(db.lastError()));
 
     outcome.result = SaveResult::Stored;
     outcome.orderId = orderId;
@@ -265,7 +287,7 @@ bool OrderSaver::insertLines(int orderId, const OrderDraft& draft, QList<int>& n
             "insert into Order_detail(order_id, product_id, product_name, price, amount, total, "
             "special_desc) values(?, ?, ?, ?, ?, ?, ?)"))) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::errorText(q.lastError());
         return false;
     }
     for (const BasketLine& line : draft.lines()) {
@@ -280,7 +302,7 @@ bool OrderSaver::insertLines(int orderId, const OrderDraft& draft, QList<int>& n
         q.addBindValue(line.requirement);
         if (!q.exec()) {
             if (error)
-                *error = q.lastError().text();
+                *error = Sql::errorText(q.lastError());
             return false;
         }
         newIds.append(q.lastInsertId().toInt());

@@ -100,6 +100,13 @@ TEST(Database, DemoDatabaseHasSampleShop)
                             "(select sum(total) from Order_detail d where d.order_id=o.order_id)")
                   .toInt(),
               0);
+    // Every order is paid by a method of the payment list, and more than one method is shown.
+    EXPECT_EQ(folder
+                  .scalar("select count(*) from orders where payment is null or payment not in "
+                          "(select param_id from sys_params where param_type_id=1)")
+                  .toInt(),
+              0);
+    EXPECT_GT(folder.scalar("select count(distinct payment) from orders").toInt(), 1);
 }
 
 namespace {

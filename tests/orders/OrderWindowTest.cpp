@@ -127,6 +127,37 @@ TEST_F(OrderWindowTest, QuickCodesFillTheBasketFromTheKeyboard)
     EXPECT_EQ(find<QLabel>("lbBasketFooter")->text(), "数量：2    小计：50.50    共 2 项");
 }
 
+TEST_F(OrderWindowTest, AQuickCodeIsLookedUpAcrossTheCatalogueAndAnUnknownOneAddsNothing)
+{
+    openForCaller(-999, OrderType::Delivery, "13900001111");
+    auto* categories = find<QListWidget>("lvCategories");
+    QTest::keyClicks(products(), "zp");
+    QTest::keyClick(products(), Qt::Key_Return);
+
+    // The soup is in the second category: typing its code shows that category.
+    QTest::keyClicks(products(), "yw");
+    EXPECT_EQ(categories->currentRow(), 1);
+    EXPECT_EQ(find<QLabel>("lbProductTitle")->text(), "汤类");
+    QTest::keyClick(products(), Qt::Key_Return);
+    EXPECT_EQ(basketNames(), (QStringList{"醉排骨", "鱼丸汤"}));
+    EXPECT_TRUE(prompter.shown.isEmpty());
+
+    // A code no dish has, also one that first matched and then went on: nothing is added or
+    // removed, and the operator is told.
+    for (const char* code : {"qq", "ywx"}) {
+        QTest::keyClicks(products(), code);
+        QTest::keyClick(products(), Qt::Key_Return);
+        EXPECT_EQ(basketNames(), (QStringList{"醉排骨", "鱼丸汤"})) << code;
+        EXPECT_EQ(prompter.shown.value(prompter.shown.size() - 1), QString("没有找到菜品: ") + code);
+        EXPECT_EQ(panel()->search().buffer(), "");
+    }
+    QTest::keyClicks(basket(), "lzr");
+    QTest::keyClick(basket(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(basketNames(), (QStringList{"醉排骨", "鱼丸汤"}));
+    EXPECT_EQ(prompter.shown.size(), 3);
+    EXPECT_EQ(prompter.shown.last(), "没有找到菜品: lzr");
+}
+
 TEST_F(OrderWindowTest, RestoringTheWindowKeepsTheOrderBeingTakenAndShowingItAgainStartsAfresh)
 {
     openForCaller(-999, OrderType::Delivery, "13900001111");

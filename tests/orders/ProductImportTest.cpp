@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -180,8 +181,9 @@ TEST_F(Import, UnreadableOrBrokenWorkbookLeavesTheCatalogueAsItWas)
     EXPECT_EQ(catalogue(folder), before);
 }
 
-// Copies the .xlsx at `from` to `to` with its first worksheet cut off half-way through its XML.
-bool truncateFirstSheet(const QString& from, const QString& to)
+// Copies the .xlsx at `from` to `to` with the XML of its first worksheet changed by `change`.
+bool rewriteFirstSheet(const QString& from, const QString& to,
+                       const std::function<QByteArray(QByteArray)>& change)
 {
     unzFile in = unzOpen64(QFile::encodeName(from).constData());
     zipFile out = zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE);
@@ -196,7 +198,7 @@ bool truncateFirstSheet(const QString& from, const QString& to)
         unzReadCurrentFile(in, data.data(), unsigned(data.size()));
         unzCloseCurrentFile(in);
         if (QByteArray(name) == "xl/worksheets/sheet1.xml")
-            data.truncate(data.size() / 2);
+            data = change(data);
         zipOpenNewFileInZip(out, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION);
         zipWriteInFileInZip(out, data.constData(), unsigned(data.size()));
@@ -204,6 +206,12 @@ bool truncateFirstSheet(const QString& from, const QString& to)
     }
     unzClose(in);
     return zipClose(out, nullptr) == ZIP_OK;
+}
+
+// The same with the worksheet cut off half-way through its XML.
+bool truncateFirstSheet(const QString& from, const QString& to)
+{
+    return rewriteFirstSheet(from, to, [](QByteArray data) { return data.left(data.size() / 2); });
 }
 
 TEST_F(Import, XlsxWhoseSheetBreaksHalfWayStoresNothing)
@@ -223,6 +231,49 @@ TEST_F(Import, XlsxWhoseSheetBreaksHalfWayStoresNothing)
     EXPECT_FALSE(import(broken, true, &error));
     EXPECT_TRUE(error.contains("菜谱")) << error.toStdString();
     EXPECT_EQ(catalogue(folder), before);
+}
+
+TEST_F(Import, APriceBeyondTheLimitsOrAFormulaWithoutItsResultImportsNothingAndNamesTheRow)
+{
+    const QString good = folder.file("good.xlsx"), formula = folder.file("formula.xlsx");
+    ASSERT_TRUE(TestWorkbooks::writeXlsx(good, {menuSheet()}));
+    // A program that does not calculate saves the formula alone: the price of 宫保鸡丁 (C2).
+    ASSERT_TRUE(rewriteFirstSheet(good, formula, [](QByteArray xml) {
+        const qsizetype at = xml.indexOf("<v>28.5</v>");
+        return at < 0 ? xml : xml.replace(at, 11, "<f>B3*2</f>");
+    }));
+    QString error;
+    EXPECT_FALSE(import(formula, true, &error));
+    EXPECT_TRUE(error.contains("工作表“菜谱”第2行C列的公式没有保存计算结果")) << error.toStdString();
+    EXPECT_EQ(catalogue(folder), before);
+
+    const struct
+    {
+        QVariant price;
+        const char* refusal;
+    } cases[] = {
+        {1000000.01, "工作表“菜谱”第3行：“价格”不能大于1,000,000.00，没有导入任何菜谱"},
+        {"99999999999999", "工作表“菜谱”第3行：“价格”不能大于1,000,000.00，没有导入任何菜谱"},
+        {-0.5, "工作表“菜谱”第3行：“价格”不能为负数，没有导入任何菜谱"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        Workbook::Sheet sheet = menuSheet();
+        sheet.rows[1][2] = c.price;
+        const QString path = folder.file("limits.xlsx");
+        QFile::remove(path);
+        ASSERT_TRUE(TestWorkbooks::writeXlsx(path, {sheet}));
+        EXPECT_FALSE(import(path, true, &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(catalogue(folder), before);
+    }
+    // The largest price there may be is taken.
+    Workbook::Sheet sheet = menuSheet();
+    sheet.rows[1][2] = 1000000;
+    ASSERT_TRUE(TestWorkbooks::writeXlsx(folder.file("max.xlsx"), {sheet}));
+    ASSERT_TRUE(import(folder.file("max.xlsx"), false, &error)) << error.toStdString();
+    EXPECT_EQ(folder.scalar("select price from product where product_name='酸辣汤'").toLongLong(),
+              10000000000);
 }
 
 TEST_F(Import, ProgramKilledHalfWayLeavesTheCatalogueAsItWas)

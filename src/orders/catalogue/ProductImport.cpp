@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/Money.h"
+#include "orders/AmountLimits.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -57,7 +58,8 @@ std::optional<ProductImport::Result> ProductImport::run(const Source& source, bo
     const QString now = DateText::toDbText(m_clock.now());
 
     Result result;
-    const auto storeRow = [&](const QString&, int row, const QStringList& cells) {
+    QString refusal; // a row that stops the whole import
+    const auto storeRow = [&](const QString& sheet, int row, const QStringList& cells) {
         if (row == 0)
             return true; // the headings
         if (cells.size() < Columns) {
@@ -71,6 +73,15 @@ std::optional<ProductImport::Result> ProductImport::run(const Source& source, bo
         // An empty price cell is a dish without a price yet; a price that is not a number is
         // not turned into 0 (the dish would be sold for nothing), its row is discarded.
         const std::optional<Money> price = priceText.isEmpty() ? Money() : Money::fromText(priceText);
+        // A price beyond the limits is no slip of one dish but a file whose columns are not what
+        // they seem: nothing is imported, and the user is told where to look.
+        if (const QString problem =
+                price ? AmountLimits::priceRefusal(QStringLiteral("价格"), *price) : QString();
+            !problem.isEmpty()) {
+            refusal =
+                QStringLiteral("工作表“%1”第%2行：%3，没有导入任何菜谱").arg(sheet).arg(row + 1).arg(problem);
+            return false;
+        }
         if (!price || name.size() > NameWidth || unit.size() > UnitWidth ||
             quickCode.size() > QuickCodeWidth) {
             ++result.discarded;
@@ -104,10 +115,10 @@ std::optional<ProductImport::Result> ProductImport::run(const Source& source, bo
     };
 
     QString readError;
-    if (!source(sink, &readError)) {
+    if (!source(sink, &readError) || !refusal.isEmpty()) {
         m_db.rollback();
         if (error)
-            *error = readError;
+            *error = refusal.isEmpty() ? readError : refusal;
         return std::nullopt;
     }
     if (!m_db.commit())
