@@ -139,8 +139,10 @@ bool WaveWriter::open(const QString& path, QString* error)
     m_samples = 0;
     m_errorReason.clear();
     m_file.setFileName(path);
-    // A caller's voice is personal data: the recording is 0600 from its creation.
-    if (!PrivateFiles::openForWriting(m_file, QIODevice::ReadWrite | QIODevice::NewOnly, nullptr)) {
+    // A caller's voice is personal data: the recording is 0600 from its creation. Unbuffered, so
+    // that a full disk shows at the write that failed, not at a flush nobody checks.
+    if (!PrivateFiles::openForWriting(
+            m_file, QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered, nullptr)) {
         m_errorReason = m_file.errorString();
         return fail(error, QStringLiteral("cannot create %1: %2").arg(path, m_errorReason));
     }
@@ -161,10 +163,11 @@ bool WaveWriter::open(const QString& path, QString* error)
     qToLittleEndian<quint32>(0, h + 40);
     if (m_file.write(header) != HeaderBytes) {
         m_errorReason = m_file.errorString();
+        // The file was made here a moment ago and holds nothing worth keeping.
         m_file.close();
+        QFile::remove(path);
         return fail(error, QStringLiteral("cannot write %1: %2").arg(path, m_errorReason));
     }
-    m_file.flush();
     return true;
 }
 
@@ -202,9 +205,14 @@ void WaveWriter::append(qint64 samples, bool tone)
             const qint16 value = tone ? period[size_t((m_samples + i) % qint64(period.size()))] : 0;
             qToLittleEndian<qint16>(value, out + i * BytesPerSample);
         }
-        const qint64 written = m_file.write(buffer);
-        if (written > 0)
-            m_samples += written / BytesPerSample;
+        // A disk that fills takes part of a write; the next write tells why it took no more.
+        qint64 written = 0;
+        for (qint64 w = 0; written < buffer.size(); written += w) {
+            w = m_file.write(buffer.constData() + written, buffer.size() - written);
+            if (w <= 0)
+                break;
+        }
+        m_samples += written / BytesPerSample;
         if (written != buffer.size()) {
             // Disk full or similar: keep what was written, the header still matches it.
             if (m_errorReason.isEmpty())
@@ -223,11 +231,10 @@ void WaveWriter::writeSizes()
     char dataSize[4];
     qToLittleEndian<quint32>(36 + dataBytes, riffSize);
     qToLittleEndian<quint32>(dataBytes, dataSize);
-    m_file.seek(4);
-    m_file.write(riffSize, 4);
-    m_file.seek(40);
-    m_file.write(dataSize, 4);
-    m_file.flush();
+    const bool written =
+        m_file.seek(4) && m_file.write(riffSize, 4) == 4 && m_file.seek(40) && m_file.write(dataSize, 4) == 4;
+    if (!written && m_errorReason.isEmpty())
+        m_errorReason = m_file.errorString();
 }
 
 void WaveWriter::close()

@@ -198,7 +198,13 @@ struct SipVoiceBox::Impl
 
     bool valid(int ch) const { return ch >= 0 && ch < int(channels.size()); }
     Channel* channel(int ch) { return open && valid(ch) ? &channels[size_t(ch)] : nullptr; }
-    void queue(Channel& c, int code, const QString& text = {}) { c.events.push_back(VoiceBoxEvent::make(code, text)); }
+    std::function<void()> notify; // wakes the engine: the stack reports its events as they happen
+    void queue(Channel& c, int code, const QString& text = {})
+    {
+        c.events.push_back(VoiceBoxEvent::make(code, text));
+        if (notify)
+            notify();
+    }
     void report(const QString& text)
     {
         if (reporter)
@@ -743,6 +749,11 @@ int SipVoiceBox::getEvent(int channel, VoiceBoxEvent& event)
     event = c->events.front();
     c->events.pop_front();
     return 1;
+}
+
+void SipVoiceBox::setEventNotifier(std::function<void()> notify)
+{
+    d->notify = std::move(notify);
 }
 
 void SipVoiceBox::clearEvents(int channel)

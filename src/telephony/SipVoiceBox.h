@@ -79,6 +79,7 @@ public:
     void setOffHookType(int channel, int type) override;
     void setLocalTelSpeed(int channel, int value, int offHook) override;
     int getEvent(int channel, VoiceBoxEvent& event) override;
+    void setEventNotifier(std::function<void()> notify) override;
     void clearEvents(int channel) override;
     void offHook(int channel) override;
     void hangUp(int channel) override;

@@ -199,15 +199,16 @@ TEST(SipVoiceBox, IncomingCallIsAnsweredRecordedAndLogged)
     ASSERT_TRUE(call);
     ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag; }));
     EXPECT_EQ(rig.engine->line(0).PhoneNumber, QStringLiteral("13812345678"));
-    EXPECT_EQ(rig.engine->line(0).LineState, 1);
+    EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::Ringing);
 
     rig.engine->line(0).AnswerRequest = true;
     ASSERT_TRUE(rig.waitFor([&] { return rig.network.isTalking(call); }));
-    EXPECT_EQ(rig.engine->line(0).LineState, 3);
+    EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::Talking);
     ASSERT_TRUE(rig.network.play(call, tone));
     QTest::qWait(1700);
     rig.network.hangUp(call); // the caller ends the talk
-    ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).LineState == 0 && rig.rows().size() == 1; }));
+    ASSERT_TRUE(rig.waitFor(
+        [&] { return rig.engine->line(0).LineState == LineStateCode::Idle && rig.rows().size() == 1; }));
     EXPECT_EQ(rig.rows(), QStringList{QStringLiteral("type=0 status=1 tel=13812345678 rec=1 line=1")});
     expectCleanRecording(rig.recordingOf(0), 1000, 1400);
 }
@@ -271,7 +272,7 @@ TEST(SipVoiceBox, CallerWhoHangsUpWhileRingingLeavesAMissedCall)
     rig.network.hangUp(call);
     ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; }));
     EXPECT_EQ(rig.rows(), QStringList{QStringLiteral("type=0 status=0 tel=13912345678 rec=0 line=1")});
-    EXPECT_EQ(rig.engine->line(0).LineState, 0);
+    EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::Idle);
 }
 
 TEST(SipVoiceBox, CallOutEndsWithTheOtherSide)
@@ -293,13 +294,13 @@ TEST(SipVoiceBox, CallOutEndsWithTheOtherSide)
             ASSERT_TRUE(rig.waitFor([&] { return rig.network.incoming() && rig.network.isTalking(rig.network.incoming()); }));
             EXPECT_EQ(rig.network.incomingUser(), QStringLiteral("88886666"));
             ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).CallStatus == 1; }));
-            EXPECT_EQ(rig.engine->line(0).LineState, 15);
+            EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::OutgoingTalk);
             QTest::qWait(500);
             rig.network.hangUp(rig.network.incoming());
         }
         ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; })) << c.row;
         EXPECT_EQ(rig.rows(), QStringList{QString::fromUtf8(c.row)});
-        EXPECT_EQ(rig.engine->line(0).LineState, 0);
+        EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::Idle);
     }
 }
 

@@ -155,15 +155,19 @@ TEST_F(InCallWindowTest, CallButtonsSetRequestsOnlyInTheirStates)
     struct Case
     {
         const char* button;
-        int state;
+        LineStateCode state;
         bool answer, hangUp;
     };
     const Case cases[] = {
-        {"SpeedButton1", 0, false, false}, {"SpeedButton1", 1, true, false},
-        {"SpeedButton1", 3, false, false}, {"btHangup", 1, false, false},
-        {"btHangup", 2, false, false},     {"btHangup", 3, false, true},
-        {"btHangup", 15, false, true},     {"cxButton2", 0, false, true},
-        {"cxButton2", 1, false, true},
+        {"SpeedButton1", LineStateCode::Idle, false, false},
+        {"SpeedButton1", LineStateCode::Ringing, true, false},
+        {"SpeedButton1", LineStateCode::Talking, false, false},
+        {"btHangup", LineStateCode::Ringing, false, false},
+        {"btHangup", LineStateCode::Idle, false, false},
+        {"btHangup", LineStateCode::Talking, false, true},
+        {"btHangup", LineStateCode::OutgoingTalk, false, true},
+        {"cxButton2", LineStateCode::Idle, false, true},
+        {"cxButton2", LineStateCode::Ringing, false, true},
     };
     for (const Case& c : cases) {
         line.LineState = c.state;
@@ -172,7 +176,7 @@ TEST_F(InCallWindowTest, CallButtonsSetRequestsOnlyInTheirStates)
         EXPECT_EQ(line.AnswerRequest, c.answer) << c.button << " in state " << c.state;
         EXPECT_EQ(line.HangUpRequest, c.hangUp) << c.button << " in state " << c.state;
     }
-    line.LineState = 0;
+    line.LineState = LineStateCode::Idle;
 
     child<QPushButton>("cxButton1")->click();
     EXPECT_TRUE(line.NoRecord);

@@ -377,7 +377,8 @@ QString TfrmInCall::lineSuffix() const
 
 bool TfrmInCall::isRinging() const
 {
-    return m_engine && m_line >= 0 && m_line < m_engine->LineCount() && record().LineState == 1;
+    return m_engine && m_line >= 0 && m_line < m_engine->LineCount() &&
+           record().LineState == LineStateCode::Ringing;
 }
 
 void TfrmInCall::showFirstPage()
@@ -576,13 +577,13 @@ void TfrmInCall::openOrderWindow(int orderType)
 
 void TfrmInCall::answerClicked()
 {
-    if (m_engine && record().LineState == 1)
+    if (m_engine && record().LineState == LineStateCode::Ringing)
         record().AnswerRequest = true;
 }
 
 void TfrmInCall::hangUpClicked()
 {
-    if (m_engine && record().LineState > 2)
+    if (m_engine && LineStates::isBeyondRinging(record().LineState))
         record().HangUpRequest = true;
 }
 
