@@ -3,6 +3,7 @@
 
 #include "common/PrivateFiles.h"
 #include "data/Keys.h"
+#include "maintenance/ProgramSwap.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,5 @@ std::optional<int> StartupSteps::nextSmsIndex(const QSqlDatabase& db)
 
 bool StartupSteps::removeLeftoverUpdate(const QString& executablePath)
 {
-    const QString leftover = executablePath + QStringLiteral("old");
-    return !QFile::exists(leftover) || QFile::remove(leftover);
+    return ProgramSwap(executablePath).removeLeftovers();
 }
