@@ -5,6 +5,7 @@
 #include "app/ui/CallLogWiring.h"
 #include "app/ui/CatalogueWiring.h"
 #include "app/ui/CustomersWiring.h"
+#include "app/ui/MaintenanceWiring.h"
 #include "app/ui/OrderViewsWiring.h"
 #include "app/ui/OrdersWiring.h"
 #include "app/ui/SalesStatisticsWiring.h"
@@ -90,6 +91,7 @@ int main(int argc, char** argv)
         CallWindowOrders callWindowOrders = startOrders(context, mainForm, orderViews.get());
         callWindowOrders.ordersView = orderViews->customerOrdersView();
         callWindowOrders.statisticsView = customerSalesView(context);
+        wireMaintenance(context, mainForm, [&telephony] { return telephony.get(); });
         telephony = startTelephony(context, mainForm, callWindowOrders);
         orderViews->setRecordingHooks(orderRecordingHooks(context, *telephony));
         wireCustomers(context, mainForm, orderViews.get(), orderViews->customerOrdersView());

@@ -29,4 +29,10 @@ bool restrict(QFileDevice& file, QString* error);
 // Sets 0600 on the file at `path`. False with the reason.
 bool restrictPath(const QString& path, QString* error);
 
+// Puts the complete file `from` in the place of `to` in one step: `from` is flushed to the disk,
+// renamed over `to` (whatever was there is replaced at once, never half) and the folder's entry
+// flushed too, so that after a power cut either the old or the new file is found. Both must be
+// on one file system. False with the reason; `to` is then as it was.
+bool moveIntoPlace(const QString& from, const QString& to, QString* error);
+
 } // namespace PrivateFiles
