@@ -5,6 +5,7 @@
 #include "app/ui/CallLogWiring.h"
 #include "app/ui/CatalogueWiring.h"
 #include "app/ui/CustomersWiring.h"
+#include "app/ui/MaintenanceWiring.h"
 #include "app/ui/OrderViewsWiring.h"
 #include "app/ui/OrdersWiring.h"
 #include "app/ui/SalesStatisticsWiring.h"
@@ -112,6 +113,7 @@ int main(int argc, char** argv)
             customerPicker(context, mainForm, orderViews.get(), orderViews->customerOrdersView());
         callWindowOrders.hooks.ordersView = orderViews->customerOrdersView();
         callWindowOrders.hooks.statisticsView = customerSalesView(context);
+        wireMaintenance(context, mainForm, [&telephony] { return telephony.get(); });
         telephony = startTelephony(context, mainForm, callWindowOrders);
         orderViews->setRecordingHooks(orderRecordingHooks(context, *telephony));
         wireCustomers(context, mainForm, orderViews.get(), orderViews->customerOrdersView());

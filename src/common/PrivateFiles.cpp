@@ -7,7 +7,9 @@
 #include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -90,4 +92,34 @@ bool PrivateFiles::saveWhole(const QString& path, const QByteArray& bytes, QStri
     if (reason)
         *reason = permission.isEmpty() ? file.errorString() : permission;
     return false;
+}
+
+namespace {
+
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
+bool PrivateFiles::moveIntoPlace(const QString& from, const QString& to, QString* error)
+{
+    const auto failure = [&](const char* what) {
+        return fail(error, QStringLiteral("%1：%2 → %3\n%4")
+                               .arg(QString::fromUtf8(what), shown(from), shown(to),
+                                    QString::fromLocal8Bit(std::strerror(errno))));
+    };
+    if (!syncPath(from, O_RDONLY))
+        return failure("无法写入磁盘");
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return failure("无法替换文件");
+    // The new name is on the disk only once its folder is.
+    syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
 }

@@ -62,24 +62,30 @@ QString damagedFileReason(const QString& path)
 
 } // namespace
 
+bool Database::configureConnection(QSqlDatabase& db, QString* error)
+{
+    // journal_mode is the first statement that reads the file: a file that is not a database
+    // or is locked by another program fails here, before anything is written.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return Sql::run(db, QStringLiteral("PRAGMA synchronous=FULL"), error) &&
+           Sql::run(db, QStringLiteral("PRAGMA foreign_keys=OFF"), error);
+}
+
 QSqlDatabase Database::openConnection(const QString& filePath, const QString& name, QString* error)
 {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
     db.setDatabaseName(filePath);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     QString failure;
-    if (!db.open()) {
+    if (!db.open())
         failure = db.lastError().text();
-    } else {
-        // journal_mode is the first statement that reads the file: a file that is not a database
-        // or is locked by another program fails here, before anything is written.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
-            failure = q.lastError().text();
-        else
-            Sql::run(db, QStringLiteral("PRAGMA synchronous=FULL"), &failure) &&
-                Sql::run(db, QStringLiteral("PRAGMA foreign_keys=OFF"), &failure);
-    }
+    else
+        configureConnection(db, &failure);
     if (!failure.isEmpty()) {
         if (error)
             *error = failure;
@@ -194,6 +200,12 @@ bool Database::checkExistingFile(const QString& path, const QString& programFold
     if (!info.permission(QFileDevice::WriteOwner) || !info.isWritable() || !QFileInfo(info.path()).isWritable())
         return refuse(QStringLiteral("数据库文件或其所在目录是只读的，请检查文件权限。"));
 
+    const QString reason = foreignOrNewerReason(path);
+    return reason.isEmpty() || refuse(reason);
+}
+
+QString Database::foreignOrNewerReason(const QString& path)
+{
     // Read-only: no journal mode is switched and nothing is written while the file is checked.
     const QString name = QStringLiteral("quorvel-check-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
     QString reason;
@@ -219,7 +231,41 @@ bool Database::checkExistingFile(const QString& path, const QString& programFold
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return reason.isEmpty() || refuse(reason);
+    return reason;
+}
+
+QString Database::unusableFileReason(const QString& path)
+{
+    const QString damaged = damagedFileReason(path);
+    return damaged.isEmpty() ? foreignOrNewerReason(path) : damaged;
+}
+
+void Database::removeFiles(const QString& path)
+{
+    removeDatabaseFiles(path);
+}
+
+void Database::close()
+{
+    QSqlDatabase db = connection();
+    if (db.isOpen())
+        db.close();
+}
+
+bool Database::reopen(QString* error)
+{
+    QSqlDatabase db = connection();
+    if (db.isOpen())
+        return true;
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (configureConnection(db, error))
+        return true;
+    db.close();
+    return false;
 }
 
 Database::Database(QString connectionName, QString filePath, bool created)

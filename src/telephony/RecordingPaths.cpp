@@ -58,4 +58,17 @@ QString resolve(const QString& dataFolder, const QString& stored)
     return here;
 }
 
+bool isInRecordingsFolder(const QString& dataFolder, const QString& path)
+{
+    const QString folder = QFileInfo(withSlash(dataFolder) + RecordingsFolder).canonicalFilePath();
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+    // A missing file is judged by the folder it would be in, so "../" cannot lead out either.
+    const QFileInfo file(path);
+    const QString real =
+        file.exists() ? file.canonicalFilePath()
+                      : withSlash(QFileInfo(file.absolutePath()).canonicalFilePath()) + file.fileName();
+    return real.startsWith(folder + QLatin1Char('/')) && real.size() > folder.size() + 1;
+}
+
 } // namespace RecordingPaths

@@ -21,4 +21,9 @@ QString toStored(const QString& dataFolder, const QString& path);
 // there but still at its old place is the old place used.
 QString resolve(const QString& dataFolder, const QString& stored);
 
+// True when `path` lies inside the recordings folder "wavefile/" of `dataFolder`, links
+// followed: the only files the program may delete on a row's word. A rec_file that names a
+// place elsewhere (a crafted or foreign row) is never acted on.
+bool isInRecordingsFolder(const QString& dataFolder, const QString& path);
+
 } // namespace RecordingPaths

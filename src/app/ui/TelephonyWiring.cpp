@@ -2,6 +2,7 @@
 #include "app/ui/TelephonyWiring.h"
 
 #include "app/MainActions.h"
+#include "app/ui/ActionTable.h"
 #include "app/ui/LineButtonBar.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
@@ -76,6 +77,9 @@ std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainFor
     });
     telephony->setOrderWindows(orders.pooledWindows);
     telephony->setCallWindowHooks(orders.hooks);
+    // Low on space, the administrator gets the recording clean-up window when it is offered.
+    if (mainForm.actions().hasHandler(MainAction::ClrFiles))
+        telephony->setRecordingCleanup([&mainForm] { mainForm.trigger(MainAction::ClrFiles); });
     telephony->start();
     mainForm.setLineEngine(telephony->engine());
     if (orders.modifier && telephony->callWindows())
