@@ -21,6 +21,20 @@ public:
         qint64 announced = -1; // the Content-Length sent; -1: the body's size
         qint64 sent = -1;      // body bytes sent; -1: all
         bool holdOpen = false; // after sending, keep the connection open and say nothing more
+
+        static Answer ok(QByteArray body)
+        {
+            Answer a;
+            a.body = std::move(body);
+            return a;
+        }
+        static Answer redirect(int status, QByteArray location)
+        {
+            Answer a;
+            a.status = status;
+            a.location = std::move(location);
+            return a;
+        }
     };
 
     LocalHttpServer();

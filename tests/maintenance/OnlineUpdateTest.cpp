@@ -117,8 +117,7 @@ struct UpdateRig
         if (fault == Fault::ManifestEdited)
             text.replace("program-size=", "program-size=1");
 
-        QByteArray served = program;
-        LocalHttpServer::Answer file{served};
+        LocalHttpServer::Answer file = LocalHttpServer::Answer::ok(program);
         switch (fault) {
         case Fault::FileTampered:
             file.body[30] = '!';
@@ -137,14 +136,16 @@ struct UpdateRig
         }
         const QString base = "/quorvel/";
         if (fault != Fault::VersionFileMissing)
-            serve(base + "version.txt", {version.toUtf8() + "\r\n7\r\n"}, fault == Fault::RedirectSameHost);
+            serve(base + "version.txt", LocalHttpServer::Answer::ok(version.toUtf8() + "\r\n7\r\n"),
+                  fault == Fault::RedirectSameHost);
         if (fault != Fault::NoManifest)
-            serve(base + "manifest.txt", {text}, fault == Fault::RedirectSameHost);
+            serve(base + "manifest.txt", LocalHttpServer::Answer::ok(text), fault == Fault::RedirectSameHost);
         serve(base + manifest.program.name, file, fault == Fault::RedirectSameHost);
         serve(base + manifest.package.name, file, false);
         if (fault == Fault::RedirectOtherHost) {
             const QString other = server.address().replace("127.0.0.1", "localhost");
-            server.serve(base + manifest.program.name, {{}, 302, (other + "/elsewhere").toLatin1()});
+            server.serve(base + manifest.program.name,
+                         LocalHttpServer::Answer::redirect(302, (other + "/elsewhere").toLatin1()));
             server.serve("/elsewhere", file);
         }
     }
@@ -157,7 +158,8 @@ struct UpdateRig
             return;
         }
         server.serve("/moved" + path, answer);
-        server.serve(path, {{}, 301, (server.address() + "/moved" + path).toLatin1()});
+        server.serve(path,
+                     LocalHttpServer::Answer::redirect(301, (server.address() + "/moved" + path).toLatin1()));
     }
 
     // Opens the window, lets its first second pass and answers its question with Yes; returns
@@ -271,7 +273,7 @@ TEST(OnlineUpdate, ClosingDuringTheDownloadAsksAndYesCancels)
     UpdateRig rig;
     rig.publish("2.0");
     // The server sends part of the file and then goes silent.
-    LocalHttpServer::Answer stalled{rig.program};
+    LocalHttpServer::Answer stalled = LocalHttpServer::Answer::ok(rig.program);
     stalled.sent = rig.program.size() / 3;
     stalled.holdOpen = true;
     rig.server.serve("/quorvel/quorvel-2.0", stalled);
@@ -335,16 +337,18 @@ TEST(OnlineUpdate, APackagedInstallGetsTheVerifiedPackageInstalledOrTheCommandTo
         EXPECT_EQ(readFile(package), rig.program);
         EXPECT_EQ(readFile(rig.programPath()), kOldProgram) << "a packaged program is never swapped";
         ASSERT_EQ(rig.runner.calls().size(), c.pkexec ? 1 : 0);
-        if (c.pkexec)
+        if (c.pkexec) {
             EXPECT_EQ(rig.runner.calls()[0].arguments,
                       (QStringList{"/usr/bin/apt-get", "install", "-y", package}));
+        }
         ASSERT_EQ(rig.prompter.shown.size(), 2);
-        if (c.installed)
+        if (c.installed) {
             EXPECT_EQ(rig.prompter.shown[1], kInstalled);
-        else
+        } else {
             EXPECT_EQ(rig.prompter.shown[1],
                       "更新软件包已下载并通过校验，请在终端中执行以下命令安装：\nsudo apt install " +
                           package);
+        }
         EXPECT_EQ(rig.endCalls, c.installed ? 1 : 0);
     }
 }
