@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "customers/CustomerListModel.h"
 
+#include "data/QueryTimeLimit.h"
 #include "data/SqlUtil.h"
 
 #include <QSqlError>
@@ -11,7 +12,10 @@ namespace {
 constexpr quintptr TopLevel = 0;
 } // namespace
 
-CustomerListModel::CustomerListModel(const QSqlDatabase& db, QObject* parent) : QAbstractItemModel(parent), m_db(db) {}
+CustomerListModel::CustomerListModel(const QSqlDatabase& db, QObject* parent)
+    : QAbstractItemModel(parent), m_db(db), m_timeLimitMs(QueryTimeLimit::DefaultMs)
+{
+}
 
 CustomerListModel::~CustomerListModel() = default;
 
@@ -19,15 +23,24 @@ bool CustomerListModel::setQuery(QueryBuilder build, QString* error)
 {
     beginResetModel();
     m_build = std::move(build);
-    const BoundQuery query = m_build ? m_build() : BoundQuery{};
     m_rows.clear();
-    m_cursor = std::make_unique<QSqlQuery>(m_db);
-    m_cursor->setForwardOnly(true);
-    const bool ok = Sql::exec(*m_cursor, query.sql, query.values, error);
+    bool ok = false;
+    {
+        // Building the statement runs statements too (the index terms of a short fragment).
+        const QueryTimeLimit limit(m_db, m_timeLimitMs);
+        const BoundQuery query = m_build ? m_build() : BoundQuery{};
+        m_cursor = std::make_unique<QSqlQuery>(m_db);
+        m_cursor->setForwardOnly(true);
+        ok = Sql::exec(*m_cursor, query.sql, query.values, error) && readBatch(error);
+        if (limit.expired()) {
+            ok = false;
+            if (error)
+                *error = QueryTimeLimit::message(m_timeLimitMs);
+        }
+    }
     if (!ok) {
         m_cursor.reset();
-    } else {
-        readBatch();
+        m_rows.clear();
     }
     endResetModel();
     return ok;
@@ -38,10 +51,10 @@ bool CustomerListModel::refresh(QString* error)
     return setQuery(m_build, error);
 }
 
-void CustomerListModel::readBatch()
+bool CustomerListModel::readBatch(QString* error)
 {
     if (!m_cursor)
-        return;
+        return true;
     const QSqlRecord rec = m_cursor->record();
     const int idCol = rec.indexOf(QStringLiteral("cust_id"));
     const int cols[ColumnCount] = {rec.indexOf(QStringLiteral("cust_name")),   rec.indexOf(QStringLiteral("sex")),
@@ -58,8 +71,15 @@ void CustomerListModel::readBatch()
         m_rows.append(std::move(row));
         ++read;
     }
-    if (read < BatchSize)
-        m_cursor.reset(); // the end: free the statement
+    if (read == BatchSize)
+        return true;
+    const QSqlError failure = m_cursor->lastError();
+    m_cursor.reset(); // the end (or a statement stopped): free the statement
+    if (failure.type() == QSqlError::NoError)
+        return true;
+    if (error)
+        *error = failure.text();
+    return false;
 }
 
 CustomerListModel::Row& CustomerListModel::phonesOf(int row) const
@@ -172,8 +192,12 @@ void CustomerListModel::fetchMore(const QModelIndex& parent)
         return;
     const int before = int(m_rows.size());
     QList<Row> kept;
-    // readBatch appends; announce the new rows once they are known.
-    readBatch();
+    // readBatch appends; announce the new rows once they are known. A batch that takes too long
+    // ends the list where it is.
+    {
+        const QueryTimeLimit limit(m_db, m_timeLimitMs);
+        readBatch();
+    }
     const int after = int(m_rows.size());
     if (after > before) {
         // Rows were appended already; Qt needs the insert announced around the change, so

@@ -34,9 +34,12 @@ public:
     using QueryBuilder = std::function<BoundQuery()>;
 
     // Runs the statement `build` makes (it must select cust_id, cust_name, sex, addr, addr2,
-    // company_addr and nationality) and shows its first batch. False with the engine's text on
-    // error; the model is then empty.
+    // company_addr and nationality) and shows its first batch, all within the time limit. False
+    // with the engine's text on error, or QueryTimeLimit's message when the search ran too long;
+    // the model is then empty.
     bool setQuery(QueryBuilder build, QString* error = nullptr);
+    // How long one search (and each further batch) may take, in milliseconds.
+    void setTimeLimit(int ms) { m_timeLimitMs = ms; }
     // Builds and runs the last search again (after an edit), keeping nothing of the old rows.
     bool refresh(QString* error = nullptr);
 
@@ -66,11 +69,12 @@ private:
         bool phonesLoaded = false;
         QList<CustomerNumber> phones;
     };
-    void readBatch();
+    bool readBatch(QString* error = nullptr);
     Row& phonesOf(int row) const;
 
     QSqlDatabase m_db;
     QueryBuilder m_build;
     std::unique_ptr<QSqlQuery> m_cursor; // open while more rows may follow
     mutable QList<Row> m_rows;
+    int m_timeLimitMs;
 };

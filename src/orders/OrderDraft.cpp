@@ -37,6 +37,7 @@ void OrderDraft::clear()
 {
     m_lines.clear();
     m_removed.clear();
+    storedHeader.reset();
 }
 
 void OrderDraft::markStored(const QList<int>& newDetailIds)
@@ -46,6 +47,7 @@ void OrderDraft::markStored(const QList<int>& newDetailIds)
         if (line.detailId == BasketLine::NotStored && next < newDetailIds.size())
             line.detailId = newDetailIds.at(next++);
     m_removed.clear();
+    storedHeader = header;
 }
 
 Money OrderDraft::total() const

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // orders.order_type
 namespace OrderType {
@@ -76,6 +77,9 @@ class OrderDraft
 {
 public:
     OrderHeader header;
+    // The header as it is stored, for an order already in the database: saving it again writes
+    // only the fields that differ from this. Empty for a new order (every field is written).
+    std::optional<OrderHeader> storedHeader;
 
     const QList<BasketLine>& lines() const { return m_lines; }
     const QList<int>& removedDetailIds() const { return m_removed; }
@@ -91,7 +95,7 @@ public:
     void clear();
 
     // After a successful save: the ids the new lines (those NotStored, in basket order) were
-    // stored under; the removed list is done with.
+    // stored under; the removed list is done with; the header is what is stored now.
     void markStored(const QList<int>& newDetailIds);
 
     Money total() const;
