@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "customers/CustomerListModel.h"
 
+#include "data/QueryTimeLimit.h"
+
 #include <QSqlRecord>
 
 namespace {
@@ -8,14 +10,30 @@ namespace {
 constexpr quintptr TopLevel = 0;
 } // namespace
 
-CustomerListModel::CustomerListModel(const QSqlDatabase& db, QObject* parent) : KeysetListModel(db, parent) {}
+CustomerListModel::CustomerListModel(const QSqlDatabase& db, QObject* parent)
+    : KeysetListModel(db, parent), m_timeLimitMs(QueryTimeLimit::DefaultMs)
+{
+}
 
 CustomerListModel::~CustomerListModel() = default;
 
 bool CustomerListModel::setQuery(QueryBuilder build, QString* error)
 {
     m_build = std::move(build);
-    return startList(m_build ? m_build() : KeysetQuery{}, error);
+    bool ok = false;
+    bool expired = false;
+    {
+        // Building the statement runs statements too (the index terms of a short fragment).
+        const QueryTimeLimit limit(database(), m_timeLimitMs);
+        ok = startList(m_build ? m_build() : KeysetQuery{}, error);
+        expired = limit.expired();
+    }
+    if (!expired)
+        return ok;
+    startList(KeysetQuery{}); // a search stopped half-way shows nothing rather than a part
+    if (error)
+        *error = QueryTimeLimit::message(m_timeLimitMs);
+    return false;
 }
 
 bool CustomerListModel::refresh(QString* error)

@@ -34,6 +34,8 @@ public:
     // company_addr and nationality) and shows its first batch. False with the engine's text on
     // error; the model is then empty.
     bool setQuery(QueryBuilder build, QString* error = nullptr);
+    // How long one search may take, in milliseconds.
+    void setTimeLimit(int ms) { m_timeLimitMs = ms; }
     // Builds and runs the last search again (after an edit), keeping nothing of the old rows.
     bool refresh(QString* error = nullptr);
 
@@ -70,4 +72,5 @@ private:
 
     QueryBuilder m_build;
     mutable QList<Row> m_rows;
+    int m_timeLimitMs;
 };

@@ -193,7 +193,23 @@ bool CustomerRecords::attachNumber(const QSqlDatabase& db, int custId, const QSt
     phone.Tel = trimmed;
     phone.type = IsMobileStart(trimmed) ? 1 : 0;
     phone.if_ext = 0;
-    return insertPhone(db, custId, phone, error);
+    // The picker's result may be older than the customer: a number attached to a customer deleted
+    // meanwhile would belong to nobody and its caller would stay unknown.
+    return Sql::inTransaction(
+        db,
+        [&](QString* err) {
+            const auto exists = Sql::scalar(
+                db, QStringLiteral("select count(*) from cust_info where cust_id=?"), {custId}, err);
+            if (!exists)
+                return false;
+            if (exists->toInt() == 0) {
+                if (err)
+                    *err = QString::fromUtf8(CustomerGoneMessage);
+                return false;
+            }
+            return insertPhone(db, custId, phone, err);
+        },
+        error);
 }
 
 bool AddCustomerToSpecialList(const QSqlDatabase& db, int custId, SpecialList list, QString* error)

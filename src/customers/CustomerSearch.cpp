@@ -9,7 +9,7 @@
 // numbers of a customer) are FTS5 tables with the trigram tokenizer, one row per customer with
 // rowid = cust_id, kept in step by triggers. Every indexed value ends with two U+0001 characters,
 // so each character of the value starts a trigram:
-// - a fragment of three or more characters is a phrase of its trigrams;
+// - a fragment of three or more characters is a phrase of its trigrams (a long one: a few of them);
 // - a fragment of one or two characters is the OR of the indexed trigrams that begin with it,
 //   read from the fts5vocab table over the index (a range scan over the sorted terms).
 // The index only narrows the candidates; the LIKE on the real columns decides, so results are
@@ -43,12 +43,31 @@ bool foldsReliably(const QString& text)
 
 // The FTS5 query that finds every row whose `columns` (a column filter such as
 // "{cust_name addr}") contain `fragment`, or empty when the index cannot narrow it.
+//
+// A fragment up to PhraseTrigrams + 2 characters long is the phrase of its trigrams. A longer one
+// narrows by at most PhraseTrigrams distinct trigrams spread over it (first and last included):
+// each trigram costs a read of its whole list of rows, so the phrase of a pasted or held-down
+// text (hundreds of trigrams, often the same one again and again) would make the search grow with
+// the typed length times the size of the index. The LIKE on the real columns still decides.
 QString matchExpression(const QSqlDatabase& db, const QString& vocabTable, const QString& columns,
                         const QString& fragment)
 {
-    const qsizetype characters = fragment.toUcs4().size();
-    if (characters >= 3)
+    constexpr qsizetype PhraseTrigrams = 8;
+    const QList<uint> characters = fragment.toUcs4();
+    if (characters.size() >= 3 && characters.size() <= PhraseTrigrams + 2)
         return columns + QStringLiteral(" : ") + ftsString(fragment);
+    if (characters.size() > PhraseTrigrams + 2) {
+        const qsizetype last = characters.size() - 3; // where the last trigram starts
+        QStringList trigrams;
+        for (qsizetype k = 0; k < PhraseTrigrams; ++k) {
+            const qsizetype at = k * last / (PhraseTrigrams - 1);
+            const QString trigram = ftsString(
+                QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + at), 3));
+            if (!trigrams.contains(trigram))
+                trigrams << trigram;
+        }
+        return columns + QStringLiteral(" : (") + trigrams.join(QStringLiteral(" AND ")) + u')';
+    }
     if (!foldsReliably(fragment))
         return {};
     const QString low = fragment.toLower();

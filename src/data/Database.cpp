@@ -60,6 +60,19 @@ QString damagedFileReason(const QString& path)
     return {};
 }
 
+// What SQLite's own page check finds wrong with an open file; empty when it finds nothing. Damaged
+// pages inside a file whose size and header are right show only here; a database used in that
+// state answers "database disk image is malformed" at random later and may lose more on writes.
+QString pageDamage(const QSqlDatabase& db)
+{
+    QString failure;
+    const auto verdict = Sql::scalar(db, QStringLiteral("PRAGMA quick_check(1)"), {}, &failure);
+    if (!verdict)
+        return QStringLiteral("页面检查失败：%1").arg(failure.isEmpty() ? db.lastError().text() : failure);
+    const QString text = verdict->toString();
+    return text == QLatin1String("ok") ? QString() : QStringLiteral("页面检查发现损坏：%1").arg(text);
+}
+
 } // namespace
 
 bool Database::configureConnection(QSqlDatabase& db, QString* error)
@@ -185,30 +198,37 @@ bool Database::checkExistingFile(const QString& path, const QString& programFold
             *error = QStringLiteral("无法打开数据库 %1：\n%2").arg(path, reason);
         return false;
     };
-    const QString damaged = damagedFileReason(path);
-    if (!damaged.isEmpty()) {
+    auto refuseDamaged = [&](const QString& damage) {
         if (error)
-            *error = QStringLiteral("本店的数据文件 %1 已损坏（%2），程序不会改动它。\n"
-                                    "请从备份恢复：备份文件在 %3 目录中。")
-                         .arg(QDir::toNativeSeparators(path), damaged,
-                              QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("backup"))));
+            *error =
+                QStringLiteral("本店的数据文件 %1 已损坏（%2），程序不会改动它。\n"
+                               "请从备份恢复：备份文件在 %3 目录中。")
+                    .arg(QDir::toNativeSeparators(path), damage,
+                         QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("backup"))));
         return false;
-    }
+    };
+    const QString damaged = damagedFileReason(path);
+    if (!damaged.isEmpty())
+        return refuseDamaged(damaged);
     const QFileInfo info(path);
     // The owner's write bit counts even for an administrator, who could write anyway: a file set
     // read-only was set so on purpose.
     if (!info.permission(QFileDevice::WriteOwner) || !info.isWritable() || !QFileInfo(info.path()).isWritable())
         return refuse(QStringLiteral("数据库文件或其所在目录是只读的，请检查文件权限。"));
 
-    const QString reason = foreignOrNewerReason(path);
+    QString damage;
+    const QString reason = foreignOrNewerReason(path, &damage);
+    if (!damage.isEmpty())
+        return refuseDamaged(damage);
     return reason.isEmpty() || refuse(reason);
 }
 
-QString Database::foreignOrNewerReason(const QString& path)
+QString Database::foreignOrNewerReason(const QString& path, QString* pageDamageFound)
 {
     // Read-only: no journal mode is switched and nothing is written while the file is checked.
     const QString name = QStringLiteral("quorvel-check-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
     QString reason;
+    QString damage;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -227,11 +247,15 @@ QString Database::foreignOrNewerReason(const QString& path)
             reason = QStringLiteral("数据库版本（%1）比本程序新，请升级程序。").arg(version->toInt());
         } else if (version->toInt() < 1 || ownTables->toInt() != 2) {
             reason = QStringLiteral("该文件不是本系统的数据库。");
+        } else {
+            damage = pageDamage(db);
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return reason;
+    if (pageDamageFound)
+        *pageDamageFound = damage;
+    return reason.isEmpty() ? damage : reason;
 }
 
 QString Database::unusableFileReason(const QString& path)

@@ -23,7 +23,7 @@ struct DatabaseSetup
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 9;
+    static constexpr int SchemaVersion = 10;
 
     // nullptr with a user-facing Chinese message in *error when the folder or file cannot be
     // used; nothing is left half-created.
@@ -66,8 +66,9 @@ private:
     // Refuses, without writing to it, a file that is damaged, read-only, another program's or
     // from a newer version of this program.
     static bool checkExistingFile(const QString& path, const QString& programFolder, QString* error);
-    // The part of unusableFileReason that asks SQLite: version and own tables.
-    static QString foreignOrNewerReason(const QString& path);
+    // The part of unusableFileReason that asks SQLite: version, own tables and damaged pages
+    // (the latter also in *pageDamageFound, so that a caller can word that case apart).
+    static QString foreignOrNewerReason(const QString& path, QString* pageDamageFound = nullptr);
     static bool configureConnection(QSqlDatabase& db, QString* error);
     QString m_connectionName;
     QString m_filePath;

@@ -57,7 +57,7 @@ Deletion remove(const QSqlDatabase& db, const QString& dataFolder, const Row& ro
         if (!files.contains(twin) && QFileInfo::exists(twin))
             files.append(twin);
     for (const QString& path : files)
-        if (!RecordingPaths::isInRecordingsFolder(dataFolder, path)) {
+        if (!RecordingPaths::isInsideRecordings(dataFolder, path)) {
             if (error)
                 *error = QStringLiteral("录音文件不在录音文件夹中，没有删除：%1").arg(row.recFile);
             return Deletion::Refused;

@@ -51,6 +51,7 @@ void OrderDraft::clear()
 {
     m_lines.clear();
     m_removed.clear();
+    storedHeader.reset();
 }
 
 void OrderDraft::markStored(const QList<int>& newDetailIds)
@@ -60,6 +61,7 @@ void OrderDraft::markStored(const QList<int>& newDetailIds)
         if (line.detailId == BasketLine::NotStored && next < newDetailIds.size())
             line.detailId = newDetailIds.at(next++);
     m_removed.clear();
+    storedHeader = header;
 }
 
 std::optional<Money> OrderDraft::total() const

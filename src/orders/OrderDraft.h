@@ -77,6 +77,9 @@ class OrderDraft
 {
 public:
     OrderHeader header;
+    // The header as it is stored, for an order already in the database: saving it again writes
+    // only the fields that differ from this. Empty for a new order (every field is written).
+    std::optional<OrderHeader> storedHeader;
 
     const QList<BasketLine>& lines() const { return m_lines; }
     const QList<int>& removedDetailIds() const { return m_removed; }
@@ -94,7 +97,7 @@ public:
     void clear();
 
     // After a successful save: the ids the new lines (those NotStored, in basket order) were
-    // stored under; the removed list is done with.
+    // stored under; the removed list is done with; the header is what is stored now.
     void markStored(const QList<int>& newDetailIds);
 
     // The sum of the subtotals; empty when it is beyond what Money holds (lines of a stored

@@ -144,9 +144,9 @@ std::optional<OrderCatalogue::StoredOrder> OrderCatalogue::order(int orderId, QS
     OrderHeader& h = order.header;
     h.remark = q.value(3).toString();
     h.custName = q.value(4).toString();
-    h.saleTime = DateText::fromDbText(q.value(5).toString());
+    h.saleTime = DateText::fromAnyText(q.value(5).toString());
     h.payment = q.value(6).isNull() ? QVariant() : QVariant(q.value(6).toInt());
-    h.shipDate = DateText::fromDbText(q.value(7).toString());
+    h.shipDate = DateText::fromAnyText(q.value(7).toString());
     h.shipAddr = q.value(8).toString();
     h.shipTel = q.value(9).toString();
     h.status = q.value(10).toInt();
@@ -235,14 +235,29 @@ OrderSaver::Outcome OrderSaver::save(const OrderEntryParams& params, const Order
     QSqlQuery q(db);
     int orderId = params.orderId;
     if (params.edit) {
-        // The customer, the status and the table stay as they were stored.
+        // The customer, the status and the table stay as they were stored, and so does every
+        // header field the operator left alone: a time another tool wrote in another form is
+        // kept as it stands, never rewritten (or emptied) by a window that only showed it.
+        const OrderHeader* before = draft.storedHeader ? &*draft.storedHeader : nullptr;
+        QStringList sets{QStringLiteral("total_price=?"), QStringLiteral("order_type=?")};
+        QVariantList values{total, params.orderType};
+        const auto change = [&](bool changed, const char* column, const QVariant& value) {
+            if (!before || changed) {
+                sets << QLatin1String(column) + QStringLiteral("=?");
+                values << value;
+            }
+        };
+        change(before && h.remark != before->remark, "remark", h.remark);
+        change(before && h.custName != before->custName, "cust_name", h.custName.trimmed());
+        change(before && h.saleTime != before->saleTime, "sale_time", dbMoment(h.saleTime));
+        change(before && h.payment != before->payment, "payment", payment);
+        change(before && h.shipDate != before->shipDate, "ship_date", dbMoment(h.shipDate));
+        change(before && h.shipAddr != before->shipAddr, "ship_addr", h.shipAddr.trimmed());
+        change(before && h.shipTel != before->shipTel, "ship_tel", h.shipTel.trimmed());
+        values << orderId;
         if (!run(q,
-                 QStringLiteral(
-                     "update orders set remark=?, cust_name=?, sale_time=?, total_price=?, payment=?, "
-                     "ship_date=?, ship_addr=?, ship_tel=?, order_type=? where order_id=?"),
-                 {h.remark, h.custName.trimmed(), dbMoment(h.saleTime), total, payment, dbMoment(h.shipDate),
-                  h.shipAddr.trimmed(), h.shipTel.trimmed(), params.orderType, orderId},
-                 &error))
+                 QStringLiteral("update orders set %1 where order_id=?").arg(sets.join(QStringLiteral(", "))),
+                 values, &error))
             return fail(error);
         if (q.numRowsAffected() != 1)
             return fail(QStringLiteral("订单 %1 已不存在，未保存。").arg(orderId));

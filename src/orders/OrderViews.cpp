@@ -2,6 +2,7 @@
 #include "orders/OrderViews.h"
 
 #include "common/DateText.h"
+#include "data/IdChunks.h"
 #include "data/SqlUtil.h"
 
 #include <QSqlQuery>
@@ -230,17 +231,18 @@ bool OrderViewStore::settle(const QList<int>& orderIds, QString* error) const
 {
     if (orderIds.isEmpty())
         return true;
-    // One statement for the whole selection: a placeholder per id, nothing typed in it.
-    QStringList marks;
-    QVariantList values;
-    for (int id : orderIds) {
-        marks << QStringLiteral("?");
-        values << id;
-    }
-    return Sql::exec(
+    // A placeholder per id, nothing typed in the statement; a selection of any size in chunks,
+    // all in one transaction, so the orders are settled together or not at all.
+    return Sql::inTransaction(
         m_db,
-        QStringLiteral("update orders set status=1 where order_id in (%1)").arg(marks.join(QLatin1Char(','))),
-        values, error);
+        [&](QString* err) {
+            return Sql::forIdChunks(orderIds, [&](const QString& marks, const QVariantList& values) {
+                return Sql::exec(
+                    m_db, QStringLiteral("update orders set status=1 where order_id in (%1)").arg(marks),
+                    values, err);
+            });
+        },
+        error);
 }
 
 bool OrderViewStore::deleteOrder(int orderId, QString* error) const

@@ -153,8 +153,9 @@ QString statusText(int callType, int status)
     return QStringLiteral("呼出");
 }
 
-std::optional<bool> deleteCalls(const QSqlDatabase& db, const QString& dataFolder, const QList<CallLogRow>& rows,
-                                const QDate& today, QString* error)
+std::optional<bool> deleteCalls(const QSqlDatabase& db, const QString& dataFolder,
+                                const QList<CallLogRow>& rows, const QDate& today, QString* error,
+                                QStringList* refused)
 {
     const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
     bool touchesToday = false;
@@ -174,9 +175,15 @@ std::optional<bool> deleteCalls(const QSqlDatabase& db, const QString& dataFolde
         return std::nullopt;
     // The rows are gone for good: only now may their recordings go.
     for (const CallLogRow& row : rows)
-        for (const QString& file : recordingFiles(dataFolder, row))
-            if (QFileInfo(file).isFile())
+        for (const QString& file : recordingFiles(dataFolder, row)) {
+            const QFileInfo info(file);
+            if (!info.exists() && !info.isSymLink())
+                continue;
+            if (info.isFile() && RecordingPaths::isInsideRecordings(dataFolder, file))
                 QFile::remove(file);
+            else if (refused)
+                refused->append(file);
+        }
     return touchesToday;
 }
 

@@ -70,10 +70,13 @@ inline bool isMissed(const CallLogRow& row) { return row.call_type == 0 && row.s
 // Deletes the calls and then their recordings (the file rec_file names and its wave or mp3
 // twin: a later call that takes the same id must never play a deleted caller's voice). The rows
 // go in one transaction; a recording that is missing or cannot be removed does not stop the
-// deletion. Returns whether one of the rows started on `today`; empty with the engine's text on
-// failure, and then nothing is deleted.
-std::optional<bool> deleteCalls(const QSqlDatabase& db, const QString& dataFolder, const QList<CallLogRow>& rows,
-                                const QDate& today, QString* error);
+// deletion. A file that does not lie inside the recordings folder (a rec_file such as
+// "../data/calllog2.db", a full path elsewhere or a link out of the folder) is never deleted: it
+// is listed in *refused. Returns whether one of the rows started on `today`; empty with the
+// engine's text on failure, and then nothing is deleted.
+std::optional<bool> deleteCalls(const QSqlDatabase& db, const QString& dataFolder,
+                                const QList<CallLogRow>& rows, const QDate& today, QString* error,
+                                QStringList* refused = nullptr);
 
 // The customer a call is filed under.
 bool setCustomer(const QSqlDatabase& db, int callId, int custId, const QString& custName, QString* error);

@@ -21,9 +21,10 @@ QString toStored(const QString& dataFolder, const QString& path);
 // there but still at its old place is the old place used.
 QString resolve(const QString& dataFolder, const QString& stored);
 
-// True when `path` lies inside the recordings folder "wavefile/" of `dataFolder`, links
-// followed: the only files the program may delete on a row's word. A rec_file that names a
-// place elsewhere (a crafted or foreign row) is never acted on.
-bool isInRecordingsFolder(const QString& dataFolder, const QString& path);
+// Whether `path` lies inside the recordings folder of `dataFolder` once every "..", symbolic link
+// and repeated slash is resolved (a file that does not exist is judged by its folder). Anything
+// that deletes or overwrites a recording named by a stored row asks this first: a rec_file such
+// as "../data/calllog2.db", "/etc/passwd" or a link out of the folder must never lead there.
+bool isInsideRecordings(const QString& dataFolder, const QString& path);
 
 } // namespace RecordingPaths

@@ -3,6 +3,7 @@
 #include "common/ui/Prompter.h"
 #include "core/UserRights.h"
 #include "customers/CustomerListModel.h"
+#include "customers/CustomerRecords.h"
 #include "customers/ui/CustomerSearchBar.h"
 #include "customers/ui/TfrmCustBlack.h"
 #include "customers/ui/TfrmCustInfo.h"
@@ -363,6 +364,23 @@ TEST(CustomerPicker, AttachesTheCallersNumberToThePickedCustomer)
     EXPECT_FALSE(picker.pickFor("0591000"));
 }
 
+// The picker keeps its last result between calls: a customer deleted meanwhile gets no number
+// (a cust_phone row of nobody), and the operator is told.
+TEST(CustomerPicker, CustomerDeletedSinceTheSearchGetsNoNumber)
+{
+    ScreenFixture f;
+    TfrmQryCust2 picker(f.folder.db(), {});
+    picker.setNumber("17712345678");
+    picker.searchBar()->nameBox()->setEditText("李");
+    picker.btFindClick();
+    ASSERT_EQ(picker.model()->rowCount(), 1);
+    f.folder.exec("delete from cust_info where cust_id=2");
+    EXPECT_FALSE(picker.finish(true));
+    EXPECT_EQ(f.count("cust_phone where cust_id=2"), 0);
+    ASSERT_EQ(f.prompter.shown.size(), 1);
+    EXPECT_EQ(f.prompter.shown.first(), QString::fromUtf8(CustomerRecords::CustomerGoneMessage));
+}
+
 TEST(SpecialNumbersDialog, TypedRowsAreCompletedAndDeletesAsk)
 {
     ScreenFixture f;
@@ -388,4 +406,22 @@ TEST(SpecialNumbersDialog, TypedRowsAreCompletedAndDeletesAsk)
     EXPECT_EQ(f.prompter.shown, QStringList({"确定要删除吗？", "确定要删除吗？"}));
     EXPECT_EQ(f.count("spec_phone where type=2"), 1);
     EXPECT_EQ(f.count("spec_phone where type=0"), 1);
+}
+
+// A key held down or a paste gone wrong never reaches a search longer than the boxes take.
+TEST(CustomerSearchBoxes, TakeAtMostSixtyFourCharacters)
+{
+    ScreenFixture f;
+    TfrmQryCust page(f.folder.db(), {});
+    TfrmQryCust2 picker(f.folder.db(), {});
+    TfrmCustInfo window(f.folder.db(), {});
+    QList<QComboBox*> boxes{window.findChild<QComboBox*>("edSearch")};
+    for (CustomerSearchBar* bar : {page.searchBar(), picker.searchBar()})
+        boxes << bar->nameBox() << bar->numberBox() << bar->addressBox();
+    for (QComboBox* box : boxes) {
+        ASSERT_NE(box, nullptr);
+        SCOPED_TRACE(box->objectName().toStdString());
+        QTest::keyClicks(box->lineEdit(), QString(100, u'王'));
+        EXPECT_EQ(box->currentText(), QString(64, u'王'));
+    }
 }

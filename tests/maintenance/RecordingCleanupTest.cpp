@@ -133,7 +133,7 @@ TEST(RecordingPaths, OnlyPathsThatResolveIntoTheRecordingsFolderAreInIt)
         {"", false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RecordingPaths::isInRecordingsFolder(data, c.path), c.inside) << c.path.toStdString();
+        EXPECT_EQ(RecordingPaths::isInsideRecordings(data, c.path), c.inside) << c.path.toStdString();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 // picker, the header, the save and the window's reaction to each result.
 #include "OrderFixture.h"
 #include "common/Clock.h"
+#include "common/DateText.h"
 #include "common/ui/Prompter.h"
 #include "core/ProgramValues.h"
 #include "orders/OrderEntryModels.h"
@@ -295,6 +296,64 @@ TEST_F(OrderWindowTest, PickUpHidesTheHeaderAndEditingKeepsTheStoredType)
     EXPECT_FALSE(missing.panel()->params().edit);
     EXPECT_EQ(missing.panel()->params().custId, -999);
     EXPECT_EQ(missing.findChild<QLabel*>("lbOrderNo")->text(), "");
+}
+
+// Orders written by other tools hold their times in other forms SQLite reads, and payment
+// methods may have been deleted since. Editing such an order keeps what the operator did not
+// change exactly as stored; what the operator changed is written in the stored form.
+TEST_F(OrderWindowTest, EditingKeepsTheStoredTimesAndWritesOnlyWhatChanged)
+{
+    struct Case
+    {
+        const char* saleTime;
+        const char* shipDate;
+    };
+    const Case cases[] = {{"2026-01-05T10:00:00", "2026-01-05T10:45:00"},
+                          {"2026-01-05 9:00:00", "2026-01-05 9:30"},
+                          {"2026-01-05 10:00", "11:15:00"},
+                          {"2026-01-05 10:00:00", "2026-01-05 10:45:00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saleTime);
+        shop.folder.exec(
+            "insert into orders(cust_id, cust_name, sale_time, ship_date, ship_addr, ship_tel, status, "
+            "order_type, payment, total_price) values(-999, '王五', ?, ?, '五一路', '139', 0, 0, 4242, 0)",
+            {QString::fromLatin1(c.saleTime), QString::fromLatin1(c.shipDate)});
+        const int orderId = shop.folder.scalar("select max(order_id) from orders").toInt();
+        TfrmNewOrder editor(services);
+        editor.params().edit = true;
+        editor.params().orderId = orderId;
+        editor.show();
+        EXPECT_EQ(editor.panel()->draft().header.saleTime,
+                  DateText::fromAnyText(QString::fromLatin1(c.saleTime)));
+        editor.panel()->addFocusedProduct();
+        editor.saveOrder();
+        ASSERT_EQ(editor.result(), QDialog::Accepted);
+        EXPECT_EQ(
+            shop.folder
+                .scalar("select sale_time || '|' || ship_date || '|' || payment from orders where order_id=?",
+                        {orderId})
+                .toString(),
+            QStringLiteral("%1|%2|4242")
+                .arg(QString::fromLatin1(c.saleTime), QString::fromLatin1(c.shipDate)));
+        EXPECT_EQ(shop.folder.scalar("select count(*) from Order_detail where order_id=?", {orderId}).toInt(),
+                  1);
+
+        // A delivery time the operator sets is written, in the stored form, and nothing else.
+        TfrmNewOrder again(services);
+        again.params().edit = true;
+        again.params().orderId = orderId;
+        again.show();
+        auto* shipDate = again.findChild<QDateTimeEdit*>("deShipDate");
+        shipDate->setTime(QTime(12, 5));
+        again.saveOrder();
+        EXPECT_EQ(
+            shop.folder
+                .scalar("select sale_time || '|' || substr(ship_date, 11) || '|' || payment from orders "
+                        "where order_id=?",
+                        {orderId})
+                .toString(),
+            QStringLiteral("%1| 12:05:00|4242").arg(QString::fromLatin1(c.saleTime)));
+    }
 }
 
 TEST_F(OrderWindowTest, EditorIsRefusedToOtherUsersAndForSettledOrders)

@@ -87,6 +87,7 @@ void makeHistoryBox(QComboBox* box)
     box->setEditable(true); // creates the box's inline completer, removed next
     box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setMaxLength(SearchTextLimit);
 }
 
 void markNotYetAvailable(QWidget* widget)

@@ -34,9 +34,14 @@ QDateEdit* dateBox(QWidget* parent, const char* name);
 QTableView* readOnlyGrid(QWidget* parent, const char* name, QAbstractItemModel* model,
                          QAbstractItemView::SelectionMode selection = QAbstractItemView::SingleSelection);
 
+// The longest text a search box takes. Names, numbers and addresses are far shorter; a longer
+// text (a paste gone wrong, a key held down) would only make every search slower.
+inline constexpr int SearchTextLimit = 64;
+
 // Makes `box` an editable box over a history of texts: what is typed stays exactly as typed (no
 // inline completion, which would turn a typed "87" into a remembered "876" before Enter searches),
-// and Enter adds nothing to the list by itself; the drop-down still offers the history.
+// and Enter adds nothing to the list by itself; the drop-down still offers the history. It takes
+// at most SearchTextLimit characters.
 void makeHistoryBox(QComboBox* box);
 
 // A one-line editor under `name` that hides what is typed.

@@ -250,6 +250,9 @@ void TfrmNewOrder2::initialise()
         m_orderNo->clear();
         m_status->setText(QStringLiteral("0"));
         m_payment->setCurrentIndex(m_payment->count() > 0 ? 0 : -1);
+        m_draft.header.shipDate = m_shipDate->dateTime();
+        m_draft.header.payment = m_payment->currentIndex() >= 0 ? m_payment->currentData() : QVariant();
+        rememberShown();
     }
     m_header->setVisible(m_params.orderType == OrderType::Delivery);
     refreshBasket();
@@ -313,6 +316,7 @@ void TfrmNewOrder2::loadStoredOrder()
     // The order keeps the type it was taken as: a pick-up order edited stays a pick-up order.
     m_params.orderType = order->orderType;
     m_draft.header = order->header;
+    m_draft.storedHeader = order->header;
     m_draft.setStoredLines(order->lines);
     showHeader(order->header);
     showOrderNumber();
@@ -329,16 +333,27 @@ void TfrmNewOrder2::showHeader(const OrderHeader& h)
     m_shipTel->setEditText(h.shipTel);
     m_remark->setPlainText(h.remark);
     m_payment->setCurrentIndex(h.payment.isNull() ? -1 : m_payment->findData(h.payment.toInt()));
+    rememberShown();
+}
+
+void TfrmNewOrder2::rememberShown()
+{
+    m_shownShipDate = m_shipDate->dateTime();
+    m_shownPayment = m_payment->currentIndex();
 }
 
 void TfrmNewOrder2::readHeader()
 {
     OrderHeader& h = m_draft.header;
     h.custName = m_custName->text();
-    h.shipDate = m_shipDate->dateTime();
+    // The time editor shows hours and minutes only and no invalid time, and the payment list
+    // only the methods that still exist: what the operator did not touch keeps the stored value.
+    if (m_shipDate->dateTime() != m_shownShipDate)
+        h.shipDate = m_shipDate->dateTime();
     h.shipAddr = m_shipAddr->currentText();
     h.shipTel = m_shipTel->currentText();
-    h.payment = m_payment->currentIndex() >= 0 ? m_payment->currentData() : QVariant();
+    if (m_payment->currentIndex() != m_shownPayment)
+        h.payment = m_payment->currentIndex() >= 0 ? m_payment->currentData() : QVariant();
     h.remark = m_remark->toPlainText();
 }
 

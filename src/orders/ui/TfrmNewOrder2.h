@@ -58,6 +58,7 @@ private:
     void fillCustomerFields(int custId);
     void loadStoredOrder();
     void readHeader();
+    void rememberShown();
     void showHeader(const OrderHeader& header);
     void refreshBasket();
     void updateFooters();
@@ -93,6 +94,8 @@ private:
     QLineEdit* m_custName = nullptr;
     QComboBox* m_shipLimit = nullptr;
     QDateTimeEdit* m_shipDate = nullptr;
+    QDateTime m_shownShipDate; // what showHeader put into the editors, to tell what the operator changed
+    int m_shownPayment = -1;
     QComboBox* m_shipAddr = nullptr;
     QComboBox* m_shipTel = nullptr;
     QComboBox* m_payment = nullptr;

@@ -472,8 +472,9 @@ void TfrmQryCall::deleteCalls()
     if (!Prompter::instance().ask(this, QStringLiteral("确认"), QStringLiteral("确定要删除通话记录吗？")))
         return;
     QString error;
+    QStringList refused;
     const std::optional<bool> today =
-        CallLog::deleteCalls(m_context.db(), recordingsFolder(), rows, this->today(), &error);
+        CallLog::deleteCalls(m_context.db(), recordingsFolder(), rows, this->today(), &error, &refused);
     if (!today) {
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
         return;
@@ -481,6 +482,11 @@ void TfrmQryCall::deleteCalls()
     reload();
     if (*today && m_hooks.todayChanged)
         m_hooks.todayChanged();
+    if (!refused.isEmpty())
+        Prompter::instance().message(
+            this, QStringLiteral("警告"),
+            QStringLiteral("通话记录已删除。以下文件不在录音文件夹中，没有删除：\n") + refused.join(u'\n'),
+            QMessageBox::Warning);
 }
 
 void TfrmQryCall::printGrid()
