@@ -266,10 +266,13 @@ void LineEngine::afterEvent(int line)
 
     if (r.HangUpRequest && r.LineState > 0) {
         if (r.LineState == 1) {
-            // Rejecting a ringing call: take it and drop it, so the caller hears it end.
-            m_box->offHook(ch);
-            m_clock.pause(RejectPauseMs);
-            m_box->clearEvents(ch); // rings of the rejected caller during the pause
+            // Rejecting a ringing call: take it and drop it, so the caller hears it end; a box
+            // that can decline the call refuses it without answering.
+            if (!m_box->declinesRingingCalls()) {
+                m_box->offHook(ch);
+                m_clock.pause(RejectPauseMs);
+                m_box->clearEvents(ch); // rings of the rejected caller during the pause
+            }
             m_box->hangUp(ch);
             if (v)
                 v->setButtonEnabled(CallButton::Reject, false);
