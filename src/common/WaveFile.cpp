@@ -94,6 +94,7 @@ std::optional<WaveInfo> WaveFile::readInfo(const QString& path, QString* error)
         } else if (id == "data") {
             // Writers that stream often leave the size unset (0xFFFFFFFF) or cannot finish it.
             dataBytes = qMin(declared, fileSize - body);
+            info.dataOffset = body;
         }
         pos = body + declared + (declared & 1); // chunks are padded to an even length
     }
@@ -181,21 +182,21 @@ void WaveWriter::appendTone(qint64 samples)
     append(samples, true);
 }
 
+void WaveWriter::appendSound(const QByteArray& samples)
+{
+    if (!m_file.isOpen() || samples.isEmpty())
+        return;
+    writeSamples(samples.left(samples.size() - samples.size() % BytesPerSample));
+    writeSizes();
+}
+
 void WaveWriter::append(qint64 samples, bool tone)
 {
     if (!m_file.isOpen() || samples <= 0)
         return;
-    samples = qMin(samples, MaxDataBytes / BytesPerSample - m_samples);
-    if (m_byteLimit) {
-        const qint64 room = qMax<qint64>(0, (*m_byteLimit - HeaderBytes) / BytesPerSample - m_samples);
-        if (samples > room && m_errorReason.isEmpty())
-            m_errorReason = qt_error_string(ENOSPC);
-        samples = qMin(samples, room);
-    }
     const auto& period = humPeriod();
     constexpr qint64 ChunkSamples = 8000;
     QByteArray buffer;
-    m_file.seek(HeaderBytes + m_samples * BytesPerSample);
     while (samples > 0) {
         const qint64 n = qMin(samples, ChunkSamples);
         buffer.resize(n * BytesPerSample);
@@ -205,23 +206,45 @@ void WaveWriter::append(qint64 samples, bool tone)
             const qint16 value = tone ? period[size_t((m_samples + i) % qint64(period.size()))] : 0;
             qToLittleEndian<qint16>(value, out + i * BytesPerSample);
         }
-        // A disk that fills takes part of a write; the next write tells why it took no more.
-        qint64 written = 0;
-        for (qint64 w = 0; written < buffer.size(); written += w) {
-            w = m_file.write(buffer.constData() + written, buffer.size() - written);
-            if (w <= 0)
-                break;
-        }
-        m_samples += written / BytesPerSample;
-        if (written != buffer.size()) {
-            // Disk full or similar: keep what was written, the header still matches it.
-            if (m_errorReason.isEmpty())
-                m_errorReason = m_file.errorString();
+        if (!writeSamples(buffer))
             break;
-        }
         samples -= n;
     }
     writeSizes();
+}
+
+bool WaveWriter::writeSamples(const QByteArray& bytes)
+{
+    qint64 samples = qMin<qint64>(bytes.size() / BytesPerSample, MaxDataBytes / BytesPerSample - m_samples);
+    bool complete = samples == bytes.size() / BytesPerSample;
+    if (m_byteLimit) {
+        const qint64 room = qMax<qint64>(0, (*m_byteLimit - HeaderBytes) / BytesPerSample - m_samples);
+        if (samples > room) {
+            if (m_errorReason.isEmpty())
+                m_errorReason = qt_error_string(ENOSPC);
+            samples = room;
+            complete = false;
+        }
+    }
+    if (samples <= 0)
+        return complete;
+    m_file.seek(HeaderBytes + m_samples * BytesPerSample);
+    // A disk that fills takes part of a write; the next write tells why it took no more.
+    const qint64 wanted = samples * BytesPerSample;
+    qint64 written = 0;
+    for (qint64 w = 0; written < wanted; written += w) {
+        w = m_file.write(bytes.constData() + written, wanted - written);
+        if (w <= 0)
+            break;
+    }
+    m_samples += written / BytesPerSample;
+    if (written != wanted) {
+        // Disk full or similar: keep what was written, the header still matches it.
+        if (m_errorReason.isEmpty())
+            m_errorReason = m_file.errorString();
+        return false;
+    }
+    return complete;
 }
 
 void WaveWriter::writeSizes()

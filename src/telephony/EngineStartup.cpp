@@ -264,8 +264,8 @@ std::unique_ptr<VoiceBox> createConfiguredVoiceBox(const AppContext& context, QS
     const QString kind =
         context.conf->readString(QStringLiteral("other"), QStringLiteral("voicebox"), QStringLiteral("none"));
     const int lines = context.conf->readInt(QStringLiteral("other"), QStringLiteral("simlines"), 2, 1, SimVoiceBox::MaxLines);
-    if (kind.trimmed().compare(QLatin1String("sip"), Qt::CaseInsensitive) == 0)
-        return createSipVoiceBox(*context.conf, error);
     const QString folder = context.values ? context.values->ProgramFolder : QString();
+    if (kind.trimmed().compare(QLatin1String("sip"), Qt::CaseInsensitive) == 0)
+        return createSipVoiceBox(*context.conf, folder, error);
     return createVoiceBox(kind, lines, *context.clock, folder, error);
 }

@@ -206,10 +206,13 @@ void LineEngine::handleRequests(int line)
 
     if (r.HangUpRequest && r.LineState != S::Idle) {
         if (r.LineState == S::Ringing) {
-            // Rejecting a ringing call: take it and drop it, so the caller hears it end.
-            m_box->offHook(ch);
-            m_clock.pause(RejectPauseMs);
-            m_box->clearEvents(ch); // rings of the rejected caller during the pause
+            // Rejecting a ringing call: take it and drop it, so the caller hears it end; a box
+            // that can decline the call refuses it without answering.
+            if (!m_box->declinesRingingCalls()) {
+                m_box->offHook(ch);
+                m_clock.pause(RejectPauseMs);
+                m_box->clearEvents(ch); // rings of the rejected caller during the pause
+            }
             m_box->hangUp(ch);
             if (v)
                 v->setButtonEnabled(CallButton::Reject, false);

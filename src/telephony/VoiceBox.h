@@ -87,6 +87,10 @@ public:
     // False for a box whose lines have no local handset (SIP lines): nobody puts a handset down
     // after an outgoing call, so the call ends when the other side ends it.
     virtual bool hasHandset() const { return true; }
+    // True for a box that refuses a ringing call by hangUp alone, without answering it (SIP lines
+    // decline it: a call answered first costs the caller a connected call). An analog box rejects
+    // by seizing the line and releasing it after a pause.
+    virtual bool declinesRingingCalls() const { return false; }
     // 1 when a headset is plugged into the box for this channel.
     virtual int isMicIn(int channel) = 0;
     virtual void enableMic(int channel, int on) = 0;
