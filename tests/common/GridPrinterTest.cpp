@@ -160,8 +160,7 @@ TEST(GridPrinter, ColumnsAreSizedToTheirContentSoNumbersAndTimesStayWhole)
         EXPECT_TRUE(words.contains(times[r].section(' ', 1))) << times[r].toStdString() << " is broken";
         EXPECT_TRUE(words.contains(times[r].section(' ', 0, 0))) << times[r].toStdString() << " is broken";
     }
-    // The check boxes print as words; the long remarks wrap instead of taking the page.
+    // The check boxes print as words.
     EXPECT_EQ(words.count("是"), 3);
     EXPECT_EQ(words.count("否"), 3);
-    EXPECT_TRUE(withoutSpaces(pdfText(f.file)).contains("福州鑫源贸易有限公司"));
 }

@@ -140,10 +140,11 @@ TEST(Money, ArithmeticBeyondTheRangeIsReportedAndNeverWraps)
     EXPECT_EQ(Money::checkedSum(big, Money::fromRaw(5)), Money::fromRaw(std::numeric_limits<qint64>::max()));
     EXPECT_FALSE(Money::checkedSum(big, Money::fromRaw(6)));
     EXPECT_FALSE(Money::checkedSum(low, Money::fromRaw(-6)));
-    // 1,000,000.00 × 1,000,000 × 1,000 is still held; once more × 10 is not.
+    // 1,000,000.00 × 100,000,000 is still held; × 1,000,000,000 is not.
     const Money million = Money::fromUnits(1000000);
-    ASSERT_TRUE(million.times(1000000000));
-    EXPECT_FALSE(million.times(10000000000LL));
+    ASSERT_TRUE(million.times(100000000));
+    EXPECT_EQ(million.times(100000000)->raw(), 1000000000000000000LL);
+    EXPECT_FALSE(million.times(1000000000));
     EXPECT_FALSE(Money(-3).times(std::numeric_limits<qint64>::max()));
     EXPECT_EQ(Money(3).times(-2), Money(-6));
     // The operators keep the sign of what overflowed.

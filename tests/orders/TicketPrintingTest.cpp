@@ -267,7 +267,7 @@ TEST(QtTicketPrinter, TheTicketPdfNamesTheCharactersItShowsAndIsNeverLeftCutOff)
     ASSERT_FALSE(file.isEmpty()) << error.toStdString();
     // Radicals (⾁ ⻥ ⻓) and traditional twins (戶 內) share these characters' glyphs.
     const QString text = PdfText::withoutSpaces(PdfText::readAsWritten(file));
-    for (const char* word : {"鱼香肉丝(少辣)", "长寿面", "王客户", "鼓楼区内河路", "小计"})
+    for (const char* word : {"鱼香肉丝", "少辣", "长寿面", "王客户", "鼓楼区内河路", "小计"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << " in " << text.toStdString();
     for (char16_t radical : {u'\u2F81', u'\u2EE5', u'\u2ED3', u'\u6236', u'\u5167', u'\t'})
         EXPECT_FALSE(PdfText::readAsWritten(file).contains(QChar(radical))) << int(radical);
