@@ -16,7 +16,7 @@
 #include "maintenance/RecordingCompressor.h"
 #include "support/ShopGenerator.h"
 #include "support/Timing.h"
-#include "telephony/WaveFile.h"
+#include "common/WaveFile.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -6,7 +6,7 @@
 #include "common/ProcessRunner.h"
 #include "data/SqlUtil.h"
 #include "telephony/RecordingPaths.h"
-#include "telephony/WaveFile.h"
+#include "common/WaveFile.h"
 
 #include <QDir>
 #include <QFile>

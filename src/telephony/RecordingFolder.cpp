@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/RecordingFolder.h"
 
-#include "telephony/WaveFile.h"
+#include "common/WaveFile.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 #include "common/ProcessRunner.h"
 #include "maintenance/RecordingCompressor.h"
 #include "support/TempDataFolder.h"
-#include "telephony/WaveFile.h"
+#include "common/WaveFile.h"
 
 #include <QFile>
 #include <QSignalSpy>
