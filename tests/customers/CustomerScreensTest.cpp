@@ -268,6 +268,7 @@ TEST(CustomerManagement, BlacklistEntryFollowsTheFirstLine)
     std::optional<bool> rejects;
     CustomerHooks hooks;
     hooks.firstLineRejects = [&rejects] { return rejects; };
+    hooks.currentUserId = [] { return UserRights::AdministratorId; }; // the administrator's entry
     TfrmCustInfo window(f.folder.db(), hooks);
     auto* blacklist = window.findChild<QAction*>("acBlacklist");
     ASSERT_NE(blacklist, nullptr);
