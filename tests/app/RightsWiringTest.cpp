@@ -3,6 +3,7 @@
 #include "app/MainActions.h"
 #include "app/ui/CallLogWiring.h"
 #include "app/ui/CustomersWiring.h"
+#include "app/ui/LineButtonBar.h"
 #include "app/ui/TMainForm.h"
 #include "core/UserRights.h"
 #include "customers/ui/TfrmCustInfo.h"

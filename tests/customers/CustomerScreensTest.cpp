@@ -422,7 +422,8 @@ TEST(CustomerSearchBoxes, TakeAtMostSixtyFourCharacters)
     for (QComboBox* box : boxes) {
         ASSERT_NE(box, nullptr);
         SCOPED_TRACE(box->objectName().toStdString());
-        QTest::keyClicks(box->lineEdit(), QString(100, u'王'));
-        EXPECT_EQ(box->currentText(), QString(64, u'王'));
+        // Digits, which every box takes (QTest types only what a keyboard has keys for).
+        QTest::keyClicks(box->lineEdit(), QString(100, u'8'));
+        EXPECT_EQ(box->currentText(), QString(64, u'8'));
     }
 }

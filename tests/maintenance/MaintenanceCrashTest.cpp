@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QRandomGenerator>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -77,8 +78,10 @@ bool workOnce(const QString& work, const QString& folder, std::unique_ptr<Databa
     RecordingCompressor::Hooks hooks;
     hooks.dataFolder = [folder] { return folder; };
     RecordingCompressor compressor(db, runner, hooks);
+    // Listening before the pass starts: a pass with nothing to convert ends inside runOnce().
+    QSignalSpy finished(&compressor, &RecordingCompressor::passFinished);
     compressor.runOnce();
-    return RecordingShop::waitForPass(compressor) >= 0;
+    return RecordingShop::passResult(compressor, finished) >= 0;
 }
 
 using MaintenanceCrash = ::testing::TestWithParam<const char*>;

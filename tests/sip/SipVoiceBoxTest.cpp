@@ -541,7 +541,7 @@ TEST(SipVoiceBox, LostRecordingIsReportedAndNothingGoesToTheTemporaryFolder)
         EXPECT_FALSE(QFile::exists(target)) << "an empty file passes for a recording";
         EXPECT_FALSE(rig.box->recordError(0).isEmpty());
         ASSERT_EQ(rig.display.lastingNotices.size(), 1);
-        EXPECT_TRUE(rig.display.lastingNotices.first().contains(QStringLiteral("录音出错")));
+        EXPECT_TRUE(rig.display.lastingNotices.first().contains(QStringLiteral("录音失败")));
     }
     qputenv("TMPDIR", oldTemp);
     EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),

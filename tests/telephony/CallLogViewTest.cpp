@@ -442,8 +442,9 @@ TEST(CallStatisticsWindow, FillsGridFootersAndChartsAndPrintsBothParts)
     QStringList words;
     for (const PdfText::Word& w : pages.at(1).words) {
         words << w.text;
-        if (w.text == "66.7%" || w.text == "33.3%")
+        if (w.text == "66.7%" || w.text == "33.3%") {
             EXPECT_GE(w.yMax - w.yMin, 6.0) << "a legend smaller than 6 pt";
+        }
     }
     for (const char* title : {"话务统计表", "呼叫类型情况", "状态情况", "线路情况"})
         EXPECT_TRUE(words.contains(QString::fromUtf8(title))) << title;
