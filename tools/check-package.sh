@@ -38,6 +38,7 @@ done
 echo "== run"
 # Away from the source tree, so that nothing of the build can stand in for the installed files.
 cd "$work"
+export QT_QPA_PLATFORM=offscreen
 quorvel --version
 quorvel --help >/dev/null
 HOME=$work XDG_DATA_HOME=$work/share XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
