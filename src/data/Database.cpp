@@ -49,9 +49,11 @@ QString damagedFileReason(const QString& path)
     if (pageSize < 512 || (pageSize & (pageSize - 1)) != 0)
         return QStringLiteral("文件头已损坏");
     // A program killed during a checkpoint leaves page 1 (with the new count) written before the
-    // pages after it; the write-ahead log still holds them all and SQLite finishes the job on
-    // open, so a file with a log beside it is not judged by its length.
-    const bool logBeside = QFileInfo(path + QStringLiteral("-wal")).size() > 0;
+    // pages after it; the write-ahead log (or the rollback journal of a transaction cut off)
+    // still holds what is missing and SQLite finishes the job on open, so a file with a log
+    // beside it is not judged by its length.
+    const bool logBeside = QFileInfo(path + QStringLiteral("-wal")).size() > 0 ||
+                           QFileInfo(path + QStringLiteral("-journal")).size() > 0;
     // The page count in the header is trusted by SQLite only when written by a version that keeps it.
     if (!logBeside && validFor == changeCounter && pageCount > 0 && size < qint64(pageCount) * pageSize)
         return QStringLiteral("文件不完整（%1 字节，应为 %2 字节）").arg(size).arg(qint64(pageCount) * pageSize);
@@ -71,6 +73,33 @@ QString pageDamage(const QSqlDatabase& db)
         return QStringLiteral("页面检查失败：%1").arg(failure.isEmpty() ? db.lastError().text() : failure);
     const QString text = verdict->toString();
     return text == QLatin1String("ok") ? QString() : QStringLiteral("页面检查发现损坏：%1").arg(text);
+}
+
+// A program killed inside a transaction of the rollback journal (a restored or newly built file
+// switching to the write-ahead log on its first open) leaves the journal beside the file. Only a
+// connection that may write can play it back, and until then every read-only look at the file
+// fails with "attempt to write a readonly database": so SQLite's own recovery runs first, as it
+// would for any program that opens the file for writing.
+bool rollBackInterruptedTransaction(const QString& path, QString* error)
+{
+    if (QFileInfo(path + QStringLiteral("-journal")).size() <= 0)
+        return true;
+    const QString name = QStringLiteral("quorvel-rollback-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
+    bool done = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open()) {
+            if (error)
+                *error = db.lastError().text();
+        } else {
+            done = Sql::scalar(db, QStringLiteral("PRAGMA schema_version"), {}, error).has_value();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return done;
 }
 
 } // namespace
@@ -215,6 +244,9 @@ bool Database::checkExistingFile(const QString& path, const QString& programFold
     // read-only was set so on purpose.
     if (!info.permission(QFileDevice::WriteOwner) || !info.isWritable() || !QFileInfo(info.path()).isWritable())
         return refuse(QStringLiteral("数据库文件或其所在目录是只读的，请检查文件权限。"));
+    QString rollback;
+    if (!rollBackInterruptedTransaction(path, &rollback))
+        return refuse(rollback);
 
     QString damage;
     const QString reason = foreignOrNewerReason(path, &damage);

@@ -445,3 +445,48 @@ TEST(Database, OrdersGainTheirCallColumnOnUpgrade)
     EXPECT_EQ(folder.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
     EXPECT_EQ(folder.scalar("select count(*) from pragma_table_info('orders') where name='call_id'").toInt(), 1);
 }
+
+// A program killed in the middle of a transaction of the rollback journal (a restored file being
+// switched to the write-ahead log on its first open) leaves the journal beside the file. The next
+// start plays it back and opens the database as it was before that transaction, instead of
+// refusing the file as read-only for good.
+TEST(Database, FileLeftWithAnInterruptedTransactionOpensAsBeforeIt)
+{
+    QTemporaryDir dir;
+    const QString before = dir.path() + "/before/";
+    QString error;
+    {
+        auto created = Database::open(before, {}, &error);
+        ASSERT_NE(created, nullptr) << error.toStdString();
+        ASSERT_TRUE(Sql::exec(created->connection(), "insert into cust_info(cust_id,cust_name) values(1,'x')", {},
+                              &error));
+    }
+    const QString live = before + "data/calllog2.db";
+    const QString killed = dir.path() + "/killed/";
+    ASSERT_TRUE(QDir().mkpath(killed + "data"));
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(live).constData(), &db), SQLITE_OK);
+    // A tiny page cache makes the transaction write its changed pages into the file itself.
+    ASSERT_EQ(sqlite3_exec(db,
+                           "pragma journal_mode=delete; pragma cache_size=2; begin;"
+                           "update cust_info set cust_name='half-done' where cust_id=1;"
+                           "create table spill(x);"
+                           "with recursive n(i) as (select 1 union all select i+1 from n where i<2000) "
+                           "insert into spill select randomblob(500) from n;",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK)
+        << sqlite3_errmsg(db);
+    // What a kill leaves: the file and its journal as they are in the middle of the transaction.
+    ASSERT_TRUE(QFile::copy(live, killed + "data/calllog2.db"));
+    ASSERT_TRUE(QFile::copy(live + "-journal", killed + "data/calllog2.db-journal"));
+    sqlite3_exec(db, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    auto reopened = Database::open(killed, {}, &error);
+    ASSERT_NE(reopened, nullptr) << error.toStdString();
+    EXPECT_EQ(Sql::scalar(reopened->connection(), "pragma integrity_check")->toString(), "ok");
+    EXPECT_EQ(Sql::scalar(reopened->connection(), "select cust_name from cust_info where cust_id=1")->toString(),
+              "x");
+    EXPECT_EQ(Sql::scalar(reopened->connection(), "select count(*) from sqlite_master where name='spill'")->toInt(),
+              0);
+}

@@ -7,13 +7,14 @@
 #include "data/Database.h"
 #include "data/SqlUtil.h"
 #include "maintenance/DatabaseMaintenance.h"
+#include "support/ChildTest.h"
 #include "telephony/RecordingPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QProcess>
-#include <QSignalSpy>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -96,8 +97,10 @@ TEST(MaintenanceCrashChild, DISABLED_WorkUntilKilled)
     QString error;
     std::unique_ptr<Database> database = Database::open(folder, DatabaseSetup{}, &error);
     ASSERT_TRUE(database) << error.toStdString();
-    for (int round = 0;; ++round)
+    for (int round = 0;; ++round) {
         ASSERT_TRUE(workOnce(work, folder, database)) << work.toStdString() << " round " << round;
+        ChildTest::reportRoundDone();
+    }
 }
 
 TEST_P(MaintenanceCrash, KilledWorkLeavesAWorkingDatabaseAndEveryRecording)
@@ -120,20 +123,18 @@ TEST_P(MaintenanceCrash, KilledWorkLeavesAWorkingDatabaseAndEveryRecording)
     QRandomGenerator random(20261213);
     for (int round = 0; round < 12; ++round) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kFolderVariable, folder);
-        env.insert(kWorkVariable, work);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(QCoreApplication::applicationFilePath(),
-                    {"--gtest_also_run_disabled_tests",
-                     "--gtest_filter=MaintenanceCrashChild.DISABLED_WorkUntilKilled"});
+        ChildTest::start(child, "MaintenanceCrashChild.DISABLED_WorkUntilKilled",
+                         {{kFolderVariable, folder}, {kWorkVariable, work}});
         ASSERT_TRUE(child.waitForStarted());
-        QThread::msleep(300 + random.bounded(700)); // start-up, then somewhere inside the loop
+        QByteArray printed;
+        ASSERT_TRUE(ChildTest::waitForFirstRound(child, &printed))
+            << printed.toStdString() << ChildTest::unreadOutput(child);
+        QThread::msleep(random.bounded(700)); // somewhere inside a later round
         child.kill();
         ASSERT_TRUE(child.waitForFinished());
-        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit) << "the loop ended by itself in round " << round;
+        ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
+            << "the loop ended by itself in round " << round << ":\n"
+            << printed.toStdString() << ChildTest::unreadOutput(child);
     }
 
     shop.folder.reopen();

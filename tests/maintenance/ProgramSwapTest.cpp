@@ -3,6 +3,7 @@
 // process is killed at: child processes swap program files and are killed with SIGKILL.
 #include "maintenance/ProgramSwap.h"
 #include "maintenance/DownloadFile.h"
+#include "support/ChildTest.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -57,14 +58,8 @@ QString startAndRead(const QString& path)
 QProcess* startChild(const QString& program, const QString& killAt, QObject* parent)
 {
     auto* child = new QProcess(parent);
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(kProgramVariable, program);
-    env.insert(kKillAtVariable, killAt);
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    child->setProcessEnvironment(env);
-    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child->start(QCoreApplication::applicationFilePath(),
-                 {"--gtest_also_run_disabled_tests", "--gtest_filter=ProgramSwapChild.DISABLED_Swap"});
+    ChildTest::start(*child, "ProgramSwapChild.DISABLED_Swap",
+                     {{kProgramVariable, program}, {kKillAtVariable, killAt}});
     return child;
 }
 
@@ -147,7 +142,8 @@ TEST(ProgramSwap, AKillBetweenTheStepsLeavesAProgramThatStarts)
         writeProgram(program, "old");
         std::unique_ptr<QProcess> child(startChild(program, QString::number(int(c.step)), nullptr));
         ASSERT_TRUE(child->waitForFinished(30'000));
-        ASSERT_EQ(child->exitStatus(), QProcess::CrashExit) << "the child did not reach the step";
+        ASSERT_EQ(child->exitStatus(), QProcess::CrashExit) << "the child did not reach the step:\n"
+                                                            << ChildTest::unreadOutput(*child);
         EXPECT_EQ(startAndRead(program), c.starts);
         EXPECT_EQ(startAndRead(program + ".old"), "old");
     }
@@ -166,7 +162,8 @@ TEST(ProgramSwap, KilledAtAnyMomentLeavesAProgramThatStarts)
         child->kill();
         ASSERT_TRUE(child->waitForFinished());
         ASSERT_EQ(child->exitStatus(), QProcess::CrashExit)
-            << "the swapping loop ended by itself in round " << round;
+            << "the swapping loop ended by itself in round " << round << ":\n"
+            << ChildTest::unreadOutput(*child);
         const QString says = startAndRead(program);
         EXPECT_TRUE(says == "old" || says == "A" || says == "B")
             << "round " << round << ": " << says.toStdString();

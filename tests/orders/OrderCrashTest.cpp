@@ -3,6 +3,7 @@
 // orders in a loop and is killed with SIGKILL at random moments.
 #include "OrderFixture.h"
 #include "data/Database.h"
+#include "support/ChildTest.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -34,6 +35,7 @@ TEST(OrderCrash, DISABLED_SaveOrdersUntilKilled)
         OrderEntryParams params;
         const OrderSaver::Outcome out = saver.save(params, draft);
         ASSERT_EQ(out.result, SaveResult::Stored) << out.error.toStdString();
+        ChildTest::reportRoundDone();
     }
 }
 
@@ -44,20 +46,17 @@ TEST(OrderCrash, KilledSavesLeaveWholeOrders)
     QRandomGenerator random(20261213);
     for (int round = 0; round < 20; ++round) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(kFolderVariable, folder);
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(
-            QCoreApplication::applicationFilePath(),
-            {"--gtest_also_run_disabled_tests", "--gtest_filter=OrderCrash.DISABLED_SaveOrdersUntilKilled"});
+        ChildTest::start(child, "OrderCrash.DISABLED_SaveOrdersUntilKilled", {{kFolderVariable, folder}});
         ASSERT_TRUE(child.waitForStarted());
-        QThread::msleep(300 + random.bounded(500)); // start-up, then somewhere inside the loop
-        child.kill();                               // SIGKILL: no clean-up of any kind
+        QByteArray printed;
+        ASSERT_TRUE(ChildTest::waitForFirstRound(child, &printed))
+            << printed.toStdString() << ChildTest::unreadOutput(child);
+        QThread::msleep(random.bounded(500)); // somewhere inside a later save
+        child.kill();                         // SIGKILL: no clean-up of any kind
         ASSERT_TRUE(child.waitForFinished());
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
-            << "the saving loop ended by itself in round " << round;
+            << "the saving loop ended by itself in round " << round << ":\n"
+            << printed.toStdString() << ChildTest::unreadOutput(child);
     }
     shop.folder.reopen();
     EXPECT_EQ(shop.folder.scalar("pragma integrity_check").toString(), "ok");

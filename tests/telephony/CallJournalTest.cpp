@@ -5,6 +5,7 @@
 #include "telephony/EngineRig.h"
 
 #include "data/Database.h"
+#include "support/ChildTest.h"
 #include "telephony/CallRecoveryFile.h"
 
 #include <QCoreApplication>
@@ -247,15 +248,9 @@ TEST(CallCrash, EveryCallWithAnEventIsStoredAfterAKill)
     QSet<QString> started;
     for (int round = 0; round < 25; ++round) {
         QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QUORVEL_CALL_LOOP_FOLDER", t.data.path());
-        env.insert("QUORVEL_CALL_LOOP_FIRST", QString::number(round * 100000));
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        child.setProcessEnvironment(env);
-        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.start(
-            QCoreApplication::applicationFilePath(),
-            {"--gtest_also_run_disabled_tests", "--gtest_filter=CallCrash.DISABLED_CallsUntilKilled"});
+        ChildTest::start(child, "CallCrash.DISABLED_CallsUntilKilled",
+                         {{"QUORVEL_CALL_LOOP_FOLDER", t.data.path()},
+                          {"QUORVEL_CALL_LOOP_FIRST", QString::number(round * 100000)}});
         ASSERT_TRUE(child.waitForStarted());
         // Somewhere among the first calls, wherever the child happens to be by then.
         const int calls = 1 + int(random.bounded(12));
@@ -272,7 +267,8 @@ TEST(CallCrash, EveryCallWithAnEventIsStoredAfterAKill)
         child.kill(); // SIGKILL: no clean-up of any kind
         ASSERT_TRUE(child.waitForFinished());
         ASSERT_EQ(child.exitStatus(), QProcess::CrashExit)
-            << "the call loop ended by itself in round " << round;
+            << "the call loop ended by itself in round " << round << ":\n"
+            << ChildTest::unreadOutput(child);
         while (child.canReadLine()) {
             const QString line = QString::fromUtf8(child.readLine()).trimmed();
             if (line.startsWith("139"))
