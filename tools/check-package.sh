@@ -38,9 +38,9 @@ done
 echo "== run"
 # Away from the source tree, so that nothing of the build can stand in for the installed files.
 cd "$work"
-export QT_QPA_PLATFORM=offscreen
-quorvel --version
-quorvel --help >/dev/null
+# The text-only options answer without any display.
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quorvel --version
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM quorvel --help >/dev/null
 HOME=$work XDG_DATA_HOME=$work/share XDG_RUNTIME_DIR=$work QT_QPA_PLATFORM=offscreen \
     QUORVEL_ADMIN_PASSWORD=check-start-1 timeout 120 quorvel --check-start
 [ -f "$work/share/quorvel/data/calllog2.db" ] || { echo "the installed program made no database" >&2; exit 1; }

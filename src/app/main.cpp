@@ -29,27 +29,69 @@
 
 #include <cstdio>
 
+namespace {
+
+// The options the program understands; one list for the text-only run and the real one.
+struct CommandLine
+{
+    QCommandLineParser parser;
+    QCommandLineOption dataDir{QStringLiteral("data-dir"), QStringLiteral("Data folder"),
+                               QStringLiteral("DIR")};
+    QCommandLineOption demo{QStringLiteral("demo"),
+                            QStringLiteral("Give a newly created database sample rows")};
+    QCommandLineOption checkStart{QStringLiteral("check-start"),
+                                  QStringLiteral("Log in as the administrator with $QUORVEL_ADMIN_PASSWORD, "
+                                                 "exit 0 once the main window is shown")};
+
+    CommandLine()
+    {
+        parser.addHelpOption();
+        parser.addVersionOption();
+        parser.addOption(dataDir);
+        parser.addOption(demo);
+        parser.addOption(checkStart);
+    }
+};
+
+// --help and --version answer without a display: on a server, over ssh, in a package check.
+bool asksOnlyForText(int argc, char** argv)
+{
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (argument == "-h" || argument == "-?" || argument == "--help" || argument == "--help-all" ||
+            argument == "-v" || argument == "--version")
+            return true;
+    }
+    return false;
+}
+
+void nameProgram()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Quorvel"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+}
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    if (asksOnlyForText(argc, argv)) {
+        QCoreApplication textOnly(argc, argv);
+        nameProgram();
+        CommandLine commandLine;
+        commandLine.parser.process(textOnly); // prints and exits
+        return 0;
+    }
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Quorvel"));
-    QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    nameProgram();
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     installQtChinese();
 
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption dataDirOption(QStringLiteral("data-dir"), QStringLiteral("Data folder"),
-                                           QStringLiteral("DIR"));
-    const QCommandLineOption demoOption(QStringLiteral("demo"),
-                                        QStringLiteral("Give a newly created database sample rows"));
-    const QCommandLineOption checkStartOption(
-        QStringLiteral("check-start"),
-        QStringLiteral("Log in as the administrator with $QUORVEL_ADMIN_PASSWORD, exit 0 once the main window is shown"));
-    parser.addOption(dataDirOption);
-    parser.addOption(demoOption);
-    parser.addOption(checkStartOption);
+    CommandLine commandLine;
+    QCommandLineParser& parser = commandLine.parser;
+    const QCommandLineOption& dataDirOption = commandLine.dataDir;
+    const QCommandLineOption& demoOption = commandLine.demo;
+    const QCommandLineOption& checkStartOption = commandLine.checkStart;
     parser.process(app);
 
     // Proving an installation: nobody is at the screen, so messages go to standard error and the
@@ -58,7 +100,8 @@ int main(int argc, char** argv)
     ConsolePrompter consolePrompter;
     if (checkStart) {
         if (qEnvironmentVariable("QUORVEL_ADMIN_PASSWORD").isEmpty()) {
-            std::fprintf(stderr, "--check-start needs the administrator's password in QUORVEL_ADMIN_PASSWORD\n");
+            std::fprintf(stderr,
+                         "--check-start needs the administrator's password in QUORVEL_ADMIN_PASSWORD\n");
             return 1;
         }
         Prompter::install(&consolePrompter);
