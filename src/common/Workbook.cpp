@@ -531,6 +531,10 @@ bool readXlsx(const QString& path, const RowSink& sink, QString* error, const Li
     qint64 stated = 0;
     for (const SheetEntry& sheet : *sheets)
         stated += zip.statedSize(sheet.member);
+    // A workbook that says it unpacks beyond the limit is refused before anything is unpacked;
+    // one that lies about its sizes is still stopped by the count of what it really unpacks.
+    if (stated + zip.unpacked() > limits.maxBytes)
+        return fail(error, tooLarge(path, limits));
     const qint64 before = zip.unpacked();
     qint64 reported = 0;
     const auto onRead = [&] {

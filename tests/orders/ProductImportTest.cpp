@@ -249,9 +249,9 @@ TEST_F(Import, HostileAndEmptyFilesAreRefusedAndTheCatalogueStays)
     }
 }
 
-// A zip whose parts unpack to more than a workbook may hold is refused as soon as the limit is
-// passed, whatever sizes the archive states (the import's limit is 200 MB; the benchmark
-// reads such a file).
+// A zip whose parts unpack to more than a workbook may hold is refused: at once when the archive
+// says so, and as soon as the limit is passed when it states smaller sizes than it holds (the
+// import's limit is 200 MB; the benchmark reads such a file).
 TEST_F(Import, WorkbookUnpackingBeyondTheLimitIsRefused)
 {
     const QString path = folder.file("bomb.xlsx");
@@ -267,6 +267,7 @@ TEST_F(Import, WorkbookUnpackingBeyondTheLimitIsRefused)
     EXPECT_FALSE(Workbook::read(
         path, [&](const QString&, int, const QStringList&) { return ++rows > 0; }, &error, limits));
     EXPECT_TRUE(error.contains("超过2 MB")) << error.toStdString();
+    EXPECT_EQ(rows, 0) << "the sizes the archive states are enough to refuse it before unpacking";
     limits.maxBytes = 4 << 20;
     EXPECT_TRUE(Workbook::read(
         path, [&](const QString&, int, const QStringList&) { return ++rows > 0; }, &error, limits));
