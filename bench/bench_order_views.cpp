@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The order lists on a shop with 1,000,000 orders and 3,000,000 lines: today's orders (300 orders
-// with their lines), the settlement list (2,000 unsettled orders), settling 50 selected orders and
-// the order query over 30 days by a customer-name fragment. Each is measured against the plain
-// statements the lists were first written with, on the same data and in the same run.
+// with their lines), the settlement list (2,000 unsettled orders), settling 50 selected orders,
+// the order query over 30 days by a customer-name fragment, and the order query over every day
+// (all 1,000,000 orders) as the window pages it: its first page, and scrolling ten pages on.
+// Each is measured against the plain statements the lists were first written with, on the same
+// data and in the same run.
 //
 // QUORVEL_BENCH_ORDERS=N builds a smaller shop (N orders) for a quick run.
 #include "common/DateText.h"
+#include "orders/OrderListModels.h"
 #include "orders/OrderViews.h"
 #include "support/BenchProgram.h"
 #include "support/BenchSql.h"
@@ -19,6 +22,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,6 +92,32 @@ int main(int argc, char** argv)
     byName.last = lastGenerated;
     byName.custName = QStringLiteral("客户123");
     const DateText::DayRange month = DateText::dayRange(byName.first, byName.last);
+    OrderSelection everyDay;
+    everyDay.mode = OrderSelection::Mode::Query;
+    everyDay.first = spec.firstDay;
+    everyDay.last = today;
+    const DateText::DayRange allDays = DateText::dayRange(everyDay.first, everyDay.last);
+    const int totalOrders = spec.orders + 300;
+    constexpr int ScrollPages = 10;
+    // The order window's list as it opens: the count and sum of the footer, then the first page
+    // with its lines.
+    const auto openList = [&](OrderTableModel& model) {
+        KeysetQuery orders;
+        OrderTotals totals;
+        if (!store.list(everyDay, &orders, &totals, nullptr) || totals.count != totalOrders ||
+            !model.showOrders(std::move(orders)) || model.rowCount() != OrderTableModel::PageSize)
+            qFatal("the order list's first page is wrong");
+    };
+    OrderTableModel scrolled(db);
+    // The plain statement holding its place between pages, as a list kept open would.
+    std::unique_ptr<QSqlQuery> literalOpen;
+    const auto openLiteral = [&] {
+        literalOpen = std::make_unique<QSqlQuery>(BenchSql::execOrDie(
+            db, "select * from orders where sale_time>=? and sale_time<? order by order_id desc",
+            {allDays.from, allDays.to}));
+        for (int i = 0; i < OrderTableModel::PageSize && literalOpen->next(); ++i)
+            benchmark::DoNotOptimize(literalOpen->value(0));
+    };
 
     QList<int> unsettled;
     {
@@ -205,6 +235,70 @@ int main(int argc, char** argv)
             });
         },
         30);
+    reg(
+        "query_all_days_first_page/ours",
+        [&](benchmark::State& s) {
+            measure(s, "query_all_days_first_page/ours", [&] {
+                OrderTableModel model(db);
+                openList(model);
+            });
+        },
+        20);
+    reg(
+        "query_all_days_first_page/literal",
+        [&](benchmark::State& s) {
+            measure(s, "query_all_days_first_page/literal", [&] {
+                const QVariantList v{allDays.from, allDays.to};
+                readAll(db, "select * from orders where sale_time>=? and sale_time<? order by order_id desc",
+                        v);
+                readAll(db,
+                        "select * from order_detail where order_id in (select order_id from orders where "
+                        "sale_time>=? and sale_time<? )order by order_id desc",
+                        v);
+            });
+        },
+        3);
+    reg(
+        "query_all_days_whole/ours",
+        [&](benchmark::State& s) {
+            measure(s, "query_all_days_whole/ours", [&] {
+                OrderListData data;
+                if (!store.load(everyDay, &data, nullptr) || data.orders.size() != totalOrders)
+                    qFatal("the whole query is wrong");
+            });
+        },
+        3);
+    reg(
+        "query_all_days_scroll/ours",
+        [&](benchmark::State& s) {
+            openList(scrolled);
+            measure(
+                s, "query_all_days_scroll/ours",
+                [&] {
+                    for (int page = 0; page < ScrollPages; ++page)
+                        scrolled.fetchMore({});
+                    if (scrolled.rowCount() != (ScrollPages + 1) * OrderTableModel::PageSize)
+                        qFatal("scrolling read the wrong rows");
+                },
+                [&] { openList(scrolled); });
+        },
+        20);
+    reg(
+        "query_all_days_scroll/literal",
+        [&](benchmark::State& s) {
+            openLiteral();
+            measure(
+                s, "query_all_days_scroll/literal",
+                [&] {
+                    const int columns = literalOpen->record().count();
+                    for (int i = 0; i < ScrollPages * OrderTableModel::PageSize && literalOpen->next(); ++i)
+                        for (int c = 0; c < columns; ++c)
+                            benchmark::DoNotOptimize(literalOpen->value(c));
+                },
+                openLiteral);
+            literalOpen.reset();
+        },
+        20);
     program.run();
 
     std::printf("\n%d orders, %d lines per order (medians):\n", spec.orders, spec.linesPerOrder);
@@ -216,7 +310,9 @@ int main(int argc, char** argv)
     } rows[] = {{"today", "today's view, 300 orders with lines", 20},
                 {"settlement", "settlement view, 2,000 unsettled orders", 30},
                 {"settle_50", "settling 50 selected orders", 10},
-                {"query_30_days_name", "order query, 30 days, name fragment", 50}};
+                {"query_30_days_name", "order query, 30 days, name fragment", 50},
+                {"query_all_days_first_page", "order query, every day: first page", 100},
+                {"query_all_days_scroll", "order query, every day: 10 more pages", 50}};
     for (const auto& r : rows) {
         const double ours = g_median[std::string(r.name) + "/ours"];
         const double literal = g_median[std::string(r.name) + "/literal"];
@@ -227,5 +323,11 @@ int main(int argc, char** argv)
             "%8.2f ms\n",
             r.what, ours, r.target, literal, literal > 0 ? ours / literal : 0.0, oursCpu, literalCpu);
     }
+    // What the window did before it paged: every order of the selection and all their lines.
+    std::printf("  %-42s %8.2f ms (the whole selection at once; first page %.4f of it)\n",
+                "order query, every day: all at once", g_median["query_all_days_whole/ours"],
+                g_median["query_all_days_whole/ours"] > 0
+                    ? g_median["query_all_days_first_page/ours"] / g_median["query_all_days_whole/ours"]
+                    : 0.0);
     return 0;
 }

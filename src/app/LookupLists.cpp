@@ -2,6 +2,7 @@
 #include "app/LookupLists.h"
 
 #include "data/SqlUtil.h"
+#include "data/WholeList.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -28,9 +29,7 @@ bool LookupLists::fill(QSqlQueryModel& model, const QString& sql, const QVariant
     QSqlQuery q(m_db);
     if (!Sql::exec(q, sql, values, error))
         return false;
-    model.setQuery(std::move(q));
-    while (model.canFetchMore())
-        model.fetchMore();
+    WholeList::show(model, std::move(q));
     return true;
 }
 

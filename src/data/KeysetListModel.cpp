@@ -13,8 +13,10 @@ bool KeysetListModel::startList(KeysetQuery query, QString* error, int firstPage
     beginResetModel();
     clearRows();
     m_reader = KeysetReader(m_db, std::move(query));
-    const int read = m_reader.readPage(
+    int read = m_reader.readPage(
         firstPage, [this](const QSqlQuery& q) { appendRow(q.record()); }, error);
+    if (read >= 0 && !rowsRead(0, error))
+        read = -1;
     if (read < 0) {
         clearRows();
         stopReading();
@@ -34,8 +36,11 @@ int KeysetListModel::readMore(int limit, QString* error)
     beginInsertRows({}, first, first + int(page.size()) - 1);
     for (const QSqlRecord& row : page)
         appendRow(row);
+    const bool complete = rowsRead(first, error);
     endInsertRows();
-    return read;
+    if (!complete)
+        stopReading(); // the rows stay; no page is read past a part that failed
+    return complete ? read : -1;
 }
 
 void KeysetListModel::fetchAll()

@@ -44,6 +44,15 @@ protected:
     virtual int loadedRows() const = 0;
     virtual void clearRows() = 0;
     virtual void appendRow(const QSqlRecord& row) = 0;
+    // Called once the rows from `first` on have been appended, before they are announced, for
+    // what a subclass reads with them (an order's lines). False with the engine's text fails the
+    // page.
+    virtual bool rowsRead(int first, QString* error)
+    {
+        Q_UNUSED(first);
+        Q_UNUSED(error);
+        return true;
+    }
 
 private:
     QSqlDatabase m_db;

@@ -5,8 +5,8 @@
 #include "data/CustomerSearchIndex.h"
 #include "data/Database.h"
 #include "data/SalesSummary.h"
-#include "data/SqlUtil.h"
 #include "data/SeedData.h"
+#include "data/SqlUtil.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -23,8 +23,9 @@ const std::vector<Step>& upgradeSteps()
     static const std::vector<Step> steps = {
         // 2: the call window lists a known customer's calls.
         [](QSqlDatabase& db, QString* error) {
-            return Sql::run(db, QStringLiteral("CREATE INDEX ix_call_info_cust ON call_info(cust_id, start_time)"),
-                        error);
+            return Sql::run(
+                db, QStringLiteral("CREATE INDEX ix_call_info_cust ON call_info(cust_id, start_time)"),
+                error);
         },
         // 3: the caller's spending summary reads every order and order line of the customer while
         // the telephone rings; covering indexes answer it without visiting the table rows.
@@ -46,23 +47,25 @@ const std::vector<Step>& upgradeSteps()
         // column, so that any SQLite tool can check and change the file.
         [](QSqlDatabase& db, QString* error) {
             const auto hasColumn = Sql::scalar(
-                db, QStringLiteral("select count(*) from pragma_table_info('cust_phone') where name='tel_rev'"), {},
-                error);
+                db,
+                QStringLiteral("select count(*) from pragma_table_info('cust_phone') where name='tel_rev'"),
+                {}, error);
             if (!hasColumn)
                 return false;
             return Sql::run(db, QStringLiteral("DROP INDEX IF EXISTS ix_cust_phone_tel_rev"), error) &&
                    (hasColumn->toInt() > 0 ||
                     Sql::run(db, QStringLiteral("ALTER TABLE cust_phone ADD COLUMN tel_rev TEXT"), error)) &&
                    CustomerPhones::refreshAllReversed(db, error) &&
-                   Sql::run(db, QStringLiteral("CREATE INDEX ix_cust_phone_tel_rev ON cust_phone(tel_rev)"), error);
+                   Sql::run(db, QStringLiteral("CREATE INDEX ix_cust_phone_tel_rev ON cust_phone(tel_rev)"),
+                            error);
         },
         // 6: an order taken in a call window remembers the call, so its recording can be played
         // from the order and the call log can tell which calls led to an order.
         [](QSqlDatabase& db, QString* error) {
             // A file an older program took back to an earlier version may have the column already.
             const auto hasColumn = Sql::scalar(
-                db, QStringLiteral("select count(*) from pragma_table_info('orders') where name='call_id'"), {},
-                error);
+                db, QStringLiteral("select count(*) from pragma_table_info('orders') where name='call_id'"),
+                {}, error);
             return hasColumn &&
                    (hasColumn->toInt() > 0 ||
                     Sql::run(db, QStringLiteral("ALTER TABLE orders ADD COLUMN call_id INTEGER"), error));
@@ -75,12 +78,32 @@ const std::vector<Step>& upgradeSteps()
         // 9: the settlement page lists the unsettled orders, a few among years of settled ones; a
         // partial index holds just those.
         [](QSqlDatabase& db, QString* error) {
-            return Sql::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_orders_unsettled ON orders(order_id) WHERE status=0"),
-                            error);
+            return Sql::run(
+                db,
+                QStringLiteral(
+                    "CREATE INDEX IF NOT EXISTS ix_orders_unsettled ON orders(order_id) WHERE status=0"),
+                error);
         },
         // 10: the sales summary stays exact when a writer replaces an order or a line (INSERT OR
         // REPLACE); built afresh, so a summary that such writes have already put off is right again.
         [](QSqlDatabase& db, QString* error) { return SalesSummary::create(db, error); },
+        // 11: the order pages count and sum what a selection lists before reading its first page;
+        // with the price in the indexes of the days and of the unsettled orders, that reads the
+        // index alone (the partial index holds its own condition's column, or SQLite does not
+        // take it as covering and scans a wider index instead).
+        [](QSqlDatabase& db, QString* error) {
+            return Sql::run(db, QStringLiteral("DROP INDEX IF EXISTS ix_orders_sale_time"), error) &&
+                   Sql::run(
+                       db,
+                       QStringLiteral("CREATE INDEX ix_orders_sale_time ON orders(sale_time, total_price)"),
+                       error) &&
+                   Sql::run(db, QStringLiteral("DROP INDEX IF EXISTS ix_orders_unsettled"), error) &&
+                   Sql::run(db,
+                            QStringLiteral(
+                                "CREATE INDEX ix_orders_unsettled ON orders(order_id, total_price, status) "
+                                "WHERE status=0"),
+                            error);
+        },
     };
     return steps;
 }
@@ -118,7 +141,9 @@ bool Migrations::bringUpToDate(QSqlDatabase& db, const QString& programFolder, c
         return false;
     }
     if (version == 0) {
-        if (Sql::scalar(db, QStringLiteral("select count(*) from sqlite_master")).value_or(QVariant(-1)).toInt() != 0) {
+        if (Sql::scalar(db, QStringLiteral("select count(*) from sqlite_master"))
+                .value_or(QVariant(-1))
+                .toInt() != 0) {
             if (error)
                 *error = QStringLiteral("该文件不是本系统的数据库。");
             return false;
@@ -139,7 +164,8 @@ bool Migrations::bringUpToDate(QSqlDatabase& db, const QString& programFolder, c
                     if (!step(db, err))
                         return false;
                 return SeedData::seedNewDatabase(db, programFolder, setup, err) &&
-                       Sql::run(db, QStringLiteral("PRAGMA user_version=%1").arg(Database::SchemaVersion), err);
+                       Sql::run(db, QStringLiteral("PRAGMA user_version=%1").arg(Database::SchemaVersion),
+                                err);
             },
             error);
     }
@@ -154,7 +180,8 @@ bool Migrations::bringUpToDate(QSqlDatabase& db, const QString& programFolder, c
         if (!Sql::inTransaction(
                 db,
                 [&](QString* err) {
-                    return step(db, err) && Sql::run(db, QStringLiteral("PRAGMA user_version=%1").arg(v), err);
+                    return step(db, err) &&
+                           Sql::run(db, QStringLiteral("PRAGMA user_version=%1").arg(v), err);
                 },
                 error))
             return false;

@@ -1,18 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/OrderListModels.h"
 
-OrderTableModel::OrderTableModel(QObject* parent)
-    : RowListModel({QStringLiteral("订单号"), QStringLiteral("客户名称"), QStringLiteral("订餐时间"),
-                    QStringLiteral("订单类型"), QStringLiteral("状态"), QStringLiteral("付款方式"),
-                    QStringLiteral("总金额"), QStringLiteral("送餐地址"), QStringLiteral("联系电话"),
-                    QStringLiteral("送餐时间")},
-                   parent)
+#include <algorithm>
+
+OrderTableModel::OrderTableModel(const QSqlDatabase& db, QObject* parent) : KeysetListModel(db, parent) {}
+
+bool OrderTableModel::showOrders(KeysetQuery orders, QString* error, int firstRows)
 {
+    return startList(std::move(orders), error, std::max(firstRows, int(PageSize)));
+}
+
+void OrderTableModel::clear()
+{
+    beginResetModel();
+    clearRows();
+    stopReading();
+    endResetModel();
+}
+
+bool OrderTableModel::rowsRead(int first, QString* error)
+{
+    QList<int> ids;
+    for (qsizetype i = first; i < m_loaded.orders.size(); ++i)
+        ids << m_loaded.orders.at(i).orderId;
+    return OrderViewStore(database()).readLines(ids, &m_loaded.lines, error);
+}
+
+const OrderListRow* OrderTableModel::order(int row) const
+{
+    return row >= 0 && row < m_loaded.orders.size() ? &m_loaded.orders.at(row) : nullptr;
+}
+
+int OrderTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant OrderTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    static const char* const captions[ColumnCount] = {"订单号",   "客户名称", "订餐时间", "订单类型",
+                                                      "状态",     "付款方式", "总金额",   "送餐地址",
+                                                      "联系电话", "送餐时间"};
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
+        return {};
+    return QString::fromUtf8(captions[section]);
 }
 
 QVariant OrderTableModel::data(const QModelIndex& index, int role) const
 {
-    const OrderListRow* o = rowAt(index);
+    const OrderListRow* o = index.isValid() ? order(index.row()) : nullptr;
     if (!o)
         return {};
     if (role == Qt::TextAlignmentRole)
@@ -52,18 +88,4 @@ OrderLineModel::OrderLineModel(QObject* parent)
                           QStringLiteral("小计"), QStringLiteral("特殊要求")},
                          parent)
 {
-}
-
-QList<OrderListRow> quickFilter(const QList<OrderListRow>& orders, const QString& text)
-{
-    const QString needle = text.trimmed();
-    if (needle.isEmpty())
-        return orders;
-    QList<OrderListRow> shown;
-    for (const OrderListRow& o : orders)
-        if (o.custName.contains(needle, Qt::CaseInsensitive) ||
-            o.shipAddr.contains(needle, Qt::CaseInsensitive) ||
-            o.shipTel.contains(needle, Qt::CaseInsensitive))
-            shown.append(o);
-    return shown;
 }

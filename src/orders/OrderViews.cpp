@@ -76,25 +76,50 @@ bool parseOrderNumber(const QString& text, std::optional<int>* orderId, QString*
 
 namespace {
 
+// The columns orderFrom() reads, the payment method by name last.
 const QString kOrderColumns = QStringLiteral(
-    "order_id,cust_id,cust_name,sale_time,order_type,status,payment,total_price,ship_addr,ship_tel,ship_date,"
-    "call_id");
+    "o.order_id,o.cust_id,o.cust_name,o.sale_time,o.order_type,o.status,o.payment,o.total_price,o.ship_addr,"
+    "o.ship_tel,o.ship_date,o.call_id,"
+    "(select param_value from sys_params where param_id=o.payment and param_type_id=1) as payment_name");
+
+KeysetQuery ordersWhere(const BoundQuery& condition)
+{
+    KeysetQuery list;
+    list.select = condition;
+    list.select.sql =
+        QStringLiteral("select ") + kOrderColumns + QStringLiteral(" from orders o where ") + condition.sql;
+    list.keys = {{QStringLiteral("o.order_id"), QStringLiteral("order_id")}};
+    list.descending = true;
+    return list;
+}
 
 // The condition on orders of a selection, with its values. Only fixed texts go into the
 // statement; what the operator typed is bound. Columns are those of `orders o`, so the same
 // condition serves the statements that join the order lines.
 BoundQuery conditionOf(const OrderSelection& s)
 {
-    if (s.mode == OrderSelection::Mode::Settlement)
-        return {QStringLiteral("o.status=0"), {}};
-    const QDate last = s.mode == OrderSelection::Mode::Today ? s.first : s.last;
-    const DateText::DayRange range = DateText::dayRange(s.first, last);
-    BoundQuery c{QStringLiteral("o.sale_time>=? and o.sale_time<?"), {range.from, range.to}};
+    BoundQuery c;
+    if (s.mode == OrderSelection::Mode::Settlement) {
+        c = {QStringLiteral("o.status=0"), {}};
+    } else {
+        const QDate last = s.mode == OrderSelection::Mode::Today ? s.first : s.last;
+        const DateText::DayRange range = DateText::dayRange(s.first, last);
+        c = {QStringLiteral("o.sale_time>=? and o.sale_time<?"), {range.from, range.to}};
+    }
     if (s.mode == OrderSelection::Mode::Query) {
         if (!s.custName.isEmpty())
             c.andContains(QStringLiteral("o.cust_name"), s.custName);
         if (s.orderId)
             c.andWhere(QStringLiteral("o.order_id=?"), {*s.orderId});
+    }
+    const QString quick = s.quickSearch.trimmed();
+    if (!quick.isEmpty()) {
+        const QString pattern = ContainsPattern(quick);
+        c.andWhere(QStringLiteral("(%1 or %2 or %3)")
+                       .arg(LikeContains(QStringLiteral("o.cust_name")),
+                            LikeContains(QStringLiteral("o.ship_addr")),
+                            LikeContains(QStringLiteral("o.ship_tel"))),
+                   {pattern, pattern, pattern});
     }
     return c;
 }
@@ -106,7 +131,7 @@ BoundQuery conditionOf(const OrderSelection& s)
 const QString kLinesOfOrders =
     QStringLiteral("from orders o cross join Order_detail d on d.order_id=o.order_id where ");
 
-OrderListRow orderFrom(const QSqlQuery& q, int first = 0)
+template <typename Row> OrderListRow orderAt(const Row& q, int first = 0)
 {
     OrderListRow o;
     o.orderId = q.value(first).toInt();
@@ -138,69 +163,89 @@ OrderLineRow lineFrom(const QSqlQuery& q, int first = 0)
     return l;
 }
 
-void namePayments(QList<OrderListRow>& orders, const QHash<int, QString>& names)
-{
-    for (OrderListRow& o : orders)
-        if (!o.payment.isNull())
-            o.paymentName = names.value(o.payment.toInt());
-}
-
 } // namespace
 
-bool OrderViewStore::readOrders(const QString& where, const QVariantList& values, OrderListData* data,
-                                QString* error) const
+bool OrderViewStore::list(const OrderSelection& selection, KeysetQuery* orders, OrderTotals* totals,
+                          QString* error) const
 {
+    BoundQuery c = conditionOf(selection);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!Sql::exec(q,
-                   QStringLiteral("select ") + kOrderColumns + QStringLiteral(" from orders o where ") +
-                       where + QStringLiteral(" order by order_id desc"),
-                   values, error))
+                   QStringLiteral("select count(*), sum(o.total_price), min(o.order_id), max(o.order_id) "
+                                  "from orders o where ") +
+                       c.sql,
+                   c.values, error) ||
+        !q.next())
         return false;
-    while (q.next())
-        data->orders.append(orderFrom(q));
-    // A name that cannot be read only leaves the column empty; the orders themselves were read.
-    namePayments(data->orders, paymentNames(nullptr));
+    totals->count = q.value(0).toInt();
+    totals->totalPrice = Money::fromDb(q.value(1));
+    if (selection.mode != OrderSelection::Mode::Settlement) {
+        // Ordered by order_id and bounded on it, the pages walk the table's own key; the
+        // unsettled orders have an index of their own, in the same order.
+        c.andWhere(QStringLiteral("o.order_id>=? and o.order_id<=?"),
+                   {q.value(2).toLongLong(), q.value(3).toLongLong()}); // no orders: 0 to 0
+    }
+    q.finish();
+    *orders = ordersWhere(c);
     return true;
 }
 
-bool OrderViewStore::readLines(const QString& orderWhere, const QVariantList& values, OrderListData* data,
-                               QString* error) const
+KeysetQuery OrderViewStore::customerQuery(int custId)
 {
-    QSqlQuery q(m_db);
-    q.setForwardOnly(true);
-    if (!Sql::exec(
-            q,
-            QStringLiteral("select d.Order_Detail_ID,d.order_id,d.product_name,d.price,d.amount,d.total,"
-                           "d.special_desc ") +
-                kLinesOfOrders + orderWhere + QStringLiteral(" order by o.order_id desc, d.Order_Detail_ID"),
-            values, error))
-        return false;
-    while (q.next()) {
-        OrderLineRow line = lineFrom(q);
-        data->lines[line.orderId].append(std::move(line));
-    }
-    return true;
+    return ordersWhere({QStringLiteral("o.cust_id=?"), {custId}});
+}
+
+OrderListRow OrderViewStore::orderFrom(const QSqlRecord& row)
+{
+    OrderListRow o = orderAt(row);
+    o.paymentName = row.value(12).toString();
+    return o;
 }
 
 bool OrderViewStore::load(const OrderSelection& selection, OrderListData* data, QString* error) const
 {
     *data = {};
-    const BoundQuery c = conditionOf(selection);
-    if (readOrders(c.sql, c.values, data, error) && readLines(c.sql, c.values, data, error))
+    KeysetQuery orders;
+    OrderTotals totals;
+    if (!list(selection, &orders, &totals, error))
+        return false;
+    const BoundQuery all = orders.ordered();
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!Sql::exec(q, all.sql, all.values, error))
+        return false;
+    QList<int> ids;
+    while (q.next()) {
+        data->orders.append(orderFrom(q.record()));
+        ids << data->orders.last().orderId;
+    }
+    q.finish();
+    if (readLines(ids, &data->lines, error))
         return true;
     *data = {};
     return false;
 }
 
-bool OrderViewStore::loadCustomer(int custId, OrderListData* data, QString* error) const
+bool OrderViewStore::readLines(const QList<int>& orderIds, QHash<int, QList<OrderLineRow>>* lines,
+                               QString* error) const
 {
-    *data = {};
-    const QString where = QStringLiteral("o.cust_id=?");
-    if (readOrders(where, {custId}, data, error) && readLines(where, {custId}, data, error))
+    return Sql::forIdChunks(orderIds, [&](const QString& marks, const QVariantList& values) {
+        QSqlQuery q(m_db);
+        q.setForwardOnly(true);
+        if (!Sql::exec(
+                q,
+                QStringLiteral("select Order_Detail_ID,order_id,product_name,price,amount,total,special_desc "
+                               "from Order_detail where order_id in (%1) order by order_id, Order_Detail_ID")
+                    .arg(marks),
+                values, error))
+            return false;
+        while (q.next()) {
+            OrderLineRow line = lineFrom(q);
+            (*lines)[line.orderId].append(std::move(line));
+        }
         return true;
-    *data = {};
-    return false;
+    });
 }
 
 bool OrderViewStore::exportRows(const OrderSelection& selection, QList<OrderExportRow>* rows,
@@ -219,7 +264,7 @@ bool OrderViewStore::exportRows(const OrderSelection& selection, QList<OrderExpo
                    c.values, error))
         return false;
     while (q.next())
-        rows->append({orderFrom(q), lineFrom(q, 12)});
+        rows->append({orderAt(q), lineFrom(q, 12)});
     const QHash<int, QString> names = paymentNames(nullptr);
     for (OrderExportRow& r : *rows)
         if (!r.order.payment.isNull())

@@ -2,11 +2,13 @@
 #pragma once
 
 #include "common/Money.h"
+#include "data/KeysetQuery.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlRecord>
 #include <QString>
 #include <QVariant>
 #include <optional>
@@ -82,6 +84,9 @@ struct OrderSelection
     QDate last;
     QString custName;           // a fragment of orders.cust_name, searched literally; empty: any
     std::optional<int> orderId; // empty: any
+    // The quick search of the today and settlement pages: a fragment of the customer name, the
+    // delivery address or the contact number, searched literally (trimmed; empty: any).
+    QString quickSearch;
 
     static OrderSelection today(QDate day);
     static OrderSelection settlement();
@@ -91,6 +96,13 @@ struct OrderSelection
 // false with the message to show in *error.
 bool parseOrderNumber(const QString& text, std::optional<int>* orderId, QString* error);
 
+// The count and the sum of total_price of the orders a selection lists.
+struct OrderTotals
+{
+    int count = 0;
+    Money totalPrice;
+};
+
 // The stored orders as the order views and the customer order lists read and change them.
 // Every value is bound; a name fragment is searched literally (quotes, "%" and "_" included).
 class OrderViewStore
@@ -98,9 +110,21 @@ class OrderViewStore
 public:
     explicit OrderViewStore(QSqlDatabase db) : m_db(std::move(db)) {}
 
+    // The orders of a selection, newest order first (order_id descending), as a list read a page
+    // at a time (rows as orderFrom() reads them), and their count and sum. A selection of days is
+    // read within the order ids its days hold, so each page walks the ids from where the last one
+    // stopped instead of sorting the days again.
+    bool list(const OrderSelection& selection, KeysetQuery* orders, OrderTotals* totals,
+              QString* error) const;
+    // Every order of one customer, newest first, the same way.
+    static KeysetQuery customerQuery(int custId);
+    // One order list row of a row of list() or customerQuery().
+    static OrderListRow orderFrom(const QSqlRecord& row);
+
+    // The whole selection at once, with the lines of its orders.
     bool load(const OrderSelection& selection, OrderListData* data, QString* error) const;
-    // Every order of one customer, newest first.
-    bool loadCustomer(int custId, OrderListData* data, QString* error) const;
+    // The lines of the given orders, each order's in stored order, added to *lines by order id.
+    bool readLines(const QList<int>& orderIds, QHash<int, QList<OrderLineRow>>* lines, QString* error) const;
     // One row per order line of the selection (query mode), by order then line.
     bool exportRows(const OrderSelection& selection, QList<OrderExportRow>* rows, QString* error) const;
 
@@ -114,9 +138,5 @@ public:
     QHash<int, QString> paymentNames(QString* error) const;
 
 private:
-    bool readOrders(const QString& where, const QVariantList& values, OrderListData* data, QString* error) const;
-    bool readLines(const QString& orderWhere, const QVariantList& values, OrderListData* data,
-                   QString* error) const;
-
     QSqlDatabase m_db;
 };

@@ -145,7 +145,7 @@ void LineEngine::pass(bool tick)
         const bool goOn = takeLineEvents(i);
         if (goOn && tick) {
             countTick(i);
-            handleRequests(i);
+            m_localSide.windowRequests(i);
         }
         journal(i);
         if (!goOn)
@@ -163,10 +163,10 @@ bool LineEngine::takeLineEvents(int line)
         if (!handleEvent(line, event))
             return false;
         refreshDisplay(line);
-        handleRequests(line);
+        m_localSide.windowRequests(line);
     }
     // A button pressed between events (answer, reject) is acted on without waiting for the tick.
-    handleRequests(line);
+    m_localSide.windowRequests(line);
     return true;
 }
 
@@ -198,52 +198,6 @@ void LineEngine::countTick(int line)
     }
 }
 
-void LineEngine::handleRequests(int line)
-{
-    LineRecord& r = m_lines[size_t(line)];
-    LineView* v = m_views[size_t(line)];
-    const int ch = r.LineIndex;
-
-    if (r.HangUpRequest && r.LineState != S::Idle) {
-        if (r.LineState == S::Ringing) {
-            // Rejecting a ringing call: take it and drop it, so the caller hears it end; a box
-            // that can decline the call refuses it without answering.
-            if (!m_box->declinesRingingCalls()) {
-                m_box->offHook(ch);
-                m_clock.pause(RejectPauseMs);
-                m_box->clearEvents(ch); // rings of the rejected caller during the pause
-            }
-            m_box->hangUp(ch);
-            if (v)
-                v->setButtonEnabled(CallButton::Reject, false);
-            r.CallStatus = 2;
-        } else {
-            m_box->hangUp(ch);
-            if (v)
-                v->setButtonEnabled(CallButton::Reject, false);
-        }
-        FinishCall(line);
-    }
-
-    if (r.AnswerRequest) {
-        r.AnswerRequest = false;
-        m_box->offHook(ch);
-        m_box->enableMicSpk(ch, 1);
-        m_box->enableMic(ch, 1);
-        m_box->clearEvents(ch);
-        r.CallStatus = 1;
-        StartTalk(line, false);
-        r.LineState = S::Talking;
-    }
-
-    // A call being talked on does not keep the ring sound going.
-    if (r.LineState == S::Talking && r.PlayHandle != -1) {
-        m_box->stopPlayFile(ch, r.PlayHandle);
-        r.PlayHandle = -1;
-        m_box->closeDoPlay(ch);
-    }
-}
-
 void LineEngine::journal(int line)
 {
     const LineRecord& r = m_lines[size_t(line)];
@@ -260,8 +214,6 @@ void LineEngine::journal(int line)
 bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
 {
     LineRecord& r = m_lines[size_t(line)];
-    LineView* v = m_views[size_t(line)];
-    const int ch = r.LineIndex;
     const S state = r.LineState;
     // A caller who stops calling an idle line is no news.
     const QString logText = LineEvents::logText(event, r.VoiceStep);
@@ -270,199 +222,50 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
 
     switch (event.code) {
     case VoiceEvent::LocalOffHook:
-        if (v) {
-            v->setButtonVisible(CallButton::Answer, false);
-            v->setButtonVisible(CallButton::HangUp, false);
-        }
-        if (state == S::Idle) {
-            r.LineState = S::OffHook;
-        } else if (LineStates::isIncomingSide(state)) {
-            // A call picked up before its number came still needs its window to take the order in.
-            if (state == S::Ringing && !r.IncomingFlag) {
-                announceIncoming(line, QString());
-                presentCall(line, QString());
-            }
-            // Lifting the handset while already talking on the headset continues the same talk:
-            // starting it again would restart the recording over the part already recorded.
-            if (state != S::RecordingMessage && state != S::Talking)
-                StartTalk(line, false);
-            r.CallStatus = 1;
-            r.LineState = S::Talking;
-            stopPlaying(line);
-            r.MenuNodes.clear();
-        }
+        m_localSide.lifted(line, state);
         break;
-
-    case VoiceEvent::Ring:
-        if (state != S::Ringing) {
-            // A ring on a line still holding a call ends that call first; what follows the ring
-            // belongs to the new call.
-            if (state != S::Idle && state != S::PlayingPrompt && r.CallId != 0) {
-                m_ringStartsNextCall = true;
-                FinishCall(line);
-                m_ringStartsNextCall = false;
-            }
-            // The call starts ringing now, also when its number never comes.
-            if (state == S::Idle) {
-                forgetShownCall(line);
-                r.StartTime = m_clock.now();
-            }
-            r.LineState = S::Ringing;
-            const QString early =
-                m_events[size_t(line)].takeEarlyNumber(m_clock.elapsedMs(), EarlyNumberLimitMs);
-            if (!early.isEmpty() && !r.IncomingFlag)
-                OnIncomingCall(line, early);
-        }
-        ++r.RingCount;
-        if (!r.IncomingFlag && r.RingCount > 4)
-            OnIncomingCall(line, QString()); // no caller number came with the first rings
-        if (r.SpeechMode == 2 && r.MailboxArmed && r.RingCount >= r.Mailbox.ring_num) {
-            r.VoiceStep = 4;
-            PlayPrompt(line, r.Mailbox.greetingFile);
-        }
-        if (r.RingSoundEnabled && r.PlayHandle == -1 && r.IncomingFlag) {
-            if (micIn(line))
-                m_box->enableMicSpk(ch, 1);
-            r.PlayHandle = m_box->startPlayFile(ch, r.RingFile, 1);
-        }
+    case VoiceEvent::LocalOnHook:
+        m_localSide.putDown(line, state);
         break;
-
+    case VoiceEvent::HandsetDigits:
+        m_localSide.digitsKeyed(line, event.text);
+        break;
     case VoiceEvent::DialFinished:
-        if (state == S::DiallingNotice) {
-            OnOutgoingCall(line, r.PhoneNumber);
-            r.LineState = S::NoticeDialled;
-        } else if (state == S::DiallingVoiceJob) {
-            OnOutgoingCall(line, r.PhoneNumber);
-            r.LineState = S::VoiceJobDialled;
-        } else if (state == S::Talking || r.VoiceStep == 8 || r.VoiceStep == 9) {
-            // dialling an extension for a transfer: the answer event continues
-        } else {
-            if (!micIn(line))
-                m_box->hangUp(ch); // the handset carries the call
-            OnOutgoingCall(line, r.PhoneNumber);
-            r.LineState = S::OutgoingTalk;
-            StartTalk(line, false);
-        }
+        m_localSide.dialFinished(line, state);
         break;
-
+    case VoiceEvent::Ring:
+        m_remoteSide.ring(line, state);
+        break;
+    case VoiceEvent::CallerNumber:
+    case VoiceEvent::CallerNumberAlt:
+        m_remoteSide.callerNumber(line, state, event.text);
+        break;
+    case VoiceEvent::CallerStopped:
+        m_remoteSide.callerStopped(line, state);
+        break;
+    case VoiceEvent::RemoteAnswered:
+        m_remoteSide.answered(line, state);
+        break;
+    case VoiceEvent::RemoteHangUp:
+    case VoiceEvent::Busy:
+        m_remoteSide.hungUp(line, state, event.code == VoiceEvent::Busy);
+        break;
+    case VoiceEvent::RingBack:
+        m_remoteSide.ringBack(line, event.text);
+        break;
     case VoiceEvent::PlayFinished:
         r.PlayHandle = -1;
+        // The ring sound ended: the other lines wait for the next pass.
         if (!LineStates::isBeyondRinging(state))
             return false;
         m_voice.ContinueAfterPlay(*this, line);
         break;
-
     case VoiceEvent::Dtmf:
         r.NoInputRepeats = 0;
         r.StateTicks = 0;
         r.IdleTicks = 0;
         m_voice.HandleDigit(*this, line, event.text.trimmed());
         break;
-
-    case VoiceEvent::RemoteAnswered:
-        if (state == S::OffHook || state == S::Dialling)
-            OnOutgoingCall(line, cleanNumber(r.PhoneNumber));
-        if (state == S::NoticeDialled || state == S::VoiceJobDialled) {
-            const bool notice = state == S::NoticeDialled;
-            r.VoiceStep = notice ? 11 : 21;
-            r.PlayIndex = 0;
-            r.NoRecord = true;
-            if (!r.PlayList.isEmpty())
-                PlayPrompt(line, r.PlayList.first());
-            StartTalk(line, false);
-            r.CallStatus = 1;
-            r.LineState = notice ? S::PlayingMessages : S::PlayingVoiceJob;
-        } else if (r.SpeechMode == 1 && r.VoiceStep == 9) {
-            stopPlaying(line);
-            m_box->startFlash(ch, 200, 1);
-            r.CallStatus = 1;
-            StartTalk(line, false);
-            r.LineState = S::TransferredAfterFlash;
-        } else if (r.SpeechMode == 1 && r.VoiceStep == 8) {
-            stopPlaying(line);
-            r.CallStatus = 1;
-            StartTalk(line, false);
-            r.LineState = S::Transferred;
-        } else if (state == S::OutgoingTalk) {
-            // A call dialled from the window has talked (and recorded) since the dialling
-            // finished: the talk is timed from the answer, and the recording goes on in the same
-            // file, or stays stopped when the operator chose not to record.
-            r.StartTime = m_clock.now();
-            r.CallStatus = 1;
-            setLineButton(line, LineStates::text(S::OutgoingTalk), LineStates::icon(S::OutgoingTalk));
-        } else {
-            StartTalk(line, false);
-            r.CallStatus = 1;
-            r.LineState = S::OutgoingTalk;
-        }
-        break;
-
-    case VoiceEvent::RemoteHangUp:
-    case VoiceEvent::Busy:
-        // A caller who hangs up while it rings leaves a missed call.
-        if (event.code == VoiceEvent::RemoteHangUp && state == S::Ringing)
-            r.CallStatus = 0;
-        if (LineStates::isIncomingSide(state) || LineStates::isVoiceService(state) ||
-            endsWithoutHandset(state))
-            FinishCall(line);
-        // On an outgoing call the handset still has to be put down.
-        if (!LineStates::isOutgoingSide(state))
-            r.LineState = S::Idle;
-        break;
-
-    case VoiceEvent::LocalOnHook:
-        if (LineStates::isAnsweredIncoming(state) || LineStates::isCallAfterRingBack(state))
-            FinishCall(line);
-        r.LineState = S::Idle;
-        break;
-
-    case VoiceEvent::HandsetDigits:
-        r.PhoneNumber = event.text.trimmed();
-        break;
-
-    case VoiceEvent::CallerNumber:
-    case VoiceEvent::CallerNumberAlt: {
-        const QString number = event.text.trimmed();
-        if (state == S::Idle && !r.IncomingFlag) {
-            // Sent before the first ring: it waits for the ring that starts its call.
-            m_events[size_t(line)].noteEarlyNumber(number, m_clock.elapsedMs());
-        } else if (LineStates::isTalk(state)) {
-            // The call is under way: a number that comes late only tells who is calling. A call
-            // whose number is known keeps it; what comes now is another caller waiting.
-            const QString caller = callerNumber(number, m_settings.inprenbr);
-            if (!caller.isEmpty() && r.PhoneNumber.isEmpty())
-                showCallerDuringTalk(line, caller);
-        } else if (!r.IncomingFlag) {
-            OnIncomingCall(line, number);
-        } else if (state == S::Ringing) {
-            // Compared the way it would be announced, so the same caller reported twice (both
-            // caller-number events, or with the switchboard prefix) stays one call.
-            const QString announced = callerNumber(number, m_settings.inprenbr);
-            if (!announced.isEmpty() && announced != r.PhoneNumber) {
-                // A different caller: the call announced so far is logged on its own.
-                LogCall(line);
-                OnIncomingCall(line, number);
-            }
-        }
-        break;
-    }
-
-    case VoiceEvent::CallerStopped:
-        if (state != S::Idle) {
-            r.CallStatus = 0;
-            if (r.CallId != 0)
-                FinishCall(line);
-            r.LineState = S::Idle;
-        }
-        break;
-
-    case VoiceEvent::RingBack:
-        if (event.text.size() >= 3 && r.VoiceStep != 8 && r.VoiceStep != 9) {
-            OnOutgoingCall(line, cleanNumber(event.text));
-            r.LineState = S::RingBack;
-        }
-        break;
-
     default:
         break;
     }

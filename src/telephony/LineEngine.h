@@ -11,6 +11,8 @@
 #include "telephony/LineDisplay.h"
 #include "telephony/LineEvents.h"
 #include "telephony/LineRecord.h"
+#include "telephony/LocalSideTransitions.h"
+#include "telephony/RemoteSideTransitions.h"
 #include "telephony/VoiceBox.h"
 
 #include <QSet>
@@ -29,9 +31,12 @@ class EngineDisplay;
 class LineView;
 class VoiceServices;
 
-// The per-line state machine behind every telephone line. It polls the voice box every 200 ms and
-// takes every event each line has queued, in order, moves each line through its states, drives the
-// line's call window and the main window's line buttons and status bar, and records talk phases.
+// The per-line state machine behind every telephone line. It polls the voice box every 200 ms,
+// takes every event each line has queued, in order, and hands each to the transitions of its
+// side (RemoteSideTransitions for the far side, LocalSideTransitions for the shop's own), which
+// move the line through its states with the engine's call operations: announcing, talking,
+// finishing and logging a call. The engine drives the line's call window and the main window's
+// line buttons and status bar, and records talk phases.
 // A box that can tell when it has events wakes it between polls. The rows of the calls go to the
 // CallRowStore (which also journals the calls under way), the event log to the DebugLog, the
 // recordings into the RecordingFolder. Everything runs on the thread that owns the database
@@ -156,6 +161,11 @@ public:
     void reportLineProblem(const QString& text);
 
 private:
+    // The transitions are the engine's event handling, split by the side of the line an event
+    // comes from; they use the call operations below.
+    friend class RemoteSideTransitions;
+    friend class LocalSideTransitions;
+
     // What a look-up in the special lists found.
     enum class ListCheck
     {
@@ -178,13 +188,12 @@ private:
     // The line's queued events, each followed by the window's requests. False when the rest of
     // the pass is to be skipped.
     bool takeLineEvents(int line);
-    // False when the rest of the poll pass is to be skipped.
+    // Logs the event and hands it to its side's transitions. False when the rest of the poll pass
+    // is to be skipped.
     bool handleEvent(int line, const VoiceBoxEvent& event);
     void refreshDisplay(int line);
     // The voice menu's repetition and the voice services' time-outs: once per 200 ms tick.
     void countTick(int line);
-    // What the call window's buttons asked for.
-    void handleRequests(int line);
     // The journal entry of the line's call as it stands now.
     void journal(int line);
     void wake();
@@ -219,6 +228,8 @@ private:
     LineDisplay m_lineDisplay;
     CallRecorder m_recorder;
     CallWindowPresenter m_presenter;
+    RemoteSideTransitions m_remoteSide{*this};
+    LocalSideTransitions m_localSide{*this};
     bool m_shutDown = false;
     bool m_deviceOpen = false;
     int m_nextCallId = 1;

@@ -3,6 +3,8 @@
 // must not keep the write-ahead log from being checkpointed.
 #include "customers/CustomerListModel.h"
 #include "customers/CustomerSearch.h"
+#include "orders/OrderListModels.h"
+#include "orders/OrderViews.h"
 #include "support/TempDataFolder.h"
 #include "telephony/CallLogModel.h"
 
@@ -26,6 +28,10 @@ TEST(LongLists, TheWriteAheadLogIsCheckpointedWhileEveryListIsOpen)
             "GuiShuDi) values(?, ?, '', 0, 1, 1, '', '')",
             {QDateTime(QDate(2026, 3, 2), QTime(8, 0)).addSecs(i).toString("yyyy-MM-dd HH:mm:ss"),
              QStringLiteral("1390000%1").arg(i)});
+        folder.exec("insert into orders(order_id, cust_id, cust_name, sale_time, status, total_price) "
+                    "values(?, ?, ?, ?, 0, 10000)",
+                    {i, i, QStringLiteral("客户%1").arg(i),
+                     QDateTime(QDate(2026, 3, 2), QTime(8, 0)).addSecs(i).toString("yyyy-MM-dd HH:mm:ss")});
     }
     ASSERT_TRUE(db.commit());
 
@@ -36,7 +42,16 @@ TEST(LongLists, TheWriteAheadLogIsCheckpointedWhileEveryListIsOpen)
     ASSERT_TRUE(newest.setQuery([db] { return BuildCustomerQuery(db, {}, CustomerOrder::NewestFirst); }));
     CallLogModel calls(db);
     ASSERT_TRUE(calls.setCriteria({QDate(2026, 3, 2), QDate(2026, 3, 2), "", ""}));
-    ASSERT_TRUE(customers.canFetchMore({}) && newest.canFetchMore({}) && calls.canFetchMore({}));
+    OrderTableModel orders(db);
+    OrderSelection days;
+    days.mode = OrderSelection::Mode::Query;
+    days.first = days.last = QDate(2026, 3, 2);
+    KeysetQuery orderList;
+    OrderTotals totals;
+    ASSERT_TRUE(OrderViewStore(db).list(days, &orderList, &totals, nullptr));
+    ASSERT_TRUE(orders.showOrders(orderList));
+    ASSERT_TRUE(customers.canFetchMore({}) && newest.canFetchMore({}) && calls.canFetchMore({}) &&
+                orders.canFetchMore({}));
 
     // A day of writes: each call is logged in a transaction of its own.
     QSqlQuery(db).exec("pragma synchronous=off"); // the log's growth does not depend on syncing
@@ -57,4 +72,6 @@ TEST(LongLists, TheWriteAheadLogIsCheckpointedWhileEveryListIsOpen)
     EXPECT_EQ(newest.custId(newest.index(page, 0)), listed - page);
     calls.fetchAll();
     EXPECT_EQ(calls.rowCount(), listed);
+    orders.fetchMore({});
+    EXPECT_EQ(orders.order(page)->orderId, listed - page);
 }

@@ -97,3 +97,28 @@ TEST(PhoneViews, DialAsksForTheSelectedNumber)
     ASSERT_EQ(dialled.count(), 1);
     EXPECT_EQ(dialled.at(0).at(0).toString(), "119");
 }
+
+// The area codes (about 330 rows) are more than a table model reads at once; what it leaves
+// unread keeps its statement open, and with it the write-ahead log, for as long as the view is.
+TEST(PhoneViews, ListsAreReadWholeSoNoStatementStaysOpen)
+{
+    ViewFixture f;
+    f.folder.exec(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<400) "
+        "insert into area_code(area_code,name,province) select printf('0%03d', i), '城市', '省' from n");
+    f.folder.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<400) "
+                  "insert into common_phone(acc_nbr,remark) select printf('9%04d', i), '电话' from n");
+    TfrmAreaCode areaCodes(f.context);
+    TfrmCommonPhone phones(f.context);
+    const struct
+    {
+        QWidget* view;
+        int rows;
+    } cases[] = {{&areaCodes, 401}, {&phones, 402}};
+    for (const auto& c : cases) {
+        c.view->findChild<QPushButton*>("btFind")->click();
+        QAbstractItemModel* model = c.view->findChild<QTableView*>()->model();
+        EXPECT_EQ(model->rowCount(), c.rows) << c.view->objectName().toStdString();
+        EXPECT_FALSE(model->canFetchMore({})) << c.view->objectName().toStdString();
+    }
+}

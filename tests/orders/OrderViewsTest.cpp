@@ -389,6 +389,44 @@ TEST_F(OrderViewTest, QuickSearchFiltersNameAddressAndNumberAndTheFooterFollows)
     EXPECT_EQ(today.findChild<QLabel*>("lbCount")->text(), "订餐数:2");
 }
 
+// A list longer than a page: the grid reads a page at a time, each with its orders' lines; the
+// footer and the quick search cover the orders not read yet; a reload keeps the operator's place.
+TEST_F(OrderViewTest, LongListsReadAPageAtATimeAndTheFooterCountsEveryOrder)
+{
+    folder.exec(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<450) "
+        "insert into orders(order_id,cust_id,cust_name,sale_time,order_type,status,total_price,ship_addr) "
+        "select i, 1, case when i=1 then '最早的客户' else '客户' end, "
+        "'2026-01-31 08:00:00', 0, 0, 10000, '路' from n");
+    folder.exec("insert into Order_detail(order_id,product_id,product_name,price,amount,total) "
+                "select order_id, 1, '菜', 10000, 1, 10000 from orders");
+    const int page = OrderTableModel::PageSize;
+    for (const auto mode : {TfrmQryOrders::Mode::Today, TfrmQryOrders::Mode::Settlement}) {
+        TfrmQryOrders view(services, mode);
+        OrderGrids* grids = view.grids();
+        ASSERT_EQ(grids->shownOrders().size(), page);
+        EXPECT_EQ(grids->shownOrders().first().orderId, 450);
+        EXPECT_EQ(view.findChild<QLabel*>("lbCount")->text(), "订餐数:450");
+        EXPECT_EQ(view.findChild<QLabel*>("lbSum")->text(), "合计：450.00");
+
+        grids->ordersGrid()->model()->fetchMore({});
+        ASSERT_EQ(grids->shownOrders().size(), 2 * page);
+        grids->focusRow(2 * page - 1);
+        EXPECT_EQ(grids->currentOrder()->orderId, 450 - 2 * page + 1);
+        EXPECT_EQ(grids->linesGrid()->model()->rowCount(), 1) << "the second page came with its lines";
+
+        view.reload();
+        EXPECT_EQ(grids->shownOrders().size(), 2 * page);
+        ASSERT_NE(grids->currentOrder(), nullptr);
+        EXPECT_EQ(grids->currentOrder()->orderId, 450 - 2 * page + 1);
+
+        view.findChild<QComboBox*>("edtSearch")->setEditText("最早");
+        ASSERT_EQ(grids->shownOrders().size(), 1) << "the oldest order is beyond the pages read";
+        EXPECT_EQ(grids->shownOrders().first().orderId, 1);
+        EXPECT_EQ(view.findChild<QLabel*>("lbCount")->text(), "订餐数:1");
+    }
+}
+
 TEST_F(OrderViewTest, SettlingTheSelectionShowsItsSumAndMarksItPaid)
 {
     const int a = rows.add("甲", "2026-01-30 12:00:00", 100000);

@@ -7,6 +7,7 @@
 #include "common/ui/ViewParts.h"
 #include "core/AppContext.h"
 #include "customers/PhoneDirectory.h"
+#include "data/WholeList.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -66,7 +67,8 @@ void TfrmAreaCode::btFindClick()
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
         return;
     }
-    m_model->setQuery(std::move(query));
+    // A few hundred rows of reference data, read whole: a half-read statement would stay open.
+    WholeList::show(*m_model, std::move(query));
     m_model->setHeaderData(0, Qt::Horizontal, QStringLiteral("区号"));
     m_model->setHeaderData(1, Qt::Horizontal, QStringLiteral("城市名"));
     m_model->setHeaderData(2, Qt::Horizontal, QStringLiteral("省份"));

@@ -7,6 +7,7 @@
 #include "common/ui/ViewParts.h"
 #include "core/AppContext.h"
 #include "customers/PhoneDirectory.h"
+#include "data/WholeList.h"
 
 #include <QAction>
 #include <QHBoxLayout>
@@ -68,7 +69,8 @@ void TfrmCommonPhone::btFindClick()
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
         return;
     }
-    m_model->setQuery(std::move(query));
+    // Reference data of a few dozen rows, read whole: a half-read statement would stay open.
+    WholeList::show(*m_model, std::move(query));
     m_model->setHeaderData(0, Qt::Horizontal, QStringLiteral("电话号码"));
     m_model->setHeaderData(1, Qt::Horizontal, QStringLiteral("描述"));
     m_print->setEnabled(true);

@@ -14,9 +14,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-OrderGrids::OrderGrids(QWidget* parent) : QWidget(parent)
+OrderGrids::OrderGrids(const QSqlDatabase& db, QWidget* parent) : QWidget(parent)
 {
-    m_orderModel = new OrderTableModel(this);
+    m_orderModel = new OrderTableModel(db, this);
     m_lineModel = new OrderLineModel(this);
     auto* splitter = new QSplitter(Qt::Vertical, this);
     m_orders = readOnlyGrid(splitter, "grdOrders", m_orderModel, QAbstractItemView::ExtendedSelection);
@@ -45,37 +45,48 @@ OrderGrids::OrderGrids(QWidget* parent) : QWidget(parent)
     connect(m_orderModel, &QAbstractItemModel::modelReset, this, &OrderGrids::showLinesOfCurrent);
 }
 
-void OrderGrids::setData(OrderListData data)
-{
-    m_data = std::move(data);
-    setQuickFilter(m_filter);
-}
-
-void OrderGrids::setQuickFilter(const QString& text)
+bool OrderGrids::showOrders(KeysetQuery orders, QString* error)
 {
     // The operator's selection is kept by order id: a list reloaded because an order was stored
     // elsewhere must not turn "结算" into settling whatever moved into the selected rows.
-    const bool hadRows = m_orderModel->rowCount() > 0;
+    const int hadRows = m_orderModel->rowCount();
     QSet<int> selectedIds;
     for (const OrderListRow& o : selectedOrders())
         selectedIds.insert(o.orderId);
     const OrderListRow* current = currentOrder();
     const int currentId = current ? current->orderId : 0;
 
-    m_filter = text;
-    m_orderModel->setRows(quickFilter(m_data.orders, text));
-    if (hadRows)
+    const bool ok = m_orderModel->showOrders(std::move(orders), error, hadRows);
+    if (hadRows > 0)
         restoreSelection(selectedIds, currentId);
     else
         focusRow(0);
     emit shownChanged();
+    return ok;
+}
+
+void OrderGrids::clear()
+{
+    m_orderModel->clear();
+    showLinesOfCurrent();
+    emit shownChanged();
+}
+
+const OrderListData& OrderGrids::data() const
+{
+    return m_orderModel->loaded();
+}
+
+bool OrderGrids::hasMoreOrders() const
+{
+    return m_orderModel->hasMoreRows();
 }
 
 void OrderGrids::restoreSelection(const QSet<int>& selectedIds, int currentId)
 {
     QItemSelection selection;
     int currentRow = -1;
-    const QList<OrderListRow>& shown = m_orderModel->rows();
+    const QList<OrderListRow>& shown = m_orderModel->loaded().orders;
     const int last = m_orderModel->columnCount() - 1;
     for (int row = 0; row < shown.size(); ++row) {
         if (shown.at(row).orderId == currentId)
@@ -99,7 +110,7 @@ void OrderGrids::restoreSelection(const QSet<int>& selectedIds, int currentId)
 
 const QList<OrderListRow>& OrderGrids::shownOrders() const
 {
-    return m_orderModel->rows();
+    return m_orderModel->loaded().orders;
 }
 
 const OrderListRow* OrderGrids::currentOrder() const
@@ -135,7 +146,7 @@ void OrderGrids::focusRow(int row)
 void OrderGrids::showLinesOfCurrent()
 {
     const OrderListRow* o = currentOrder();
-    m_lineModel->setRows(o ? m_data.lines.value(o->orderId) : QList<OrderLineRow>());
+    m_lineModel->setRows(o ? m_orderModel->loaded().lines.value(o->orderId) : QList<OrderLineRow>());
 }
 
 QAction* OrderGrids::recordingAction(const OrderRecordingHooks& hooks, QWidget* menuParent)

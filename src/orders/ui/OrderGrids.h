@@ -4,6 +4,7 @@
 #include "orders/OrderViews.h"
 
 #include <QSet>
+#include <QSqlDatabase>
 #include <QWidget>
 
 class OrderLineModel;
@@ -12,25 +13,30 @@ class QAction;
 class QTableView;
 struct OrderRecordingHooks;
 
-// The two grids every order list shows: the orders (multi-select, never edited) and, under them,
-// the lines of the focused order ("订单信息").
+// The two grids every order list shows: the orders (multi-select, never edited), read a page at a
+// time as the grid scrolls, and, under them, the lines of the focused order ("订单信息").
 class OrderGrids : public QWidget
 {
     Q_OBJECT
 public:
-    explicit OrderGrids(QWidget* parent = nullptr);
+    explicit OrderGrids(const QSqlDatabase& db, QWidget* parent = nullptr);
 
     QTableView* ordersGrid() const { return m_orders; }
     QTableView* linesGrid() const { return m_lines; }
 
-    // Shows `data`, keeping the quick search. The orders selected and focused before stay
-    // selected and focused where they are still listed; in a list that was empty the first
-    // order becomes the focused one.
-    void setData(OrderListData data);
-    const OrderListData& data() const { return m_data; }
-    // Shows only the orders the quick search finds (empty: all of them).
-    void setQuickFilter(const QString& text);
-    // The orders shown, in grid order.
+    // Lists `orders` (OrderViewStore::list or customerQuery). At least as many rows are read
+    // as were listed before, so a list read again keeps the operator's place: the orders selected
+    // and focused before stay selected and focused where they are still listed; in a list that
+    // was empty the first order becomes the focused one. False with the engine's text; the list
+    // is then empty.
+    bool showOrders(KeysetQuery orders, QString* error = nullptr);
+    // An empty list.
+    void clear();
+    // The orders read so far, with their lines.
+    const OrderListData& data() const;
+    // Whether orders beyond those read may follow.
+    bool hasMoreOrders() const;
+    // The orders read so far, in grid order.
     const QList<OrderListRow>& shownOrders() const;
 
     // The focused order; null when the list is empty.
@@ -54,8 +60,6 @@ private:
     void showLinesOfCurrent();
     void restoreSelection(const QSet<int>& selectedIds, int currentId);
 
-    OrderListData m_data;
-    QString m_filter;
     OrderTableModel* m_orderModel = nullptr;
     OrderLineModel* m_lineModel = nullptr;
     QTableView* m_orders = nullptr;

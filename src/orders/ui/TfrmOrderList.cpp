@@ -18,7 +18,7 @@ TfrmOrderList::TfrmOrderList(const OrderViewServices& services, QWidget* parent)
     : QWidget(parent), m_services(services)
 {
     setObjectName(QStringLiteral("frmOrderList"));
-    m_grids = new OrderGrids(this);
+    m_grids = new OrderGrids(m_services.context.db(), this);
     QTableView* grid = m_grids->ordersGrid();
     connect(m_grids, &OrderGrids::orderActivated, this, &TfrmOrderList::editCurrent);
     connect(grid, &QWidget::customContextMenuRequested, this, [this, grid](const QPoint& pos) {
@@ -58,12 +58,14 @@ void TfrmOrderList::showOrdersOfCustomer(int custId)
 
 void TfrmOrderList::reload()
 {
-    OrderListData data;
     QString error;
-    m_open =
-        custId() != -999 && OrderViewStore(m_services.context.db()).loadCustomer(m_custId, &data, &error);
-    m_grids->setData(std::move(data));
-    if (!error.isEmpty())
+    if (custId() == -999) {
+        m_open = false;
+        m_grids->clear();
+        return;
+    }
+    m_open = m_grids->showOrders(OrderViewStore::customerQuery(m_custId), &error);
+    if (!m_open)
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
 }
 

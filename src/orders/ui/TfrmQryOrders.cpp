@@ -86,13 +86,16 @@ void TfrmQryOrders::buildUi()
         top->addWidget(m_quickSearch);
     }
 
-    m_grids = new OrderGrids(this);
+    m_grids = new OrderGrids(m_services.context.db(), this);
     connect(m_grids, &OrderGrids::orderActivated, this, &TfrmQryOrders::editCurrent);
-    connect(m_grids, &OrderGrids::shownChanged, this, &TfrmQryOrders::showFooter);
     connect(m_grids->ordersGrid(), &QWidget::customContextMenuRequested, this,
             &TfrmQryOrders::showContextMenu);
     if (m_quickSearch) {
-        connect(m_quickSearch, &QComboBox::editTextChanged, m_grids, &OrderGrids::setQuickFilter);
+        // The search runs in the database, so it finds orders the list has not read yet.
+        connect(m_quickSearch, &QComboBox::editTextChanged, this, [this] {
+            if (m_shown)
+                load(*m_shown);
+        });
         // Leaving the box remembers what was searched for, once.
         connect(m_quickSearch->lineEdit(), &QLineEdit::editingFinished, this, [this] {
             const QString text = m_quickSearch->currentText().trimmed();
@@ -166,19 +169,26 @@ QWidget* TfrmQryOrders::buildQueryPanel()
 
 void TfrmQryOrders::showFooter()
 {
-    Money sum;
-    for (const OrderListRow& o : m_grids->shownOrders())
-        sum += o.totalPrice;
-    m_sumLabel->setText(QStringLiteral("合计：") + sum.format());
-    m_countLabel->setText(QStringLiteral("订餐数:") + QString::number(m_grids->shownOrders().size()));
+    m_sumLabel->setText(QStringLiteral("合计：") + m_totals.totalPrice.format());
+    m_countLabel->setText(QStringLiteral("订餐数:") + QString::number(m_totals.count));
 }
 
 bool TfrmQryOrders::load(const OrderSelection& selection)
 {
-    OrderListData data;
+    m_shown = selection;
+    OrderSelection s = selection;
+    if (m_quickSearch)
+        s.quickSearch = m_quickSearch->currentText();
     QString error;
-    const bool ok = OrderViewStore(m_services.context.db()).load(selection, &data, &error);
-    m_grids->setData(std::move(data));
+    KeysetQuery orders;
+    m_totals = {};
+    const bool ok = OrderViewStore(m_services.context.db()).list(s, &orders, &m_totals, &error) &&
+                    m_grids->showOrders(std::move(orders), &error);
+    if (!ok) {
+        m_grids->clear();
+        m_totals = {};
+    }
+    showFooter();
     if (!ok)
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
     return ok;
@@ -209,7 +219,10 @@ void TfrmQryOrders::runQuery()
     m_lastQuery.reset();
     if (!ok) {
         // A number that is not one leaves the lists empty, as a failed query does.
-        m_grids->setData({});
+        m_shown.reset();
+        m_grids->clear();
+        m_totals = {};
+        showFooter();
         return;
     }
     m_startDate = s.first;

@@ -84,6 +84,9 @@ private:
     // after an edit and exporting use it, so a text typed since then changes nothing until the
     // next query.
     std::optional<OrderSelection> m_lastQuery;
+    // What the grid lists (before the quick search), and its footer.
+    std::optional<OrderSelection> m_shown;
+    OrderTotals m_totals;
 
     OrderGrids* m_grids = nullptr;
     QLabel* m_dateLabel = nullptr;
