@@ -4,6 +4,7 @@
 #include "common/Clock.h"
 #include "common/WaveFile.h"
 #include "telephony/CallerIdParser.h"
+#include "telephony/ChannelEvents.h"
 #include "telephony/ModemLines.h"
 
 #include <QFile>
@@ -120,7 +121,7 @@ struct ModemVoiceBox::Impl
         qint64 sentAt = 0;
         ModemLines lines;
         CallerIdParser callerId;
-        std::deque<VoiceBoxEvent> events;
+        ChannelEvents events;
         bool ringing = false;
         qint64 lastRingAt = 0;
         bool offHook = false;
@@ -149,12 +150,7 @@ struct ModemVoiceBox::Impl
     bool valid(int ch) const { return ch >= 0 && ch < int(channels.size()); }
     Channel* channel(int ch) { return open && valid(ch) ? &channels[size_t(ch)] : nullptr; }
 
-    void queue(Channel& c, int code, const QString& text = {})
-    {
-        c.events.push_back(VoiceBoxEvent::make(code, text));
-        if (notify)
-            notify();
-    }
+    void queue(Channel& c, int code, const QString& text = {}) { c.events.push(code, text, notify); }
 
     // ---- commands
 
@@ -542,11 +538,7 @@ void ModemVoiceBox::setLocalTelSpeed(int, int, int) {}
 int ModemVoiceBox::getEvent(int channel, VoiceBoxEvent& event)
 {
     Impl::Channel* c = d->channel(channel);
-    if (!c || c->events.empty())
-        return 0;
-    event = c->events.front();
-    c->events.pop_front();
-    return 1;
+    return c ? c->events.take(event) : 0;
 }
 
 void ModemVoiceBox::setEventNotifier(std::function<void()> notify)
