@@ -41,6 +41,26 @@ QString IniFile::shownValue(const QString& text)
     return text.size() > 60 ? shown + QStringLiteral("…") : shown;
 }
 
+QString IniFile::keyProblem(const QString& section, const QString& key, const QString& problem)
+{
+    return QStringLiteral("配置文件中 [%1] 的 %2 ").arg(shownValue(section), shownValue(key)) + problem;
+}
+
+QString IniFile::valueProblem(const QString& section, const QString& key, const QString& value,
+                              const QString& problem)
+{
+    return keyProblem(section, key, QStringLiteral("的值“%1”").arg(shownValue(value))) + problem;
+}
+
+QString IniFile::unknownValue(const QString& section, const QString& key, const QString& value,
+                              const QStringList& choices)
+{
+    QString listed = choices.value(0);
+    for (qsizetype i = 1; i < choices.size(); ++i)
+        listed += (i + 1 == choices.size() ? QStringLiteral(" 或 ") : QStringLiteral("、")) + choices[i];
+    return valueProblem(section, key, value, QStringLiteral("无法识别（可用 %1）").arg(listed));
+}
+
 IniFile::IniFile(QString path) : m_path(std::move(path))
 {
     QMutexLocker lock(&m_mutex);
@@ -187,7 +207,8 @@ QString IniFile::readString(const QString& section, const QString& key, const QS
     return v;
 }
 
-int IniFile::readInt(const QString& section, const QString& key, int defaultValue, int minimum, int maximum) const
+int IniFile::readInt(const QString& section, const QString& key, int defaultValue, int minimum,
+                     int maximum) const
 {
     const QString text = readString(section, key).trimmed();
     if (text.isEmpty())
@@ -205,8 +226,8 @@ int IniFile::readInt(const QString& section, const QString& key, int defaultValu
                               ? QStringLiteral("整数")
                               : QStringLiteral("%1 到 %2 之间的整数").arg(minimum).arg(maximum);
     const QString message = QStringLiteral("配置文件 %1 中 [%2] 的 %3 的值“%4”不是%5，已改用默认值 %6。")
-                                .arg(shownPath(m_path), shownValue(section), shownValue(key), shownValue(text), range,
-                                     QString::number(defaultValue));
+                                .arg(shownPath(m_path), shownValue(section), shownValue(key),
+                                     shownValue(text), range, QString::number(defaultValue));
     std::function<void(const QString&)> handler;
     {
         QMutexLocker lock(&m_mutex);

@@ -59,6 +59,16 @@ public:
     // A text read from a file as it may appear in a message: control characters (NUL bytes
     // included) shown as "\xNN", cut to a readable length.
     static QString shownValue(const QString& text);
+    // How a setting that cannot be used is refused, naming what the user edits:
+    // "配置文件中 [section] 的 key " followed by `problem`.
+    static QString keyProblem(const QString& section, const QString& key, const QString& problem);
+    // The same with the value as read (shownValue): "... 的 key 的值“value”" followed by `problem`.
+    static QString valueProblem(const QString& section, const QString& key, const QString& value,
+                                const QString& problem);
+    // A value that is none of `choices`: "... 的值“value”无法识别（可用 a、b 或 c）", without a
+    // closing full stop, so that the caller may say what follows from it.
+    static QString unknownValue(const QString& section, const QString& key, const QString& value,
+                                const QStringList& choices);
 
     bool hasSection(const QString& section) const;
     bool hasKey(const QString& section, const QString& key) const;

@@ -182,6 +182,56 @@ void WaveWriter::appendTone(qint64 samples)
     append(samples, true);
 }
 
+namespace {
+
+qint16 fromALaw(quint8 code)
+{
+    code ^= 0x55;
+    const int exponent = (code >> 4) & 0x07;
+    int magnitude = ((code & 0x0f) << 4) + 8;
+    if (exponent != 0)
+        magnitude = (magnitude + 0x100) << (exponent - 1);
+    return qint16((code & 0x80) ? magnitude : -magnitude);
+}
+
+qint16 fromMuLaw(quint8 code)
+{
+    code = quint8(~code);
+    const int exponent = (code >> 4) & 0x07;
+    const int magnitude = ((((code & 0x0f) << 3) + 0x84) << exponent) - 0x84;
+    return qint16((code & 0x80) ? -magnitude : magnitude);
+}
+
+} // namespace
+
+QByteArray WaveFile::toLinear16(Coding coding, const QByteArray& samples)
+{
+    if (coding == Coding::Linear16)
+        return samples.left(samples.size() - samples.size() % 2);
+    QByteArray out(samples.size() * 2, Qt::Uninitialized);
+    char* to = out.data();
+    for (const char byte : samples) {
+        const auto code = quint8(byte);
+        qint16 sample = 0;
+        switch (coding) {
+        case Coding::Linear8:
+            sample = qint16((int(code) - 128) * 256);
+            break;
+        case Coding::ALaw:
+            sample = fromALaw(code);
+            break;
+        case Coding::MuLaw:
+            sample = fromMuLaw(code);
+            break;
+        case Coding::Linear16:
+            break;
+        }
+        qToLittleEndian(sample, to);
+        to += 2;
+    }
+    return out;
+}
+
 void WaveWriter::appendSound(const QByteArray& samples)
 {
     if (!m_file.isOpen() || samples.isEmpty())

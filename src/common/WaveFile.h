@@ -36,6 +36,18 @@ public:
     // A data chunk that claims more bytes than the file holds (a recording still being written or
     // cut short) counts only the bytes present.
     static std::optional<WaveInfo> readInfo(const QString& path, QString* error = nullptr);
+
+    // How the samples of a sound source (a voice modem) are coded, one channel.
+    enum class Coding
+    {
+        Linear16, // 16-bit signed, little-endian
+        Linear8,  // 8-bit unsigned, 128 is silence
+        ALaw,     // G.711 A-law
+        MuLaw,    // G.711 mu-law
+    };
+    // `samples` as 16-bit signed little-endian samples, what WaveWriter::appendSound takes. A
+    // trailing half sample of Linear16 is dropped.
+    static QByteArray toLinear16(Coding coding, const QByteArray& samples);
 };
 
 // Writes an 8 kHz mono 16-bit PCM wave file as it grows. The header sizes are rewritten after

@@ -11,6 +11,7 @@
 #include "data/SqlUtil.h"
 #include "telephony/LineBar.h"
 #include "telephony/LineEngine.h"
+#include "telephony/ModemVoiceBox.h"
 #include "telephony/RecordingFolder.h"
 #include "telephony/SimVoiceBox.h"
 #include "telephony/SipVoiceBox.h"
@@ -263,9 +264,12 @@ std::unique_ptr<VoiceBox> createConfiguredVoiceBox(const AppContext& context, QS
         return nullptr;
     const QString kind =
         context.conf->readString(QStringLiteral("other"), QStringLiteral("voicebox"), QStringLiteral("none"));
-    const int lines = context.conf->readInt(QStringLiteral("other"), QStringLiteral("simlines"), 2, 1, SimVoiceBox::MaxLines);
+    const int lines = context.conf->readInt(QStringLiteral("other"), QStringLiteral("simlines"), 2, 1,
+                                            SimVoiceBox::MaxLines);
     const QString folder = context.values ? context.values->ProgramFolder : QString();
     if (kind.trimmed().compare(QLatin1String("sip"), Qt::CaseInsensitive) == 0)
         return createSipVoiceBox(*context.conf, folder, error);
+    if (kind.trimmed().compare(QLatin1String("modem"), Qt::CaseInsensitive) == 0)
+        return createModemVoiceBox(*context.conf, *context.clock, error);
     return createVoiceBox(kind, lines, *context.clock, folder, error);
 }

@@ -91,7 +91,7 @@ private:
 };
 
 // The voice box chosen in conf.ini [other]: voicebox "none" (or missing), "sip" (the lines of [sip],
-// see SipSettings) or "sim", with simlines
+// see SipSettings), "modem" (the modems of [modem], see ModemSettings) or "sim", with simlines
 // simulated lines (default 2). Null for none, and null with the reason in *error when the choice
 // cannot be made.
 std::unique_ptr<VoiceBox> createConfiguredVoiceBox(const AppContext& context, QString* error = nullptr);

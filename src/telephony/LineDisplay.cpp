@@ -23,6 +23,12 @@ QString LineDisplay::modeSuffix(int speechMode)
 void LineDisplay::addLine()
 {
     m_problems.emplace_back();
+    m_unplugged.push_back(false);
+}
+
+void LineDisplay::setConnected(int line, bool connected)
+{
+    m_unplugged[size_t(line)] = !connected;
 }
 
 void LineDisplay::setLineButton(int line, int speechMode, const QString& text, int iconIndex)
@@ -41,8 +47,9 @@ void LineDisplay::setStatus(const QString& text)
 
 void LineDisplay::showLine(int line, const LineRecord& r)
 {
-    const QString text = LineStates::text(r.LineState);
-    setLineButton(line, r.SpeechMode, text, LineStates::icon(r.LineState));
+    const bool unplugged = m_unplugged[size_t(line)] && r.LineState == LineStateCode::Idle;
+    const QString text = unplugged ? UnpluggedText : LineStates::text(r.LineState);
+    setLineButton(line, r.SpeechMode, text, unplugged ? UnpluggedIcon : LineStates::icon(r.LineState));
     QString status = QStringLiteral("线路") + QString::number(r.LineNo) + QStringLiteral("-") + text +
                      QStringLiteral(" ") + r.CurrentNodeName;
     const Problems& p = m_problems[size_t(line)];

@@ -26,10 +26,17 @@ public:
     // `waitingRows` counts the rows not yet stored. The references must outlive the display.
     LineDisplay(EngineDisplay& display, const DebugLog& log, std::function<int()> waitingRows);
 
+    static inline const QString UnpluggedText = QStringLiteral("设备未连接");
+    // The phone image list's "no device" picture.
+    static constexpr int UnpluggedIcon = 6;
+
     // "\n启动导航" for a voice-menu line, "\n启动信箱" for a mailbox line.
     static QString modeSuffix(int speechMode);
 
     void addLine();
+    // A line whose device is missing reads "设备未连接" on its button while it has no call.
+    void setConnected(int line, bool connected);
+    bool isConnected(int line) const { return !m_unplugged[size_t(line)]; }
     void setLineButton(int line, int speechMode, const QString& text, int iconIndex);
     void setStatus(const QString& text);
     // The line's button and the status bar for the line's state.
@@ -51,4 +58,5 @@ private:
     const DebugLog& m_log;
     std::function<int()> m_waitingRows;
     std::vector<Problems> m_problems;
+    std::vector<bool> m_unplugged;
 };

@@ -142,6 +142,7 @@ void LineEngine::pass(bool tick)
     if (!m_deviceOpen || !m_box)
         return;
     for (int i = 0; i < LineCount(); ++i) {
+        watchConnection(i);
         const bool goOn = takeLineEvents(i);
         if (goOn && tick) {
             countTick(i);
@@ -152,6 +153,18 @@ void LineEngine::pass(bool tick)
             break; // the ring sound ended: the other lines wait for the next pass
     }
     m_rows.flush();
+}
+
+void LineEngine::watchConnection(int line)
+{
+    const LineRecord& r = m_lines[size_t(line)];
+    const bool connected = m_box->isConnected(r.LineIndex);
+    if (connected == m_lineDisplay.isConnected(line))
+        return;
+    m_lineDisplay.setConnected(line, connected);
+    m_lineDisplay.showLine(line, r);
+    reportLineProblem(QStringLiteral("线路%1").arg(r.LineNo) +
+                      (connected ? QStringLiteral("设备已接入") : LineDisplay::UnpluggedText));
 }
 
 bool LineEngine::takeLineEvents(int line)

@@ -185,6 +185,8 @@ private:
     void showCallerDuringTalk(int line, const QString& caller);
     // One pass over the lines; `tick` for the 200 ms poll. False when a line ended the pass.
     void pass(bool tick);
+    // Shows on the line's button and in the status bar when its device goes or comes back.
+    void watchConnection(int line);
     // The line's queued events, each followed by the window's requests. False when the rest of
     // the pass is to be skipped.
     bool takeLineEvents(int line);

@@ -211,6 +211,11 @@ void SimVoiceBox::setRecordingSpace(qint64 bytes)
         m_recordingSpace = bytes;
 }
 
+bool SimVoiceBox::isConnected(int channel)
+{
+    return valid(channel) && m_channels[size_t(channel)].plugged;
+}
+
 int SimVoiceBox::isMicIn(int channel)
 {
     return valid(channel) && m_channels[size_t(channel)].headset ? 1 : 0;

@@ -69,6 +69,8 @@ public:
     // Finalises the channel's recording at the current time; the handle is only logged.
     void stopRecordFile(int channel, int handle) override;
     QString recordError(int channel) override;
+    // False between unplug and plug.
+    bool isConnected(int channel) override;
     int isMicIn(int channel) override;
     void enableMic(int channel, int on) override;
     void enableMicSpk(int channel, int on) override;

@@ -27,18 +27,20 @@ std::optional<SipSettings> SipSettings::read(const IniFile& conf, QString* error
     SipSettings s;
     const int count = conf.readInt(sip, QStringLiteral("lines"), 0, 0, MaxLines);
     if (count < 1)
-        return fail(QStringLiteral("配置文件中 [sip] 的 lines 必须是 1 到 %1 之间的线路数。").arg(MaxLines));
+        return fail(IniFile::keyProblem(sip, QStringLiteral("lines"),
+                                        QStringLiteral("必须是 1 到 %1 之间的线路数。").arg(MaxLines)));
     s.address = conf.readString(sip, QStringLiteral("address")).trimmed();
     if (!s.address.isEmpty() && QHostAddress(s.address).protocol() != QAbstractSocket::IPv4Protocol)
-        return fail(QStringLiteral("配置文件中 [sip] 的 address 的值“%1”不是本机的 IPv4 地址。")
-                        .arg(IniFile::shownValue(s.address)));
+        return fail(IniFile::valueProblem(sip, QStringLiteral("address"), s.address,
+                                          QStringLiteral("不是本机的 IPv4 地址。")));
     s.sipPort = conf.readInt(sip, QStringLiteral("port"), DefaultSipPort, 1, 65535);
     s.rtpPort = conf.readInt(sip, QStringLiteral("rtpport"), DefaultRtpPort, 1024, 65534);
     s.soundCard = conf.readBool(sip, QStringLiteral("soundcard"), true);
     s.transport = conf.readString(sip, QStringLiteral("transport"), QStringLiteral("udp")).toLower();
     if (s.transport != QLatin1String("udp") && s.transport != QLatin1String("tcp"))
-        return fail(QStringLiteral("配置文件中 [sip] 的 transport 的值“%1”无法识别（可用 udp 或 tcp）。")
-                        .arg(IniFile::shownValue(s.transport)));
+        return fail(IniFile::unknownValue(sip, QStringLiteral("transport"), s.transport,
+                                          {QStringLiteral("udp"), QStringLiteral("tcp")}) +
+                    QStringLiteral("。"));
     for (int i = 1; i <= count; ++i) {
         const QString section = QStringLiteral("sip%1").arg(i);
         SipLineConfig line;
@@ -47,8 +49,9 @@ std::optional<SipSettings> SipSettings::read(const IniFile& conf, QString* error
         if (type == QLatin1String("direct"))
             line.kind = SipLineConfig::Kind::Direct;
         else if (type != QLatin1String("account"))
-            return fail(QStringLiteral("配置文件中 [%1] 的 type 的值“%2”无法识别（可用 account 或 direct）。")
-                            .arg(section, IniFile::shownValue(type)));
+            return fail(IniFile::unknownValue(section, QStringLiteral("type"), type,
+                                              {QStringLiteral("account"), QStringLiteral("direct")}) +
+                        QStringLiteral("。"));
         line.server = conf.readString(section, QStringLiteral("server"));
         line.user = conf.readString(section, QStringLiteral("user"));
         line.password = conf.readString(section, QStringLiteral("password"));

@@ -2,6 +2,7 @@
 #include "telephony/SipVoiceBox.h"
 
 #include "common/WaveFile.h"
+#include "telephony/ChannelEvents.h"
 
 #include "common/PrivateFiles.h"
 
@@ -132,7 +133,7 @@ struct SipVoiceBox::Impl
         bool speakerOn = true;
         QString tempRecord;
         std::optional<qint64> nextRingAt;
-        std::deque<VoiceBoxEvent> events;
+        ChannelEvents events;
         std::optional<Recording> recording;
         QString lastDelivered;
         QString recordError;
@@ -157,12 +158,7 @@ struct SipVoiceBox::Impl
     bool valid(int ch) const { return ch >= 0 && ch < int(channels.size()); }
     Channel* channel(int ch) { return open && valid(ch) ? &channels[size_t(ch)] : nullptr; }
     std::function<void()> notify; // wakes the engine: the stack reports its events as they happen
-    void queue(Channel& c, int code, const QString& text = {})
-    {
-        c.events.push_back(VoiceBoxEvent::make(code, text));
-        if (notify)
-            notify();
-    }
+    void queue(Channel& c, int code, const QString& text = {}) { c.events.push(code, text, notify); }
     void report(const QString& text)
     {
         if (reporter)
@@ -846,11 +842,7 @@ void SipVoiceBox::setLocalTelSpeed(int, int, int) {}
 int SipVoiceBox::getEvent(int channel, VoiceBoxEvent& event)
 {
     Impl::Channel* c = d->channel(channel);
-    if (!c || c->events.empty())
-        return 0;
-    event = c->events.front();
-    c->events.pop_front();
-    return 1;
+    return c ? c->events.take(event) : 0;
 }
 
 void SipVoiceBox::setEventNotifier(std::function<void()> notify)

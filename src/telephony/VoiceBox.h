@@ -91,6 +91,9 @@ public:
     // decline it: a call answered first costs the caller a connected call). An analog box rejects
     // by seizing the line and releasing it after a pause.
     virtual bool declinesRingingCalls() const { return false; }
+    // False while the channel's device is missing or does not answer (a modem pulled out): the
+    // line shows it, and a box that can tell keeps trying to reach the device by itself.
+    virtual bool isConnected(int /*channel*/) { return true; }
     // 1 when a headset is plugged into the box for this channel.
     virtual int isMicIn(int channel) = 0;
     virtual void enableMic(int channel, int on) = 0;

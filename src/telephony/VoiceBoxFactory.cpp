@@ -2,6 +2,7 @@
 #include "telephony/VoiceBoxFactory.h"
 
 #include "common/IniFile.h"
+#include "telephony/ModemVoiceBox.h"
 #include "telephony/SimVoiceBox.h"
 #include "telephony/SipVoiceBox.h"
 
@@ -19,10 +20,10 @@ std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Cloc
     if (k.isEmpty() || k == QLatin1String("none"))
         return nullptr;
     if (k != QLatin1String("sim")) {
-        setError(
-            QStringLiteral(
-                "配置文件中 [other] 的 voicebox 的值“%1”无法识别（可用 none、sim 或 sip），未打开语音盒。")
-                .arg(IniFile::shownValue(kind.trimmed())));
+        setError(IniFile::unknownValue(QStringLiteral("other"), QStringLiteral("voicebox"), kind.trimmed(),
+                                       {QStringLiteral("none"), QStringLiteral("sim"), QStringLiteral("sip"),
+                                        QStringLiteral("modem")}) +
+                 QStringLiteral("，未打开语音盒。"));
         return nullptr;
     }
     if (simLines < 1 || simLines > SimVoiceBox::MaxLines) {
@@ -55,4 +56,16 @@ std::unique_ptr<SipVoiceBox> createSipVoiceBox(const IniFile& conf, const QStrin
     if (error)
         *error = QStringLiteral("SIP 线路未打开：") + reason;
     return nullptr;
+}
+
+std::unique_ptr<ModemVoiceBox> createModemVoiceBox(const IniFile& conf, Clock& clock, QString* error)
+{
+    QString reason;
+    auto settings = ModemSettings::read(conf, &reason);
+    if (!settings) {
+        if (error)
+            *error = QStringLiteral("调制解调器线路未打开：") + reason;
+        return nullptr;
+    }
+    return std::make_unique<ModemVoiceBox>(std::move(*settings), clock);
 }

@@ -6,6 +6,7 @@
 
 class Clock;
 class IniFile;
+class ModemVoiceBox;
 class SipVoiceBox;
 class VoiceBox;
 
@@ -22,3 +23,8 @@ std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Cloc
 // stack cannot start.
 std::unique_ptr<SipVoiceBox> createSipVoiceBox(const IniFile& conf, const QString& dataFolder,
                                                QString* error = nullptr);
+
+// The modems of conf.ini [modem] (see ModemSettings), on `clock`, which must outlive the box. Null
+// with the reason in `error` when the settings cannot be used.
+std::unique_ptr<ModemVoiceBox> createModemVoiceBox(const IniFile& conf, Clock& clock,
+                                                   QString* error = nullptr);

@@ -47,6 +47,7 @@ public:
     }
     void stopRecordFile(int channel, int handle) override { m_box.stopRecordFile(channel, handle); }
     QString recordError(int channel) override { return m_box.recordError(channel); }
+    bool isConnected(int channel) override { return m_box.isConnected(channel); }
     bool hasHandset() const override { return m_box.hasHandset(); }
     int isMicIn(int channel) override { return m_box.isMicIn(channel); }
     void enableMic(int channel, int on) override { m_box.enableMic(channel, on); }

@@ -245,7 +245,7 @@ TEST(VoiceBoxFactory, BuildsTheChosenBox)
         {" NONE ", 2, dir.path(), false, ""},
         {"sim", 4, {}, true, ""},
         {"Sim", 2, dir.path(), true, ""},
-        {"modem", 2, dir.path(), false, "“modem”无法识别"},
+        {"fax", 2, dir.path(), false, "“fax”无法识别（可用 none、sim、sip 或 modem）"},
         {"sim", 0, dir.path(), false, "1 到 64 之间"},
         {"sim", 65, dir.path(), false, "1 到 64 之间"},
         // The socket does not live in the data folder: any folder path can be served.

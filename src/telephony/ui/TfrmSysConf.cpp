@@ -1,14 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/TfrmSysConf.h"
 
-#include "core/AppContext.h"
-#include "core/ProgramValues.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
 #include "telephony/LineEngine.h"
+#include "telephony/ModemVoiceBox.h"
 #include "telephony/SipVoiceBox.h"
-#include "telephony/ui/SipLinesView.h"
+#include "telephony/ui/LineStatusView.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -22,6 +23,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -118,9 +120,22 @@ TfrmSysConf::TfrmSysConf(AppContext& context, LineEngine& engine, TelephoneSetti
     otherRows->addRow(QStringLiteral("挂机灵敏度（请不要修改）"), edSpeedHang);
     m_pages->addTab(otherPage, QStringLiteral("其他设置"));
 
-    // SIP lines are set in conf.ini; the screen shows them and whether they registered.
+    // SIP lines and modems are set in conf.ini; the screen shows them and how they are doing.
     if (auto* sip = dynamic_cast<SipVoiceBox*>(engine.voiceBox()))
-        m_pages->addTab(new SipLinesView(*sip, m_pages), QStringLiteral("SIP线路"));
+        m_pages->addTab(
+            new LineStatusView(
+                QStringLiteral("sipLines"),
+                {QStringLiteral("通道"), QStringLiteral("类型"), QStringLiteral("账号"),
+                 QStringLiteral("注册状态")},
+                [sip] {
+                    std::vector<QStringList> rows;
+                    for (const SipVoiceBox::LineStatus& l : sip->lineStatus())
+                        rows.push_back({QString::number(rows.size()), l.kind, l.name, l.registration});
+                    return rows;
+                }),
+            QStringLiteral("SIP线路"));
+    if (auto* modem = dynamic_cast<ModemVoiceBox*>(engine.voiceBox()))
+        m_pages->addTab(modemPage(*modem), QStringLiteral("调制解调器线路"));
 
     const DialogButtons buttons = okCancelButtons(this, QStringLiteral("取消"));
 
@@ -149,6 +164,32 @@ TfrmSysConf::TfrmSysConf(AppContext& context, LineEngine& engine, TelephoneSetti
     connect(ringButton, &QPushButton::clicked, this, &TfrmSysConf::btRingFileClick);
     connect(pathButton, &QPushButton::clicked, this, &TfrmSysConf::btPathClick);
     connect(buttons.ok, &QPushButton::clicked, this, &TfrmSysConf::btOkClick);
+}
+
+QWidget* TfrmSysConf::modemPage(ModemVoiceBox& modem)
+{
+    auto* page = new QWidget(m_pages);
+    auto* rows = new QFormLayout(page);
+    for (const auto& [name, caption, value] :
+         {std::tuple{"modemInit", QStringLiteral("初始化命令"), modem.settings().init},
+          std::tuple{"modemCallerId", QStringLiteral("来电显示命令"), modem.settings().callerId}}) {
+        auto* shown = named(new QLineEdit(value, page), name);
+        shown->setReadOnly(true);
+        rows->addRow(caption, shown);
+    }
+    rows->addRow(new LineStatusView(
+        QStringLiteral("modemLines"),
+        {QStringLiteral("通道"), QStringLiteral("串口"), QStringLiteral("语音"), QStringLiteral("状态")},
+        [&modem] {
+            std::vector<QStringList> lines;
+            for (const ModemVoiceBox::LineStatus& l : modem.lineStatus())
+                lines.push_back({QString::number(lines.size()), l.port, l.voice, l.state});
+            return lines;
+        },
+        page));
+    rows->addRow(
+        new QLabel(QStringLiteral("以上设置在配置文件 conf.ini 的 [modem] 中修改，重新启动后生效。"), page));
+    return page;
 }
 
 void TfrmSysConf::rowsToEditor()
@@ -198,9 +239,9 @@ void TfrmSysConf::btRingFileClick()
 {
     if (!cbRingFlag->isChecked())
         return;
-    const QString file = FileChooser::instance().openFile(this, QStringLiteral("选择铃声声音文件"),
-                                                          edRingFileName->text().trimmed(),
-                                                          QStringLiteral("声音文件(*.wav)"));
+    const QString file =
+        FileChooser::instance().openFile(this, QStringLiteral("选择铃声声音文件"),
+                                         edRingFileName->text().trimmed(), QStringLiteral("声音文件(*.wav)"));
     if (!file.isEmpty())
         edRingFileName->setText(file);
 }

@@ -7,6 +7,7 @@
 
 struct AppContext;
 class LineEngine;
+class ModemVoiceBox;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -37,6 +38,8 @@ public:
     void btOkClick();
 
 private:
+    // The modems of conf.ini, read-only: the commands every modem gets and each line's state.
+    QWidget* modemPage(ModemVoiceBox& modem);
     void rowsToEditor();
     void editorToLineRows();
 
