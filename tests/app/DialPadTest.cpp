@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/DialPad.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -25,4 +27,31 @@ TEST(DialPadBox, TypedNumberIsNotCompletedFromTheHistory)
     ASSERT_EQ(dialled.size(), 2);
     EXPECT_EQ(dialled.at(1).at(0).toString(), "87");
     EXPECT_EQ(box->count(), 2); // both kept in the drop-down history
+}
+
+// Digits clicked with the mouse leave the keys in the number box: Return dials.
+TEST(DialPadBox, ReturnDialsAfterClickedDigits)
+{
+    QWidget window;
+    window.resize(400, 300);
+    auto* pad = new DialPad(&window);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QSignalSpy dialled(pad, &DialPad::dialRequested);
+    pad->popUp();
+    for (const char* key : {"bt8", "bt8", "bt6"})
+        QTest::mouseClick(pad->findChild<QAbstractButton*>(key), Qt::LeftButton);
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(dialled.size(), 1);
+    EXPECT_EQ(dialled.at(0).at(0).toString(), "886");
+
+    // Return with the dial button focused dials too.
+    pad->popUp();
+    QTest::keyClicks(pad->findChild<QComboBox*>("cbNumber")->lineEdit(), "12345");
+    auto* dial = pad->findChild<QAbstractButton*>("btDial");
+    dial->setFocus();
+    QTest::keyClick(dial, Qt::Key_Return);
+    ASSERT_EQ(dialled.size(), 2);
+    EXPECT_EQ(dialled.at(1).at(0).toString(), "12345");
 }

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/TMainForm.h"
+#include "app/ui/TfrmFirst.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "support/TempDataFolder.h"
 
+#include <QAction>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -45,4 +47,33 @@ TEST(MainCaption, FollowsThePageInFront)
 
     main.mdiArea()->closeAllSubWindows();
     EXPECT_EQ(main.windowTitle().toStdString(), "百年老店");
+}
+
+// The workspace shows one page at a time: the caption names the page in front, not the workspace.
+TEST(MainCaption, NamesTheWorkspacePageInFront)
+{
+    TempDataFolder folder;
+    ProgramValues values;
+    values.ProgramFolder = folder.path();
+    values.ProductName = "百年老店";
+    AppContext context{&folder.database(), &values, nullptr, nullptr, nullptr};
+    TMainForm main(context);
+    main.show();
+    auto* workspace = new TfrmFirst(context);
+    main.mdiArea()->addSubWindow(workspace)->showMaximized();
+    const auto titled = [](const char* caption) {
+        auto* view = new QLabel;
+        view->setWindowTitle(QString::fromUtf8(caption));
+        return view;
+    };
+    workspace->addView("todayOrders", titled("今日订单"));
+    workspace->addView("settlement", titled("送餐结算"));
+    workspace->setViewFactory("acQryCust", [](QWidget* parent) { return new QLabel(parent); });
+
+    workspace->showView("todayOrders");
+    EXPECT_EQ(main.windowTitle().toStdString(), "百年老店 - [今日订单]");
+    workspace->showView("settlement");
+    EXPECT_EQ(main.windowTitle().toStdString(), "百年老店 - [送餐结算]");
+    workspace->action("acQryCust")->trigger();
+    EXPECT_EQ(main.windowTitle().toStdString(), "百年老店 - [客户资料查询]");
 }

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -69,6 +70,64 @@ TEST_F(MainForm, OtherUsersDoNotSeeAdministratorEntriesAndAreRefused)
         EXPECT_FALSE(main.findChild<QMenu*>(menu)->menuAction()->isVisible()) << menu;
     EXPECT_TRUE(main.menuAction(MainAction::ImportCust)->isVisible());
     EXPECT_TRUE(main.menuAction(MainAction::ChangePassword)->isVisible());
+
+    // Nor in the application menu or the navigation bar; what is left empty goes too.
+    const QStringList administrators = {
+        "信息设置",       "特殊号码管理", "录音文件清理", "电话基本设置", "语音信箱管理", "自动语音导航管理",
+        "客户资料导出",   "数据备份",     "数据恢复",     "压缩数据库",   "用户管理",     "今日销售统计",
+        "产品销售排行榜", "销售趋势图",   "话务统计",     "销售排行表",   "销售趋势表"};
+    for (QAction* entry : main.findChild<QMenu*>("mnApplication")->findChildren<QAction*>()) {
+        if (administrators.contains(entry->text())) {
+            EXPECT_FALSE(entry->isVisible()) << entry->text().toStdString();
+        }
+    }
+    for (QToolButton* entry : main.findChildren<QToolButton*>()) {
+        if (administrators.contains(entry->text())) {
+            EXPECT_TRUE(entry->isHidden()) << entry->text().toStdString();
+        }
+    }
+    QStringList panels;
+    auto* navigation = main.findChild<QToolBox*>("nbNavigation");
+    for (int i = 0; i < navigation->count(); ++i)
+        panels << navigation->itemText(i);
+    EXPECT_EQ(panels, QStringList({"常用功能", "快速查询"}));
+    QStringList groups;
+    for (QAction* group : main.findChild<QMenu*>("mnApplication")->actions())
+        if (group->menu() && group->isVisible())
+            groups << group->text();
+    EXPECT_EQ(groups, QStringList({"信息", "短信", "查询", "系统", "帮助"}));
+    EXPECT_FALSE(main.findChild<QMenu*>("mnPhone")->menuAction()->isVisible()) << "an empty 电话 menu";
+    EXPECT_TRUE(main.findChild<QMenu*>("mnSystem")->menuAction()->isVisible());
+}
+
+// No entry is a dead end: a disabled one says why, whichever menu or bar it is in.
+TEST_F(MainForm, EveryDisabledEntrySaysWhy)
+{
+    for (const QString& web : {QString(), QString("www.example.com")}) {
+        values.CompanyWeb = web;
+        TMainForm& main = form(0);
+        for (QAction* entry : main.findChildren<QAction*>()) {
+            if (entry->isEnabled() || entry->isSeparator() || entry->text().isEmpty())
+                continue;
+            const QAction plain(entry->text());
+            EXPECT_NE(entry->toolTip(), plain.toolTip()) << entry->text().toStdString();
+        }
+        for (QToolButton* entry : main.findChildren<QToolButton*>()) {
+            if (!entry->isEnabled()) {
+                EXPECT_FALSE(entry->toolTip().isEmpty()) << entry->text().toStdString();
+            }
+        }
+        EXPECT_EQ(main.findChild<QToolButton*>("nbMemo")->toolTip(), "此功能将在后续版本提供");
+        // "访问公司网站" opens the configured address, or says that none is set.
+        QAction* companyWeb = main.menuAction(MainAction::CompanyWeb);
+        EXPECT_EQ(companyWeb->isEnabled(), !web.isEmpty());
+        EXPECT_EQ(companyWeb->toolTip().contains("未设置公司网站地址"), web.isEmpty());
+        // "菜谱管理" of the 信息 menu leads where the navigation bar's does.
+        bool products = false;
+        main.setHandler(MainAction::ProductManager, [&] { products = true; });
+        main.findChild<QAction*>("actMenuManagement")->trigger();
+        EXPECT_TRUE(products);
+    }
 }
 
 // Every entry of every menu path (main menu, application menu and its shortcuts, navigation

@@ -58,28 +58,34 @@ bool ActionTable::hasHandler(MainAction action) const
     return m_handlers.contains(action);
 }
 
-void ActionTable::setAvailable(MainAction action, bool available)
+void ActionTable::setAvailable(MainAction action, bool available, const QString& hint)
 {
-    m_unavailable.insert(action, !available);
+    if (available)
+        m_unavailable.remove(action);
+    else
+        m_unavailable.insert(action, hint);
     updateEntries(action);
 }
 
 void ActionTable::updateEntries(MainAction action)
 {
     const bool handled = hasHandler(action);
-    const bool enabled = handled && !m_unavailable.value(action, false);
+    const auto unavailable = m_unavailable.constFind(action);
+    const bool enabled = handled && unavailable == m_unavailable.cend();
+    // A disabled entry always says why.
+    const QString why = !handled ? notYetAvailableHint() : enabled ? QString() : *unavailable;
     for (QAction* entry : std::as_const(m_actions[action])) {
         if (!entry)
             continue;
         entry->setEnabled(enabled);
         // An empty tooltip makes the action show its text again.
-        entry->setToolTip(handled ? QString() : notYetAvailableHint());
+        entry->setToolTip(why);
     }
     for (QAbstractButton* entry : std::as_const(m_buttons[action])) {
         if (!entry)
             continue;
         entry->setEnabled(enabled);
-        entry->setToolTip(handled ? entry->property(kHintProperty).toString() : notYetAvailableHint());
+        entry->setToolTip(enabled ? entry->property(kHintProperty).toString() : why);
     }
 }
 
@@ -91,7 +97,7 @@ bool ActionTable::trigger(MainAction action)
         return false;
     }
     const auto handler = m_handlers.constFind(action);
-    if (handler == m_handlers.cend() || m_unavailable.value(action, false))
+    if (handler == m_handlers.cend() || m_unavailable.contains(action))
         return false;
     // A copy: the handler may replace itself.
     const std::function<void()> run = *handler;
@@ -102,9 +108,16 @@ bool ActionTable::trigger(MainAction action)
 void ActionTable::applyUserRights()
 {
     const bool administrator = UserRights::isAdministrator(m_values);
-    for (auto it = m_mainMenu.cbegin(); it != m_mainMenu.cend(); ++it)
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
         if (MainActions::hiddenFromOthers(it.key()))
-            it.value()->setVisible(administrator);
+            for (QAction* entry : it.value())
+                if (entry)
+                    entry->setVisible(administrator);
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+        if (MainActions::hiddenFromOthers(it.key()))
+            for (QAbstractButton* entry : it.value())
+                if (entry)
+                    entry->setVisible(administrator);
     for (QAction* menu : std::as_const(m_administratorMenus))
         if (menu)
             menu->setVisible(administrator);

@@ -7,6 +7,7 @@
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
 #include "common/Clock.h"
+#include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "customers/NumberLocation.h"
@@ -77,7 +78,7 @@ void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* ti
     mainForm.setHandler(MainAction::CustBlack, [&mainForm, db, clock] {
         TfrmCustBlack dialog(
             db, [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }, &mainForm);
-        dialog.exec();
+        execWindowModal(dialog);
     });
 
     // One picker per call window, made on first use and kept (with its last result) as the

@@ -13,6 +13,7 @@
 #include "app/ui/TfrmUserManager.h"
 #include "common/Clock.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "maintenance/ui/TMsgForm.h"
@@ -34,6 +35,26 @@
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// Hides `menu` when no visible entry is left in it or its sub-menus; true when it still offers one.
+bool hideIfEmpty(QMenu* menu)
+{
+    bool offers = false;
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            offers = hideIfEmpty(a->menu()) || offers;
+        else if (!a->isSeparator() && a->isVisible())
+            offers = true;
+    }
+    if (!offers)
+        menu->menuAction()->setVisible(false);
+    return offers && menu->menuAction()->isVisible();
+}
+
+} // namespace
 
 TMainForm::TMainForm(AppContext& context, QWidget* parent) : QMainWindow(parent), m_context(context)
 {
@@ -92,7 +113,9 @@ void TMainForm::buildMenus()
     QMenu* exchange = info->addMenu(QStringLiteral("客户资料导入/导出"));
     entry(exchange, "客户资料导入", MainAction::ImportCust, "actImportCust");
     entry(exchange, "客户资料导出", MainAction::ExportCust, "actExportCust");
-    info->addAction(QStringLiteral("菜谱管理"))->setObjectName(QStringLiteral("actMenuManagement"));
+    // The menu leads where the navigation bar's "菜谱管理" does: an entry that did nothing was a
+    // dead end.
+    entry(info, "菜谱管理", MainAction::ProductManager, "actMenuManagement");
     entry(info, "配料管理", MainAction::SpecialRequirements, "actSpecialRequirements");
     entry(info, "备忘录", MainAction::Memo, "actMemo");
     info->addSeparator();
@@ -314,11 +337,24 @@ QAction* TMainForm::menuAction(MainAction action) const
 void TMainForm::applyUserRights()
 {
     m_actions->applyUserRights();
+    // A menu or panel left with nothing to offer ("电话" for another user) goes too.
+    for (QAction* top : menuBar()->actions())
+        if (top->menu())
+            hideIfEmpty(top->menu());
+    if (auto* applicationMenu = findChild<QMenu*>(QStringLiteral("mnApplication")))
+        for (QAction* group : applicationMenu->actions())
+            if (group->menu())
+                hideIfEmpty(group->menu());
+    for (int i = m_navigation->count() - 1; i >= 0; --i) {
+        const QList<QToolButton*> buttons = m_navigation->widget(i)->findChildren<QToolButton*>();
+        if (std::all_of(buttons.cbegin(), buttons.cend(), [](const QToolButton* b) { return b->isHidden(); }))
+            m_navigation->removeItem(i);
+    }
 }
 
 void TMainForm::setPhoneConnected(bool connected)
 {
-    m_actions->setAvailable(MainAction::PhoneInfo, connected);
+    m_actions->setAvailable(MainAction::PhoneInfo, connected, QStringLiteral("没有连接手机"));
 }
 
 // --------------------------------------------------------------------------------------------
@@ -346,23 +382,25 @@ void TMainForm::setBuiltInHandlers()
     if (m_context.clock)
         setHandler(MainAction::UserManager, [this] {
             TfrmUserManager dialog(m_context.db(), *m_context.clock, this);
-            dialog.exec();
+            execWindowModal(dialog);
         });
     if (!values)
         return;
     setHandler(MainAction::ChangePassword, [this, values] {
         TFrmPWDModify dialog(m_context.db(), values->CurrentUserId, this);
-        dialog.exec();
+        execWindowModal(dialog);
     });
     setHandler(MainAction::About, [this, values] {
         TfrmAbout dialog(*values, this);
-        dialog.exec();
+        execWindowModal(dialog);
     });
     setHandler(MainAction::Manual, [this] { ManualLauncher::open(this); });
     setHandler(MainAction::CompanyWeb, [values] {
         if (!values->CompanyWeb.trimmed().isEmpty())
             QDesktopServices::openUrl(QUrl::fromUserInput(values->CompanyWeb.trimmed()));
     });
+    m_actions->setAvailable(MainAction::CompanyWeb, !values->CompanyWeb.trimmed().isEmpty(),
+                            QStringLiteral("未设置公司网站地址（conf.ini 的 [productInfo] companyWeb）"));
 }
 
 // --------------------------------------------------------------------------------------------
@@ -457,8 +495,12 @@ bool TMainForm::isApplicationActive() const
 void TMainForm::restoreApplication()
 {
     if (isMinimized())
-        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    // While the operator works in one of the program's windows (another call's window above all)
+    // the keys stay there: the call window that comes up asks for attention itself.
+    if (isApplicationActive())
+        return;
     raise();
     activateWindow();
 }

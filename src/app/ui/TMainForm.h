@@ -45,7 +45,8 @@ public:
     void trigger(MainAction action);
     // The main menu's entry of an action; nullptr for actions only the bars offer.
     QAction* menuAction(MainAction action) const;
-    // Hides the administrator entries of the main menu unless the administrator is logged in.
+    // Hides the administrator entries of every menu and bar unless the administrator is logged
+    // in, and the menus and navigation panels that are left empty.
     void applyUserRights();
     // "查看手机信息" is usable only while a phone is connected.
     void setPhoneConnected(bool connected);

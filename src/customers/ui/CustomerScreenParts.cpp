@@ -3,6 +3,7 @@
 
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "customers/CustomerListModel.h"
 
 #include <QAction>
@@ -72,7 +73,7 @@ void orderForCustomer(QWidget* parent, const CustomerHooks& hooks, int custId)
     layout->addLayout(buttons.row);
     QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(kinds, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execWindowModal(dialog) != QDialog::Accepted)
         return;
     hooks.openOrder(parent, custId, kinds->currentRow() == 1 ? 2 : 0);
 }

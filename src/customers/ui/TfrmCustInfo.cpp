@@ -3,6 +3,7 @@
 
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "customers/CustomerListModel.h"
 #include "customers/CustomerSearch.h"
 #include "customers/ui/CustomerScreenParts.h"
@@ -165,7 +166,7 @@ void TfrmCustInfo::prepareContextMenu()
 void TfrmCustInfo::addCustomer()
 {
     m_editor->startNew();
-    if (m_editor->exec() == QDialog::Accepted)
+    if (execWindowModal(*m_editor) == QDialog::Accepted)
         m_model->refresh();
 }
 
@@ -174,7 +175,7 @@ void TfrmCustInfo::editCustomer()
     const int id = currentCustId();
     if (id < 0 || !m_editor->startEdit(id))
         return;
-    if (m_editor->exec() == QDialog::Accepted)
+    if (execWindowModal(*m_editor) == QDialog::Accepted)
         m_model->refresh();
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/ui/QtTicketPrinter.h"
 
+#include "common/ui/WindowModal.h"
 #include "orders/Ticket.h"
 #include "orders/TicketLayout.h"
 #include "orders/ui/TicketRenderer.h"
@@ -143,5 +144,5 @@ void QtTicketPrinter::preview(const TicketJob& job, const TicketLayout& layout, 
     if (!name.isEmpty())
         printer.setPrinterName(name);
     const std::unique_ptr<QPrintPreviewDialog> dialog = makePreview(job, layout, copies, &printer);
-    dialog->exec();
+    execWindowModal(*dialog);
 }

@@ -6,6 +6,7 @@
 #include "common/ui/GridLayoutFile.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "customers/ui/HistoryComboBox.h"
 #include "orders/OrderExport.h"
 #include "orders/ui/OrderGrids.h"
@@ -31,7 +32,7 @@ const QString kLayoutGrid = QStringLiteral("orders");
 bool confirmWithDialog(QWidget* parent, int count, const QString& amount, const QString& orderIds)
 {
     TfrmCheckOut2 dialog(count, amount, orderIds, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return execWindowModal(dialog) == QDialog::Accepted;
 }
 
 } // namespace

@@ -25,7 +25,8 @@ TfrmUnreturnedCalls::TfrmUnreturnedCalls(const QSqlDatabase& db, std::function<Q
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setColumnWidth(0, 150);
+    // The time of the missed call is read in full, date and seconds.
+    m_grid->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     m_grid->setColumnWidth(1, 120);
     m_grid->setColumnWidth(2, 120);
     applyGridLook(m_grid);
