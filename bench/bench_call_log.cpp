@@ -12,13 +12,13 @@
 //
 // QUORVEL_BENCH_SMALL=1 builds 100,000 calls instead (about 137 a day; the 30-day window then
 // holds about 4,100 rows).
+#include "support/BenchProgram.h"
 #include "support/BenchSql.h"
 #include "support/ShopGenerator.h"
 #include "support/Timing.h"
 #include "telephony/CallLogModel.h"
 #include "telephony/CallStatistics.h"
 
-#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -53,7 +53,7 @@ QString dayText(const QDate& d)
 
 Fixture* build()
 {
-    const bool small = qEnvironmentVariableIsSet("QUORVEL_BENCH_SMALL");
+    const bool small = BenchProgram::smallShopsOnly();
     ShopSpec spec;
     spec.customers = 100'000;
     spec.calls = small ? 100'000 : 1'000'000;
@@ -228,9 +228,8 @@ void printSummary()
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv);
+    if (!program.argumentsAccepted())
         return 1;
     Fixture* f = build();
     for (bool literal : {false, true}) {
@@ -252,9 +251,8 @@ int main(int argc, char** argv)
             ->Iterations(20)
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RunSpecifiedBenchmarks();
+    program.run();
     printSummary();
     delete f;
-    benchmark::Shutdown();
     return 0;
 }

@@ -2,11 +2,11 @@
 // Pop-up latency of an incoming call: the caller lookup and the spending summary on a shop with
 // 100,000 customers, 200,000 numbers, 1,000,000 orders and 3,000,000 order lines, against the
 // plain "Tel like '%' || number" scan on the same data in the same run.
-#include "support/Timing.h"
+#include "support/BenchProgram.h"
 #include "support/ShopGenerator.h"
+#include "support/Timing.h"
 #include "telephony/CallerLookup.h"
 
-#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -122,9 +122,8 @@ void BM_LiteralLikeLookup(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv);
+    if (!program.argumentsAccepted())
         return 1;
 
     std::fprintf(stderr, "building %d customers, %d numbers, %d orders, %d order lines...\n", Customers,
@@ -137,7 +136,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("LookupCaller+summary/literal_like", BM_LiteralLikeLookup)
         ->Iterations(60)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
+    program.run();
 
     if (g_medianIndexedUs > 0 && g_medianLiteralUs > 0) {
         const double ratio = g_medianLiteralUs / g_medianIndexedUs;
@@ -146,7 +145,6 @@ int main(int argc, char** argv)
                     "ratio literal / indexed:    %.0fx (target >= %.0fx)\n",
                     g_medianIndexedUs, TargetMedianMs, g_medianLiteralUs, ratio, TargetRatio);
     }
-    benchmark::Shutdown();
     delete g_shop;
     return 0;
 }

@@ -5,11 +5,14 @@
 #include "common/Clock.h"
 #include "orders/catalogue/CatalogueModels.h"
 #include "orders/catalogue/ProductImport.h"
+#include "support/BenchProgram.h"
 #include "support/ShopGenerator.h"
 #include "support/TestWorkbooks.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlQuery>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -118,6 +121,79 @@ void BM_ReadOnlyXls(benchmark::State& state)
 }
 BENCHMARK(BM_ReadOnlyXls)->Unit(benchmark::kMillisecond);
 
+// Hostile files through the import (which refuses each): the time until the refusal and the peak
+// memory of the process while reading, reset before each file (VmHWM after clear_refs 5). A zip
+// of 0.2 MB that unpacks to 210 MB, a cell at column ZZZZZZ, and a text file of 1,000,000 rows.
+qint64 peakKilobytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+    return -1;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+QString hostileFile(int which)
+{
+    const QString dir = shop().generated->folder.path();
+    const QByteArray start =
+        R"(<?xml version="1.0" encoding="UTF-8"?><worksheet )"
+        R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)";
+    const QByteArray end = "</sheetData></worksheet>";
+    QString path;
+    bool ok = true;
+    if (which == 0) {
+        path = dir + "/bomb.xlsx";
+        ok = QFile::exists(path) || TestWorkbooks::writeRawXlsx(path, start + end, 210LL << 20, "<x/>");
+    } else if (which == 1) {
+        path = dir + "/far.xlsx";
+        ok = QFile::exists(path) ||
+             TestWorkbooks::writeRawXlsx(path,
+                                         start + R"(<row r="2"><c r="ZZZZZZ2"><v>1</v></c></row>)" + end);
+    } else {
+        path = dir + "/million.csv";
+        if (!QFile::exists(path)) {
+            QFile f(path);
+            ok = f.open(QIODevice::WriteOnly);
+            f.write("name,unit,price,code,group\n");
+            for (int r = 0; r < 1000000 && ok; ++r)
+                ok = f.write("dish" + QByteArray::number(r) + ",份,12.5,c,川菜\n") > 0;
+        }
+    }
+    if (!ok)
+        qFatal("cannot write the hostile file %d", which);
+    return path;
+}
+
+void BM_HostileFileRefused(benchmark::State& state)
+{
+    Shop& s = shop();
+    const QString path = hostileFile(int(state.range(0)));
+    qint64 peak = 0;
+    const qint64 before = (resetPeak(), peakKilobytes());
+    for (auto _ : state) {
+        QString error;
+        const auto result = ProductImport(s.db(), s.clock).run(path, true, &error);
+        if (result)
+            state.SkipWithError("the hostile file was imported");
+        peak = std::max(peak, peakKilobytes());
+    }
+    state.counters["peak_MB_above_start"] = double(peak - before) / 1024.0;
+    state.SetLabel(state.range(0) == 0   ? "zip bomb 210 MB"
+                   : state.range(0) == 1 ? "far cell ZZZZZZ2"
+                                         : "1,000,000 rows");
+}
+BENCHMARK(BM_HostileFileRefused)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 // What a user types into the quick-search box, one keystroke at a time: a dish name typed and
 // deleted again.
 QStringList keystrokes()
@@ -187,9 +263,5 @@ BENCHMARK(BM_CatalogueModelLoad)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchProgram::runRegistered(argc, argv);
 }

@@ -7,12 +7,12 @@
 //
 // "first page" is what a screen waits for: the statement run and the first batch of rows the
 // lazy list shows (CustomerListModel::BatchSize); "all rows" reads the whole result.
-#include "support/Timing.h"
 #include "customers/CustomerListModel.h"
 #include "customers/CustomerSearch.h"
+#include "support/BenchProgram.h"
 #include "support/ShopGenerator.h"
+#include "support/Timing.h"
 
-#include <QCoreApplication>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <algorithm>
@@ -186,6 +186,27 @@ void measureManagementList(benchmark::State& state, Fixture* f, bool open)
     state.counters["median_ms"] = g_medians[key];
 }
 
+// A long text in the address box (a pasted address repeated, a key held down): the search's time
+// for 16 to 1,024 characters, first page. It must not grow with the length times the index.
+void measureLongFragment(benchmark::State& state, Fixture* f, bool repeatedKey)
+{
+    const QSqlDatabase db = f->shop->database->connection();
+    const QString source = repeatedKey ? QString(2048, u'1') : f->shop->sampleAddresses.at(0).repeated(100);
+    const QString fragment = source.left(int(state.range(0)));
+    std::vector<double> samples;
+    for (auto _ : state) {
+        samples.push_back(Timing::wallMs([&] {
+            CustomerListModel model(db);
+            model.setQuery([&db, &fragment, repeatedKey] {
+                return BuildCustomerQuery(db, repeatedKey ? CustomerCriteria{{}, fragment, {}}
+                                                          : CustomerCriteria{{}, {}, fragment});
+            });
+            benchmark::DoNotOptimize(model.rowCount());
+        }));
+    }
+    state.counters["median_ms"] = Timing::median(samples);
+}
+
 void registerSize(Fixture* f, const std::string& size)
 {
     for (Kind kind : {Kind::Name, Kind::Number, Kind::Address})
@@ -225,11 +246,10 @@ void printSummary(const std::string& size)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv);
+    if (!program.argumentsAccepted())
         return 1;
-    const bool small = qEnvironmentVariableIsSet("QUORVEL_BENCH_SMALL"); // 100,000 only
+    const bool small = BenchProgram::smallShopsOnly(); // 100,000 only
 
     // Every shop is built before the one run: the benchmark library runs once per process.
     std::unique_ptr<Fixture> hundredThousand(build(100'000));
@@ -244,14 +264,21 @@ int main(int argc, char** argv)
                                  [f](benchmark::State& s) { measureManagementList(s, f, false); })
         ->Iterations(150)
         ->Unit(benchmark::kMillisecond);
+    for (bool repeatedKey : {false, true})
+        benchmark::RegisterBenchmark(
+            repeatedKey ? "100k/long_fragment/number_key_held" : "100k/long_fragment/address",
+            [f, repeatedKey](benchmark::State& s) { measureLongFragment(s, f, repeatedKey); })
+            ->RangeMultiplier(4)
+            ->Range(16, 1024)
+            ->Iterations(10)
+            ->Unit(benchmark::kMillisecond);
     if (million)
         registerSize(million.get(), "1M");
-    benchmark::RunSpecifiedBenchmarks();
+    program.run();
     printSummary("100k");
     std::printf("  management list at 100k: open %.2f ms (target < 300), keystroke %.2f ms (target < 30)\n",
                 g_medians["list/open"], g_medians["list/keystroke"]);
     if (million)
         printSummary("1M");
-    benchmark::Shutdown();
     return 0;
 }

@@ -3,6 +3,7 @@
 // calls per second the engine finishes and logs, next to the cost of storing the same number of
 // call_info rows alone (the baseline, measured in the same run).
 #include "common/Clock.h"
+#include "support/BenchProgram.h"
 #include "support/TempDataFolder.h"
 #include "telephony/CallLogRepository.h"
 #include "telephony/LineEngine.h"
@@ -10,7 +11,6 @@
 #include "telephony/SimVoiceBox.h"
 #include "telephony/VoiceServices.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QSqlQuery>
 #include <benchmark/benchmark.h>
@@ -188,9 +188,5 @@ BENCHMARK(BM_LineEngineEightLines)->Iterations(1)->Unit(benchmark::kMillisecond)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchProgram::runRegistered(argc, argv);
 }

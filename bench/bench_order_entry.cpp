@@ -3,15 +3,15 @@
 // shop with 1,000,000 orders (the durable commit included, and once more without the wait for the
 // disk to show the commit's share); opening a pooled order window for a caller (30 categories,
 // 300 dishes); one quick-code keystroke over 1,000 dishes.
-#include "support/Timing.h"
-#include "support/ShopGenerator.h"
 #include "common/Clock.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "orders/OrderStore.h"
 #include "orders/ui/TfrmNewOrder.h"
+#include "support/BenchProgram.h"
+#include "support/ShopGenerator.h"
+#include "support/Timing.h"
 
-#include <QApplication>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
@@ -155,11 +155,8 @@ void measureKeystroke(benchmark::State& state, GeneratedShop* shop)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv, BenchProgram::Widgets);
+    if (!program.argumentsAccepted())
         return 1;
 
     ShopSpec catalogueSpec;
@@ -174,7 +171,7 @@ int main(int argc, char** argv)
     // typed prefix narrows the list the way real codes do.
     QSqlQuery(dishes->database->connection()).exec("update product set presave8='c'||product_id||'x'");
 
-    const bool small = qEnvironmentVariableIsSet("QUORVEL_BENCH_SMALL");
+    const bool small = BenchProgram::smallShopsOnly();
     ShopSpec orderSpec;
     orderSpec.orders = small ? 100'000 : 1'000'000;
     std::unique_ptr<GeneratedShop> orders = ShopGenerator::build(orderSpec);
@@ -198,7 +195,7 @@ int main(int argc, char** argv)
         ->Iterations(500)
         ->UseManualTime()
         ->Unit(benchmark::kMicrosecond);
-    benchmark::RunSpecifiedBenchmarks();
+    program.run();
 
     const auto& durable = g_results["save/durable"];
     const auto& noFsync = g_results["save/no_fsync"];

@@ -7,11 +7,11 @@
 // QUORVEL_BENCH_ORDERS=N builds a smaller shop (N orders) for a quick run.
 #include "common/DateText.h"
 #include "orders/OrderViews.h"
+#include "support/BenchProgram.h"
 #include "support/BenchSql.h"
 #include "support/ShopGenerator.h"
 #include "support/Timing.h"
 
-#include <QCoreApplication>
 #include <QSqlQuery>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -49,15 +49,12 @@ void measure(benchmark::State& state, const std::string& name, const std::functi
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv);
+    if (!program.argumentsAccepted())
         return 1;
 
     ShopSpec spec;
-    spec.orders = qEnvironmentVariableIsSet("QUORVEL_BENCH_ORDERS")
-                      ? qEnvironmentVariableIntValue("QUORVEL_BENCH_ORDERS")
-                      : 1'000'000;
+    spec.orders = BenchProgram::orderCount(1'000'000);
     spec.linesPerOrder = 3;
     std::unique_ptr<GeneratedShop> shop = ShopGenerator::build(spec);
     QSqlDatabase db = shop->database->connection();
@@ -208,7 +205,7 @@ int main(int argc, char** argv)
             });
         },
         30);
-    benchmark::RunSpecifiedBenchmarks();
+    program.run();
 
     std::printf("\n%d orders, %d lines per order (medians):\n", spec.orders, spec.linesPerOrder);
     const struct

@@ -7,11 +7,11 @@
 // QUORVEL_BENCH_ORDERS=n builds a smaller shop (customers and lines scale with it) when the
 // machine is too busy for the full one.
 #include "orders/statistics/SalesStatistics.h"
+#include "support/BenchProgram.h"
 #include "support/PlainSalesStatements.h"
 #include "support/ShopGenerator.h"
 #include "support/Timing.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -49,14 +49,12 @@ void run(benchmark::State& state, const std::string& key, int iterations, const 
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv);
+    if (!program.argumentsAccepted())
         return 1;
 
     ShopSpec spec;
-    spec.orders = qEnvironmentVariableIsSet("QUORVEL_BENCH_ORDERS") ? qEnvironmentVariableIntValue("QUORVEL_BENCH_ORDERS")
-                                                                    : 1'000'000;
+    spec.orders = BenchProgram::orderCount(1'000'000);
     spec.customers = std::max(1000, spec.orders / 10);
     spec.linesPerOrder = 3;
     std::fprintf(stderr, "building %d orders, %d lines, %d customers...\n", spec.orders,
@@ -102,7 +100,7 @@ int main(int argc, char** argv)
             ->Iterations(std::max(3, m.iterations / 5))
             ->Unit(benchmark::kMillisecond);
     }
-    benchmark::RunSpecifiedBenchmarks();
+    program.run();
 
     std::printf("\n%d orders, %d lines          median ms:  report   plain   ratio  target\n", spec.orders,
                 spec.orders * spec.linesPerOrder);
@@ -112,6 +110,5 @@ int main(int argc, char** argv)
         std::printf("  %-22s %22.2f %8.2f %6.1fx  < %.0f%s\n", m.name.c_str(), fast, plain,
                     fast > 0 ? plain / fast : 0.0, m.targetMs, fast > m.targetMs ? "  (over)" : "");
     }
-    benchmark::Shutdown();
     return 0;
 }

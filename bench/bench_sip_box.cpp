@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The SIP voice box: what eight idle lines cost (CPU share and memory the box adds to the
-// program), and how long an INVITE from the network takes to become the caller-number event the
-// line engine reads. The network is a second SIP stack in the same process on 127.0.0.1.
+// program), how long an INVITE from the network takes to become the caller-number event the line
+// engine reads, and how fast a burst of 100 OPTIONS is answered. The network is a second SIP
+// stack in the same process on 127.0.0.1, or a bare endpoint writing requests by hand.
+#include "support/BenchProgram.h"
 #include "support/SipNetwork.h"
 #include "telephony/SipVoiceBox.h"
 
@@ -9,8 +11,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
-#include <QTimer>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 #include <benchmark/benchmark.h>
 #include <ctime>
@@ -47,6 +50,7 @@ double cpuSeconds()
 SipSettings eightLines(const QString& server)
 {
     SipSettings settings;
+    settings.address = QStringLiteral("127.0.0.1");
     settings.sipPort = freeUdpPort();
     settings.rtpPort = freeUdpPort();
     settings.soundCard = false;
@@ -79,7 +83,8 @@ void BM_SipBoxIdleEightLines(benchmark::State& state)
 {
     const double baseline = cpuShareWhileIdle(2000);
     const double before = residentMb();
-    SipVoiceBox box(eightLines(QStringLiteral("127.0.0.1:5999")));
+    QTemporaryDir folder;
+    SipVoiceBox box(eightLines(QStringLiteral("127.0.0.1:5999")), folder.path());
     if (!box.start()) {
         state.SkipWithError("the SIP stack did not start");
         return;
@@ -104,7 +109,8 @@ BENCHMARK(BM_SipBoxIdleEightLines)->UseManualTime()->Iterations(3)->Unit(benchma
 void BM_SipInviteToCallerNumber(benchmark::State& state)
 {
     SipNetwork network(freeUdpPort());
-    SipVoiceBox box(eightLines(QStringLiteral("127.0.0.1:%1").arg(network.port())));
+    QTemporaryDir folder;
+    SipVoiceBox box(eightLines(QStringLiteral("127.0.0.1:%1").arg(network.port())), folder.path());
     if (!box.start()) {
         state.SkipWithError("the SIP stack did not start");
         return;
@@ -142,15 +148,49 @@ void BM_SipInviteToCallerNumber(benchmark::State& state)
         line = (line + 1) % Lines;
     }
 }
-BENCHMARK(BM_SipInviteToCallerNumber)->UseManualTime()->Iterations(20)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SipInviteToCallerNumber)
+    ->UseManualTime()
+    ->Iterations(20)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
+
+// 100 OPTIONS sent at once (a gateway's keep-alives, a scanner): the time until the last is
+// answered, and the answers per second that makes.
+void BM_SipOptionsBurst(benchmark::State& state)
+{
+    constexpr int Burst = 100;
+    QTemporaryDir folder;
+    SipVoiceBox box(eightLines(QStringLiteral("127.0.0.1:5999")), folder.path());
+    if (!box.start()) {
+        state.SkipWithError("the SIP stack did not start");
+        return;
+    }
+    box.initialize();
+    SipWire wire;
+    double perSecond = 0;
+    for (auto _ : state) {
+        const qsizetype answeredBefore = wire.received(QStringLiteral("SIP/2.0 200")).size();
+        QElapsedTimer wall;
+        wall.start();
+        wire.sendOptions(QStringLiteral("127.0.0.1"), box.settings().sipPort, Burst);
+        const bool all = QTest::qWaitFor(
+            [&] { return wire.received(QStringLiteral("SIP/2.0 200")).size() == answeredBefore + Burst; },
+            10000);
+        const double seconds = double(wall.nsecsElapsed()) / 1e9;
+        state.SetIterationTime(seconds);
+        if (!all) {
+            state.SkipWithError("not every OPTIONS was answered");
+            break;
+        }
+        perSecond = Burst / seconds;
+    }
+    state.counters["options_per_second"] = perSecond;
+}
+BENCHMARK(BM_SipOptionsBurst)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return BenchProgram::runRegistered(argc, argv);
 }

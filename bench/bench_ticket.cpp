@@ -2,13 +2,13 @@
 // Delivery ticket output: a 20-line ticket drawn into a PDF (the path of the printer and of the
 // no-printer fallback) and the same ticket built as ESC/POS bytes for a receipt printer. The
 // baseline is an empty PDF page of the same paper, the fixed cost of the PDF writer.
-#include "support/Timing.h"
 #include "orders/EscPosTicket.h"
 #include "orders/Ticket.h"
 #include "orders/TicketLayout.h"
 #include "orders/ui/TicketRenderer.h"
+#include "support/BenchProgram.h"
+#include "support/Timing.h"
 
-#include <QApplication>
 #include <QBuffer>
 #include <QPageLayout>
 #include <QPageSize>
@@ -137,11 +137,8 @@ void BM_TicketEscPos(benchmark::State& state)
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+    BenchProgram program(argc, argv, BenchProgram::Widgets);
+    if (!program.argumentsAccepted())
         return 1;
     // The first PDF loads the font; measured runs start warm, as every ticket after the first.
     pdf(TicketLayout::mm80(), [](QPdfWriter& w) { TicketRenderer(TicketLayout::mm80()).render(twentyLineJob(), &w); });
@@ -152,7 +149,7 @@ int main(int argc, char** argv)
         ->Arg(0)->Arg(1)->Arg(2)->Iterations(200)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("TicketEscPos/20_lines", BM_TicketEscPos)
         ->Arg(0)->Arg(1)->Arg(2)->Iterations(2000)->Unit(benchmark::kMicrosecond);
-    benchmark::RunSpecifiedBenchmarks();
+    program.run();
 
     std::printf("\n(slowest of the three templates)            wall       processor\n"
                 "median 20-line ticket to PDF:           %8.3f ms %8.3f ms (target < %.0f ms)\n"
@@ -160,7 +157,7 @@ int main(int argc, char** argv)
                 "median two text lines in PDF:           %8.3f ms %8.3f ms (fixed cost of the two faces)\n"
                 "median 20-line ticket as ESC/POS bytes: %8.3f ms %8.3f ms (target < %.0f ms)\n",
                 g_pdf.wallMs, g_pdf.cpuMs, TargetPdfMs, g_empty.wallMs, g_empty.cpuMs,
-                g_empty.cpuMs > 0 ? g_pdf.cpuMs / g_empty.cpuMs : 0.0, g_twoLines.wallMs, g_twoLines.cpuMs, g_escPos.wallMs, g_escPos.cpuMs, TargetEscPosMs);
-    benchmark::Shutdown();
+                g_empty.cpuMs > 0 ? g_pdf.cpuMs / g_empty.cpuMs : 0.0, g_twoLines.wallMs, g_twoLines.cpuMs,
+                g_escPos.wallMs, g_escPos.cpuMs, TargetEscPosMs);
     return 0;
 }

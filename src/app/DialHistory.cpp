@@ -6,7 +6,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 QString DialHistory::fileName()
 {
@@ -47,14 +46,11 @@ bool DialHistory::save(const QString& path, QString* error)
         bytes += encoded.bytes;
         bytes += "\r\n";
     }
-    QSaveFile file(path);
     QString reason;
-    if (file.open(QIODevice::WriteOnly) && PrivateFiles::restrict(file, &reason) && file.write(bytes) == bytes.size() &&
-        file.commit())
+    if (PrivateFiles::saveWhole(path, bytes, &reason))
         return true;
     if (error)
-        *error = QStringLiteral("无法保存拨号记录 %1：%2")
-                     .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? file.errorString() : reason);
+        *error = QStringLiteral("无法保存拨号记录 %1：%2").arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 

@@ -9,8 +9,8 @@ bool isIdle(const LineEngine& engine, int line)
 {
     if (line < 0 || line >= engine.LineCount())
         return false;
-    const int state = engine.line(line).LineState;
-    return state == 0 || state == 11;
+    const LineStateCode state = engine.line(line).LineState;
+    return state == LineStateCode::Idle || state == LineStateCode::OffHook;
 }
 
 } // namespace

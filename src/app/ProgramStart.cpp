@@ -1,7 +1,37 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ProgramStart.h"
 
+#include "telephony/TelephoneSettings.h"
+
 #include <QFileInfo>
+
+namespace {
+
+// A demo shop starts ready to use: simulated lines so that calls can be tried at once, and the
+// telephone settings as the settings dialog leaves them once confirmed, so that the first screen
+// after the login is the main window. Keys already in the file are the user's and stay.
+bool writeDemoSettings(IniFile& conf)
+{
+    const TelephoneSettings defaults;
+    const QList<QPair<QString, QString>> values = {
+        {QStringLiteral("voicebox"), QStringLiteral("sim")},
+        {QStringLiteral("simlines"), QStringLiteral("2")},
+        {QStringLiteral("freespace"), QString::number(defaults.freespace)},
+        {QStringLiteral("localhead"), defaults.localhead},
+        {QStringLiteral("ifoutform"), QStringLiteral("0")},
+        {QStringLiteral("IfShowForm"), QStringLiteral("0")},
+        {QStringLiteral("speedoff"), QString::number(defaults.speedoff)},
+        {QStringLiteral("speedhang"), QString::number(defaults.speedhang)},
+        {QStringLiteral("first"), QStringLiteral("0")},
+    };
+    const QString other = QStringLiteral("other");
+    for (const auto& [key, value] : values)
+        if (!conf.hasKey(other, key) && !conf.writeString(other, key, value))
+            return false;
+    return true;
+}
+
+} // namespace
 
 ProgramStart ProgramStart::begin(const DataFolder& folder, bool demo)
 {
@@ -21,14 +51,9 @@ ProgramStart ProgramStart::begin(const DataFolder& folder, bool demo)
 
     start.conf = std::make_unique<IniFile>(folder.confIni());
     const QFileInfo databaseFile(folder.databaseFile());
-    if (demo && !databaseFile.exists() && !databaseFile.isSymLink() &&
-        !start.conf->hasKey(QStringLiteral("other"), QStringLiteral("voicebox"))) {
-        // A demo shop gets simulated lines so that calls can be tried at once.
-        if (!start.conf->writeString(QStringLiteral("other"), QStringLiteral("voicebox"), QStringLiteral("sim")) ||
-            !start.conf->writeInt(QStringLiteral("other"), QStringLiteral("simlines"), 2)) {
-            start.m_message = start.conf->lastError();
-            return start;
-        }
+    if (demo && !databaseFile.exists() && !databaseFile.isSymLink() && !writeDemoSettings(*start.conf)) {
+        start.m_message = start.conf->lastError();
+        return start;
     }
 
     start.database = Database::open(folder.root(), DatabaseSetup{demo, {}}, &start.m_message);

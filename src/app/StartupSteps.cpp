@@ -3,22 +3,18 @@
 
 #include "common/PrivateFiles.h"
 #include "data/Keys.h"
+#include "maintenance/ProgramSwap.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 
 bool StartupSteps::writeVersionFile(const QString& path, const QString& version, QString* error)
 {
-    QSaveFile file(path);
-    const QByteArray bytes = version.toUtf8() + "\r\n";
     QString reason;
-    if (file.open(QIODevice::WriteOnly) && PrivateFiles::restrict(file, &reason) && file.write(bytes) == bytes.size() &&
-        file.commit())
+    if (PrivateFiles::saveWhole(path, version.toUtf8() + "\r\n", &reason))
         return true;
     if (error)
-        *error = QStringLiteral("无法写入版本文件 %1：%2")
-                     .arg(QDir::toNativeSeparators(path), reason.isEmpty() ? file.errorString() : reason);
+        *error = QStringLiteral("无法写入版本文件 %1：%2").arg(QDir::toNativeSeparators(path), reason);
     return false;
 }
 
@@ -29,6 +25,5 @@ std::optional<int> StartupSteps::nextSmsIndex(const QSqlDatabase& db)
 
 bool StartupSteps::removeLeftoverUpdate(const QString& executablePath)
 {
-    const QString leftover = executablePath + QStringLiteral("old");
-    return !QFile::exists(leftover) || QFile::remove(leftover);
+    return ProgramSwap(executablePath).removeLeftovers();
 }

@@ -17,8 +17,8 @@ bool writeVersionFile(const QString& path, const QString& version, QString* erro
 // on a database error.
 std::optional<int> nextSmsIndex(const QSqlDatabase& db);
 
-// An online update renames the running program to its path + "old"; the next start removes that
-// copy. True when nothing is left behind.
+// An online update keeps the program it replaced as its path + ".old" and downloads into its
+// path + ".new"; the next start removes both. True when nothing is left behind.
 bool removeLeftoverUpdate(const QString& executablePath);
 
 } // namespace StartupSteps

@@ -21,6 +21,16 @@ QStringList UserAccounts::userNames(const QSqlDatabase& db)
     return names;
 }
 
+QString UserAccounts::administratorName(const QSqlDatabase& db)
+{
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral("select user_name from users where user_id=:id"));
+    q.bindValue(QStringLiteral(":id"), AdministratorId);
+    if (!q.exec() || !q.next())
+        return {};
+    return q.value(0).toString();
+}
+
 std::optional<bool> UserAccounts::administratorPasswordSet(const QSqlDatabase& db, QString* error)
 {
     QSqlQuery q(db);

@@ -21,6 +21,9 @@ inline constexpr const char* AdministratorName = "admin";
 // Every user name in table order (the login dialog's list). Empty on a database error.
 QStringList userNames(const QSqlDatabase& db);
 
+// The administrator's user name (the row of AdministratorId). Empty when it cannot be read.
+QString administratorName(const QSqlDatabase& db);
+
 // False while the administrator has no password yet (a new database): the first start asks for
 // one before anybody can log in. Empty on a database error.
 std::optional<bool> administratorPasswordSet(const QSqlDatabase& db, QString* error);

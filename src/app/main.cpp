@@ -5,6 +5,7 @@
 #include "app/ui/CallLogWiring.h"
 #include "app/ui/CatalogueWiring.h"
 #include "app/ui/CustomersWiring.h"
+#include "app/ui/MaintenanceWiring.h"
 #include "app/ui/OrderViewsWiring.h"
 #include "app/ui/OrdersWiring.h"
 #include "app/ui/SalesStatisticsWiring.h"
@@ -26,6 +27,8 @@
 #include <QCommandLineParser>
 #include <QFont>
 
+#include <cstdio>
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -41,9 +44,25 @@ int main(int argc, char** argv)
                                            QStringLiteral("DIR"));
     const QCommandLineOption demoOption(QStringLiteral("demo"),
                                         QStringLiteral("Give a newly created database sample rows"));
+    const QCommandLineOption checkStartOption(
+        QStringLiteral("check-start"),
+        QStringLiteral("Log in as the administrator with $QUORVEL_ADMIN_PASSWORD, exit 0 once the main window is shown"));
     parser.addOption(dataDirOption);
     parser.addOption(demoOption);
+    parser.addOption(checkStartOption);
     parser.process(app);
+
+    // Proving an installation: nobody is at the screen, so messages go to standard error and the
+    // program ends as soon as its main window stands.
+    const bool checkStart = parser.isSet(checkStartOption);
+    ConsolePrompter consolePrompter;
+    if (checkStart) {
+        if (qEnvironmentVariable("QUORVEL_ADMIN_PASSWORD").isEmpty()) {
+            std::fprintf(stderr, "--check-start needs the administrator's password in QUORVEL_ADMIN_PASSWORD\n");
+            return 1;
+        }
+        Prompter::install(&consolePrompter);
+    }
 
     const DataFolder folder(parser.value(dataDirOption));
     ProgramStart start = ProgramStart::begin(folder, parser.isSet(demoOption));
@@ -79,6 +98,8 @@ int main(int argc, char** argv)
     AppContext context{database, &values, &conf, &clock, &processRunner};
 
     StartupSequence startup(context);
+    if (checkStart)
+        startup.setUnattendedLogin(qEnvironmentVariable("QUORVEL_ADMIN_PASSWORD"));
     // Declared after the start-up so the lines shut down before the main window goes.
     std::unique_ptr<TicketWiring> tickets;
     std::unique_ptr<OrderViews> orderViews;
@@ -88,8 +109,11 @@ int main(int argc, char** argv)
         // Every stored order goes through the order views: its ticket prints, today's list follows.
         orderViews = std::make_unique<OrderViews>(context, mainForm, tickets->printing.get());
         CallWindowOrders callWindowOrders = startOrders(context, mainForm, orderViews.get());
-        callWindowOrders.ordersView = orderViews->customerOrdersView();
-        callWindowOrders.statisticsView = customerSalesView(context);
+        callWindowOrders.hooks.pickCustomer =
+            customerPicker(context, mainForm, orderViews.get(), orderViews->customerOrdersView());
+        callWindowOrders.hooks.ordersView = orderViews->customerOrdersView();
+        callWindowOrders.hooks.statisticsView = customerSalesView(context);
+        wireMaintenance(context, mainForm, [&telephony] { return telephony.get(); });
         telephony = startTelephony(context, mainForm, callWindowOrders);
         orderViews->setRecordingHooks(orderRecordingHooks(context, *telephony));
         wireCustomers(context, mainForm, orderViews.get(), orderViews->customerOrdersView());
@@ -106,5 +130,10 @@ int main(int argc, char** argv)
         return termination.wasReceived() ? 0 : startup.exitCode();
     if (termination.wasReceived())
         return 0;
+    if (checkStart) {
+        std::fprintf(stdout, "%s %s: main window shown\n", qPrintable(QApplication::applicationName()),
+                     QUORVEL_VERSION);
+        return 0;
+    }
     return app.exec();
 }

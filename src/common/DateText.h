@@ -18,6 +18,12 @@ QString toDbText(const QDateTime& moment);
 // The moment named by a stored text. Anything not in the stored form exactly (including an
 // impossible date such as "2026-02-30 ...") gives an invalid QDateTime.
 QDateTime fromDbText(const QString& text);
+// The moment named by a date-time column that any tool may have written: every form SQLite's
+// date functions read ("2026-01-05", "2026-01-05 10:00", "2026-01-05T10:00:00.250",
+// "10:00:00" (on 2000-01-01), a Julian day number, each optionally with "Z" or "+08:00"), and an
+// hour of one digit ("2026-01-05 9:00:00"). Text without a zone is local time, like the stored
+// form; with a zone it is that moment. Anything else gives an invalid QDateTime.
+QDateTime fromAnyText(const QString& text);
 
 // The bounds of the whole days `first` to `last`, both included: every date filter binds them
 // as "column >= :from and column < :to". `from` is `first` at 00:00:00 and `to` is the day

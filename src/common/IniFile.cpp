@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QMutexLocker>
-#include <QSaveFile>
 #include <algorithm>
 #include <sys/stat.h>
 
@@ -100,7 +99,9 @@ bool IniFile::loadLocked() const
         return false;
     }
     QByteArray bytes = file.readAll();
-    if (bytes.startsWith("\xEF\xBB\xBF"))
+    // A byte-order mark says the file was saved as UTF-8 (by an editor); without one it is GBK.
+    const bool utf8 = bytes.startsWith("\xEF\xBB\xBF");
+    if (utf8)
         bytes.remove(0, 3);
     // GBK trail bytes are never below 0x40, so a '\n' byte always ends a line and each line can
     // be decoded on its own; that also tells the user which line is damaged.
@@ -111,7 +112,7 @@ bool IniFile::loadLocked() const
         QByteArray raw = rawLines[i];
         if (raw.endsWith('\r'))
             raw.chop(1);
-        const TextCodec::DecodeResult decoded = TextCodec::decodeGbk(raw);
+        const TextCodec::DecodeResult decoded = utf8 ? TextCodec::decodeUtf8(raw) : TextCodec::decodeGbk(raw);
         Line line;
         line.text = decoded.text;
         if (!decoded.ok) {
@@ -318,12 +319,9 @@ bool IniFile::saveLocked(const QVector<Line>& lines)
             QStringLiteral("无法保存配置文件 %1：内容含有 GBK 编码无法表示的字符").arg(shownPath(m_path));
         return false;
     }
-    QSaveFile file(m_path);
-    QString permissionError;
-    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file, &permissionError) ||
-        file.write(encoded.bytes) != encoded.bytes.size() || !file.commit()) {
-        m_lastError = QStringLiteral("无法保存配置文件 %1：%2")
-                          .arg(shownPath(m_path), permissionError.isEmpty() ? file.errorString() : permissionError);
+    QString reason;
+    if (!PrivateFiles::saveWhole(m_path, encoded.bytes, &reason)) {
+        m_lastError = QStringLiteral("无法保存配置文件 %1：%2").arg(shownPath(m_path), reason);
         return false;
     }
     m_lines = lines;

@@ -18,11 +18,12 @@
 // file is created by the first write. Reads see changes made to the file since the last read.
 // The object may be shared between threads.
 //
-// A UTF-8 byte-order mark at the start, which some editors add, is skipped (and not written back).
+// A file that starts with a UTF-8 byte-order mark, as some editors save it, is read as UTF-8; a
+// rewrite stores it in GBK, the program's own encoding, without the mark.
 //
-// A file holding bytes that are not GBK is never rewritten: the program would otherwise store
-// its guess of those bytes for good. Loading it sets lastError() and writes fail; the lines that
-// can be read still give their values.
+// A file holding bytes that are not GBK (or not UTF-8, after the mark) is never rewritten: the program would
+// otherwise store its guess of those bytes for good. Loading it sets lastError() and writes fail; the lines
+// that can be read still give their values.
 class IniFile
 {
 public:

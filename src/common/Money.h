@@ -4,6 +4,7 @@
 #include <QString>
 #include <QVariant>
 #include <compare>
+#include <limits>
 #include <optional>
 
 // An amount of money held exactly as a count of 1/10000 currency units, the precision the
@@ -59,25 +60,60 @@ public:
     // is not finite gives 0.
     Money multipliedBy(double factor) const;
 
-    constexpr Money operator-() const { return fromRaw(-m_raw); }
+    // Sums and price × quantity that report an amount beyond what Money holds instead of
+    // wrapping round to a wrong one: empty on overflow. Order arithmetic uses these.
+    static std::optional<Money> checkedSum(Money a, Money b)
+    {
+        qint64 raw = 0;
+        if (__builtin_add_overflow(a.m_raw, b.m_raw, &raw))
+            return std::nullopt;
+        return fromRaw(raw);
+    }
+    std::optional<Money> times(qint64 quantity) const
+    {
+        qint64 raw = 0;
+        if (__builtin_mul_overflow(m_raw, quantity, &raw))
+            return std::nullopt;
+        return fromRaw(raw);
+    }
+
+    // The operators never wrap either: a result beyond the range stops at its end, so a sum
+    // too large keeps its sign. Where that matters, use the checked forms above.
+    constexpr Money operator-() const { return fromRaw(m_raw == Min ? Max : -m_raw); }
     constexpr Money& operator+=(Money other)
     {
-        m_raw += other.m_raw;
+        *this = *this + other;
         return *this;
     }
     constexpr Money& operator-=(Money other)
     {
-        m_raw -= other.m_raw;
+        *this = *this - other;
         return *this;
     }
-    friend constexpr Money operator+(Money a, Money b) { return fromRaw(a.m_raw + b.m_raw); }
-    friend constexpr Money operator-(Money a, Money b) { return fromRaw(a.m_raw - b.m_raw); }
-    // Price × quantity: exact.
-    friend constexpr Money operator*(Money a, int quantity) { return fromRaw(a.m_raw * quantity); }
+    friend constexpr Money operator+(Money a, Money b)
+    {
+        qint64 raw = 0;
+        return fromRaw(__builtin_add_overflow(a.m_raw, b.m_raw, &raw) ? (b.m_raw > 0 ? Max : Min) : raw);
+    }
+    friend constexpr Money operator-(Money a, Money b)
+    {
+        qint64 raw = 0;
+        return fromRaw(__builtin_sub_overflow(a.m_raw, b.m_raw, &raw) ? (b.m_raw < 0 ? Max : Min) : raw);
+    }
+    // Price × quantity: exact within the range.
+    friend constexpr Money operator*(Money a, int quantity)
+    {
+        qint64 raw = 0;
+        return fromRaw(__builtin_mul_overflow(a.m_raw, qint64(quantity), &raw)
+                           ? ((a.m_raw < 0) != (quantity < 0) ? Min : Max)
+                           : raw);
+    }
     friend constexpr Money operator*(int quantity, Money a) { return a * quantity; }
     friend constexpr auto operator<=>(Money, Money) = default;
     friend constexpr bool operator==(Money, Money) = default;
 
 private:
+    static constexpr qint64 Max = std::numeric_limits<qint64>::max();
+    static constexpr qint64 Min = std::numeric_limits<qint64>::min();
     qint64 m_raw = 0;
 };

@@ -4,9 +4,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,4 +80,46 @@ bool PrivateFiles::restrictPath(const QString& path, QString* error)
     if (QFile::setPermissions(path, FileMode))
         return true;
     return fail(error, permissionError(path));
+}
+
+bool PrivateFiles::saveWhole(const QString& path, const QByteArray& bytes, QString* reason)
+{
+    QSaveFile file(path);
+    QString permission;
+    if (file.open(QIODevice::WriteOnly) && restrict(file, &permission) && file.write(bytes) == bytes.size() &&
+        file.commit())
+        return true;
+    if (reason)
+        *reason = permission.isEmpty() ? file.errorString() : permission;
+    return false;
+}
+
+namespace {
+
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+} // namespace
+
+bool PrivateFiles::moveIntoPlace(const QString& from, const QString& to, QString* error)
+{
+    const auto failure = [&](const char* what) {
+        return fail(error, QStringLiteral("%1：%2 → %3\n%4")
+                               .arg(QString::fromUtf8(what), shown(from), shown(to),
+                                    QString::fromLocal8Bit(std::strerror(errno))));
+    };
+    if (!syncPath(from, O_RDONLY))
+        return failure("无法写入磁盘");
+    if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) != 0)
+        return failure("无法替换文件");
+    // The new name is on the disk only once its folder is.
+    syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
 }

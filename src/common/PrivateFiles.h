@@ -29,4 +29,14 @@ bool restrict(QFileDevice& file, QString* error);
 // Sets 0600 on the file at `path`. False with the reason.
 bool restrictPath(const QString& path, QString* error);
 
+// Replaces the file at `path` by `bytes` as a whole (written beside it, then moved into place),
+// 0600. False with the reason in the system's words in *reason; the old file is then untouched.
+bool saveWhole(const QString& path, const QByteArray& bytes, QString* reason);
+
+// Puts the complete file `from` in the place of `to` in one step: `from` is flushed to the disk,
+// renamed over `to` (whatever was there is replaced at once, never half) and the folder's entry
+// flushed too, so that after a power cut either the old or the new file is found. Both must be
+// on one file system. False with the reason; `to` is then as it was.
+bool moveIntoPlace(const QString& from, const QString& to, QString* error);
+
 } // namespace PrivateFiles

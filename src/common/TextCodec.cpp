@@ -59,10 +59,12 @@ private:
 
 } // namespace
 
-DecodeResult decodeGbk(const QByteArray& bytes)
+namespace {
+
+DecodeResult decode(const QByteArray& bytes, const char* charset)
 {
     DecodeResult result;
-    Iconv cd(NativeUtf16, "GBK");
+    Iconv cd(NativeUtf16, charset);
     if (!cd.isOpen()) {
         result.errorOffset = 0;
         return result;
@@ -74,6 +76,18 @@ DecodeResult decodeGbk(const QByteArray& bytes)
     if (!result.ok)
         result.errorOffset = qsizetype(consumed);
     return result;
+}
+
+} // namespace
+
+DecodeResult decodeGbk(const QByteArray& bytes)
+{
+    return decode(bytes, "GBK");
+}
+
+DecodeResult decodeUtf8(const QByteArray& bytes)
+{
+    return decode(bytes, "UTF-8");
 }
 
 EncodeResult encodeGbk(const QString& text)

@@ -25,6 +25,9 @@ struct EncodeResult
 };
 
 DecodeResult decodeGbk(const QByteArray& bytes);
+// For the files that say they are UTF-8 with a byte-order mark; bytes that are not UTF-8 are
+// reported the same way.
+DecodeResult decodeUtf8(const QByteArray& bytes);
 EncodeResult encodeGbk(const QString& text);
 
 } // namespace TextCodec

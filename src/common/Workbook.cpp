@@ -8,9 +8,13 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <freexl.h>
+#include <limits>
+#include <memory>
 #include <minizip/unzip.h>
 #include <xlsxwriter.h>
 
@@ -32,6 +36,35 @@ bool fail(QString* error, const QString& message)
     if (error)
         *error = message;
     return false;
+}
+
+QString tooLarge(const QString& path, const Limits& limits)
+{
+    return UnreadableFile + path +
+           QStringLiteral("（内容超过%1 MB，不像是菜谱或客户资料，已拒绝读取）")
+               .arg(limits.maxBytes / (1024 * 1024));
+}
+
+QString tooManyRows(const QString& path, const QString& sheet, const Limits& limits)
+{
+    return UnreadableFile + path +
+           QStringLiteral("（工作表“%1”超过%2行，请分成几个文件导入）")
+               .arg(sheet, QString::number(limits.maxRows));
+}
+
+QString tooManyColumns(const QString& path, const QString& sheet, qint64 row, const Limits& limits)
+{
+    return UnreadableFile + path +
+           QStringLiteral("（工作表“%1”第%2行有超出第%3列的单元格）")
+               .arg(sheet, QString::number(row), QString::number(limits.maxColumns));
+}
+
+// A file read whole must fit the limit before it is read.
+bool fitsWhole(const QString& path, const Limits& limits, QString* error)
+{
+    if (QFileInfo(path).size() <= limits.maxBytes)
+        return true;
+    return fail(error, tooLarge(path, limits));
 }
 
 // Drops trailing empty cells and reports whether anything remains.
@@ -57,24 +90,50 @@ public:
 
 } // namespace
 
-bool readXls(const QString& path, const RowSink& sink, QString* error)
+bool readXls(const QString& path, const RowSink& sink, QString* error, const Limits& limits,
+             const Progress& progress)
 {
+    if (!fitsWhole(path, limits, error))
+        return false;
     XlsHandle xls;
     if (freexl_open(QFile::encodeName(path).constData(), &xls.handle) != FREEXL_OK)
         return fail(error, UnreadableFile + path + QStringLiteral("（不是有效的Excel 97-2003工作簿）"));
     unsigned int sheetCount = 0;
     if (freexl_get_info(xls.handle, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK)
         return fail(error, UnreadableFile + path);
-    for (unsigned short sheet = 0; sheet < sheetCount; ++sheet) {
-        const char* name = nullptr;
+    struct SheetSize
+    {
+        QString name;
         unsigned int rows = 0;
         unsigned short columns = 0;
+    };
+    QList<SheetSize> sizes;
+    qint64 totalRows = 0;
+    for (unsigned short sheet = 0; sheet < sheetCount; ++sheet) {
+        const char* name = nullptr;
+        SheetSize size;
         if (freexl_get_worksheet_name(xls.handle, sheet, &name) != FREEXL_OK ||
             freexl_select_active_worksheet(xls.handle, sheet) != FREEXL_OK ||
-            freexl_worksheet_dimensions(xls.handle, &rows, &columns) != FREEXL_OK)
+            freexl_worksheet_dimensions(xls.handle, &size.rows, &size.columns) != FREEXL_OK)
             return fail(error, UnreadableFile + path);
-        const QString sheetName = QString::fromUtf8(name);
+        size.name = QString::fromUtf8(name);
+        if (qint64(size.rows) > limits.maxRows)
+            return fail(error, tooManyRows(path, size.name, limits));
+        if (size.columns > limits.maxColumns)
+            return fail(error, tooManyColumns(path, size.name, 1, limits));
+        totalRows += size.rows;
+        sizes.append(size);
+    }
+    qint64 doneRows = 0;
+    for (unsigned short sheet = 0; sheet < sheetCount; ++sheet) {
+        const QString& sheetName = sizes.at(sheet).name;
+        const unsigned int rows = sizes.at(sheet).rows;
+        const unsigned short columns = sizes.at(sheet).columns;
+        if (freexl_select_active_worksheet(xls.handle, sheet) != FREEXL_OK)
+            return fail(error, UnreadableFile + path);
         for (unsigned int r = 0; r < rows; ++r) {
+            if (progress && ++doneRows % 1000 == 0)
+                progress(doneRows, totalRows);
             QStringList cells;
             for (unsigned short c = 0; c < columns; ++c) {
                 FreeXL_CellValue value;
@@ -110,36 +169,130 @@ bool readXls(const QString& path, const RowSink& sink, QString* error)
 
 namespace {
 
+// The open member of an archive as a stream: unpacked as the XML reader asks for it, so a sheet
+// of any size costs a buffer, and every byte counts against what the whole workbook may unpack
+// to (the sizes the archive states are not trusted: a crafted archive lies about them).
+class MemberDevice : public QIODevice
+{
+public:
+    MemberDevice(unzFile zip, qint64* budget, qint64* unpacked, std::function<void()> onRead)
+        : m_zip(zip), m_budget(budget), m_unpacked(unpacked), m_onRead(std::move(onRead))
+    {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    ~MemberDevice() override { unzCloseCurrentFile(m_zip); }
+    bool isSequential() const override { return true; }
+    bool overBudget() const { return m_overBudget; }
+    // Reads what the XML reader left (after the document's end) and checks the checksum.
+    bool complete()
+    {
+        char rest[4096];
+        while (readData(rest, sizeof rest) > 0) {
+        }
+        return m_ended && unzCloseCurrentFile(m_zip) == UNZ_OK;
+    }
+
+protected:
+    qint64 readData(char* data, qint64 maxSize) override
+    {
+        if (m_ended || m_overBudget || m_failed)
+            return -1;
+        const int n = unzReadCurrentFile(m_zip, data, unsigned(std::min<qint64>(maxSize, 1 << 20)));
+        if (n < 0) {
+            m_failed = true;
+            return -1;
+        }
+        if (n == 0) {
+            m_ended = true;
+            return -1;
+        }
+        *m_budget -= n;
+        *m_unpacked += n;
+        if (*m_budget < 0) {
+            m_overBudget = true;
+            return -1;
+        }
+        // The XML reader holds a text between two tags whole: no sheet has one longer than a few
+        // cells' worth (a cell holds 32,767 characters), so a longer run is a damaged or crafted
+        // part and would only fill the memory.
+        const void* lastTag = memrchr(data, '<', size_t(n));
+        m_textRun = lastTag ? n - 1 - (static_cast<const char*>(lastTag) - data) : m_textRun + n;
+        if (m_textRun > MaxTextRun) {
+            m_failed = true;
+            return -1;
+        }
+        if (m_onRead)
+            m_onRead();
+        return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    unzFile m_zip;
+    qint64* m_budget;
+    qint64* m_unpacked;
+    std::function<void()> m_onRead;
+    static constexpr qint64 MaxTextRun = 1 << 20;
+    qint64 m_textRun = 0;
+    bool m_ended = false;
+    bool m_overBudget = false;
+    bool m_failed = false;
+};
+
 class ZipArchive
 {
 public:
-    explicit ZipArchive(const QString& path) : m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
+    ZipArchive(const QString& path, const Limits& limits)
+        : m_zip(unzOpen64(QFile::encodeName(path).constData())), m_budget(limits.maxBytes)
+    {
+    }
     ~ZipArchive()
     {
         if (m_zip)
             unzClose(m_zip);
     }
     bool isOpen() const { return m_zip != nullptr; }
-    // The whole member `name`; empty optional when it is missing or damaged.
+    // True once a member unpacked beyond the workbook's limit.
+    bool overBudget() const { return m_budget < 0; }
+    qint64 unpacked() const { return m_unpacked; }
+    // The size the archive states for `name` (0 when it has no such member), for progress only.
+    qint64 statedSize(const QString& name)
+    {
+        unz_file_info64 info;
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), 0) != UNZ_OK ||
+            unzGetCurrentFileInfo64(m_zip, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            return 0;
+        return qint64(std::min<ZPOS64_T>(info.uncompressed_size, ZPOS64_T(1) << 40));
+    }
+    // The member `name` opened for reading; null when it is missing or cannot be opened. One
+    // member at a time.
+    std::unique_ptr<MemberDevice> open(const QString& name, std::function<void()> onRead = {})
+    {
+        if (unzLocateFile(m_zip, name.toUtf8().constData(), 0) != UNZ_OK ||
+            unzOpenCurrentFile(m_zip) != UNZ_OK)
+            return nullptr;
+        return std::make_unique<MemberDevice>(m_zip, &m_budget, &m_unpacked, std::move(onRead));
+    }
+    // The whole member `name`; empty optional when it is missing, damaged or over the limit.
     std::optional<QByteArray> member(const QString& name)
     {
-        if (unzLocateFile(m_zip, name.toUtf8().constData(), 0) != UNZ_OK)
-            return std::nullopt;
-        if (unzOpenCurrentFile(m_zip) != UNZ_OK)
+        const auto device = open(name);
+        if (!device)
             return std::nullopt;
         QByteArray data;
         char buffer[65536];
-        int n = 0;
-        while ((n = unzReadCurrentFile(m_zip, buffer, sizeof buffer)) > 0)
+        qint64 n = 0;
+        while ((n = device->read(buffer, sizeof buffer)) > 0)
             data.append(buffer, n);
-        const bool crcOk = unzCloseCurrentFile(m_zip) == UNZ_OK;
-        if (n < 0 || !crcOk)
+        if (!device->complete())
             return std::nullopt;
         return data;
     }
 
 private:
     unzFile m_zip = nullptr;
+    qint64 m_budget;
+    qint64 m_unpacked = 0;
 };
 
 // The texts of the <t> elements below the current element (phonetic guides left out), reading
@@ -168,37 +321,49 @@ QString elementText(QXmlStreamReader& xml)
     return text;
 }
 
-std::optional<QStringList> sharedStrings(ZipArchive& zip)
+// The shared texts of the workbook, kept while its sheets are read. Their total is limited to a
+// quarter of what the workbook may unpack to (a character takes two bytes here), so the texts of
+// a crafted workbook cannot fill the memory either; `tooLarge` says when that limit stopped them.
+std::optional<QStringList> sharedStrings(ZipArchive& zip, const Limits& limits, bool* tooLarge)
 {
     QStringList strings;
-    const auto data = zip.member(QStringLiteral("xl/sharedStrings.xml"));
+    qint64 characters = 0;
+    const auto data = zip.open(QStringLiteral("xl/sharedStrings.xml"));
     if (!data)
         return strings; // a workbook of numbers only has none
-    QXmlStreamReader xml(*data);
+    QXmlStreamReader xml(data.get());
     while (xml.readNextStartElement()) {
         if (xml.name() == u"sst")
             continue;
-        if (xml.name() == u"si")
+        if (xml.name() == u"si") {
             strings << elementText(xml);
-        else
+            characters += strings.last().size();
+            if (characters > limits.maxBytes / 4) {
+                *tooLarge = true;
+                return std::nullopt;
+            }
+        } else {
             xml.skipCurrentElement();
+        }
     }
-    if (xml.hasError())
+    if (xml.hasError() || !data->complete())
         return std::nullopt;
     return strings;
 }
 
-// 0-based column of a cell reference such as "AB12"; -1 when it has no letters.
-int columnOfReference(QStringView ref)
+// 0-based column of a cell reference such as "AB12"; -1 when it has no letters. A reference
+// beyond any sheet (more than seven letters) gives a column past every limit, not an overflow.
+qint64 columnOfReference(QStringView ref)
 {
-    int column = 0;
+    qint64 column = 0;
     int letters = 0;
     for (QChar ch : ref) {
         const char16_t c = ch.toUpper().unicode();
         if (c < u'A' || c > u'Z')
             break;
+        if (++letters > 7)
+            return std::numeric_limits<int>::max();
         column = column * 26 + (c - u'A' + 1);
-        ++letters;
     }
     return letters ? column - 1 : -1;
 }
@@ -249,17 +414,40 @@ std::optional<QList<SheetEntry>> sheetList(ZipArchive& zip)
     return sheets;
 }
 
-// Delivers the rows of one worksheet; false when its XML breaks (rows before that are delivered).
-bool readSheet(const QByteArray& data, const QString& name, const QStringList& strings, const RowSink& sink,
-               bool* stopped)
+// Where reading a worksheet stopped early.
+enum class SheetEnd
+{
+    Read,    // read to its end
+    Stopped, // the sink asked to stop
+    Broken,  // its XML breaks (rows before that are delivered)
+    TooMany, // a row or column beyond the limits (*error says which)
+    Refused, // a cell that cannot be read truthfully (*error says which)
+};
+
+// "C" for the 0-based column 2.
+QString columnName(qint64 column)
+{
+    QString name;
+    for (qint64 n = column + 1; n > 0; n = (n - 1) / 26)
+        name.prepend(QChar(u'A' + int((n - 1) % 26)));
+    return name;
+}
+
+// Delivers the rows of one worksheet.
+SheetEnd readSheet(QIODevice* data, const QString& name, const QStringList& strings, const RowSink& sink,
+                   const Limits& limits, const QString& path, QString* error)
 {
     QXmlStreamReader xml(data);
-    int rowIndex = -1;
+    qint64 rowIndex = -1;
     while (!xml.atEnd()) {
         if (xml.readNext() != QXmlStreamReader::StartElement || xml.name() != u"row")
             continue;
         const auto r = xml.attributes().value(QLatin1String("r"));
-        rowIndex = r.isEmpty() ? rowIndex + 1 : r.toInt() - 1;
+        rowIndex = r.isEmpty() ? rowIndex + 1 : r.toLongLong() - 1;
+        if (rowIndex >= limits.maxRows) {
+            fail(error, tooManyRows(path, name, limits));
+            return SheetEnd::TooMany;
+        }
         QStringList cells;
         while (xml.readNextStartElement()) {
             if (xml.name() != u"c") {
@@ -268,17 +456,37 @@ bool readSheet(const QByteArray& data, const QString& name, const QStringList& s
             }
             const auto attrs = xml.attributes();
             const QString type = attrs.value(QLatin1String("t")).toString();
-            int column = columnOfReference(attrs.value(QLatin1String("r")));
+            qint64 column = columnOfReference(attrs.value(QLatin1String("r")));
             if (column < 0)
-                column = int(cells.size());
+                column = cells.size();
+            if (column >= limits.maxColumns) {
+                fail(error, tooManyColumns(path, name, rowIndex + 1, limits));
+                return SheetEnd::TooMany;
+            }
             QString value;
+            bool formula = false;
+            bool cached = false;
             while (xml.readNextStartElement()) {
-                if (xml.name() == u"v")
+                if (xml.name() == u"v") {
                     value = xml.readElementText();
-                else if (xml.name() == u"is")
+                    cached = true;
+                } else if (xml.name() == u"is") {
                     value = elementText(xml);
-                else
+                } else {
+                    formula = formula || xml.name() == u"f";
                     xml.skipCurrentElement();
+                }
+            }
+            // A formula whose result was never saved (a workbook written by a program that does
+            // not calculate) has no value to read; taking it as empty would import a 0.
+            if (formula && !cached) {
+                fail(error, UnreadableFile + path +
+                                QStringLiteral("（工作表“%1”第%2行%3列的公式没有保存计算结果，"
+                                               "请用Excel打开该文件并保存后再导入）")
+                                    .arg(name)
+                                    .arg(rowIndex + 1)
+                                    .arg(columnName(column)));
+                return SheetEnd::Refused;
             }
             if (type == u"s") {
                 bool ok = false;
@@ -298,44 +506,67 @@ bool readSheet(const QByteArray& data, const QString& name, const QStringList& s
         }
         if (xml.hasError())
             break;
-        if (trimRow(cells) && !sink(name, rowIndex, cells)) {
-            *stopped = true;
-            return true;
-        }
+        if (trimRow(cells) && !sink(name, int(rowIndex), cells))
+            return SheetEnd::Stopped;
     }
-    return !xml.hasError();
+    return xml.hasError() ? SheetEnd::Broken : SheetEnd::Read;
 }
 
 } // namespace
 
-bool readXlsx(const QString& path, const RowSink& sink, QString* error)
+bool readXlsx(const QString& path, const RowSink& sink, QString* error, const Limits& limits,
+              const Progress& progress)
 {
-    ZipArchive zip(path);
+    ZipArchive zip(path, limits);
     if (!zip.isOpen())
         return fail(error, UnreadableFile + path + QStringLiteral("（不是有效的Excel工作簿）"));
     const auto sheets = sheetList(zip);
-    const auto strings = sharedStrings(zip);
+    bool tooManyTexts = false;
+    const auto strings = sheets ? sharedStrings(zip, limits, &tooManyTexts) : std::nullopt;
+    if (zip.overBudget() || tooManyTexts)
+        return fail(error, tooLarge(path, limits));
     if (!sheets || !strings)
         return fail(error, UnreadableFile + path + QStringLiteral("（工作簿已损坏）"));
+    // Progress counts the unpacked bytes of the sheets against the sizes the archive states.
+    qint64 stated = 0;
+    for (const SheetEntry& sheet : *sheets)
+        stated += zip.statedSize(sheet.member);
+    const qint64 before = zip.unpacked();
+    qint64 reported = 0;
+    const auto onRead = [&] {
+        const qint64 done = zip.unpacked() - before;
+        if (progress && done - reported >= (1 << 20)) {
+            reported = done;
+            progress(std::min(done, stated), stated);
+        }
+    };
     for (const SheetEntry& sheet : *sheets) {
-        const auto data = zip.member(sheet.member);
-        bool stopped = false;
-        if (!data || !readSheet(*data, sheet.name, *strings, sink, &stopped))
+        const auto data = zip.open(sheet.member, onRead);
+        const SheetEnd end =
+            data ? readSheet(data.get(), sheet.name, *strings, sink, limits, path, error) : SheetEnd::Broken;
+        if (data && data->overBudget())
+            return fail(error, tooLarge(path, limits));
+        if (end == SheetEnd::TooMany || end == SheetEnd::Refused)
+            return false;
+        if (end == SheetEnd::Stopped)
+            return true;
+        if (end == SheetEnd::Broken || !data->complete())
             return fail(error,
                         UnreadableFile + path + QStringLiteral("（工作表“%1”已损坏）").arg(sheet.name));
-        if (stopped)
-            return true;
     }
     return true;
 }
 
 // --- .csv ---------------------------------------------------------------------------------
 
-bool readCsv(const QString& path, const RowSink& sink, QString* error)
+bool readCsv(const QString& path, const RowSink& sink, QString* error, const Limits& limits,
+             const Progress& progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return fail(error, UnreadableFile + path);
+    if (!fitsWhole(path, limits, error))
+        return false;
     QByteArray bytes = file.readAll();
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
@@ -352,9 +583,22 @@ bool readCsv(const QString& path, const RowSink& sink, QString* error)
     QString cell;
     bool quoted = false;
     int row = 0;
-    const auto endRow = [&]() {
+    bool limitBroken = false;
+    const auto endCell = [&]() {
         cells << cell;
         cell.clear();
+        if (cells.size() <= limits.maxColumns)
+            return true;
+        limitBroken = true;
+        return fail(error, tooManyColumns(path, sheet, row + 1, limits));
+    };
+    const auto endRow = [&]() {
+        if (!endCell())
+            return false;
+        if (row >= limits.maxRows) {
+            limitBroken = true;
+            return fail(error, tooManyRows(path, sheet, limits));
+        }
         const bool keep = trimRow(cells) ? sink(sheet, row, cells) : true;
         cells.clear();
         ++row;
@@ -376,27 +620,30 @@ bool readCsv(const QString& path, const RowSink& sink, QString* error)
         } else if (c == u'"') {
             quoted = true;
         } else if (c == u',') {
-            cells << cell;
-            cell.clear();
+            if (!endCell())
+                return false;
         } else if (c == u'\r' || c == u'\n') {
             if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
+            if (progress && row % 1000 == 999)
+                progress(i, text.size());
             if (!endRow())
-                return true;
+                return !limitBroken;
         } else {
             cell += c;
         }
     }
     if (quoted)
         return fail(error, UnreadableFile + path + QStringLiteral("（引号没有结束）"));
-    if (!cell.isEmpty() || !cells.isEmpty())
-        endRow();
+    if ((!cell.isEmpty() || !cells.isEmpty()) && !endRow())
+        return !limitBroken;
     return true;
 }
 
 // --- any ------------------------------------------------------------------------------------
 
-bool read(const QString& path, const RowSink& sink, QString* error)
+bool read(const QString& path, const RowSink& sink, QString* error, const Limits& limits,
+          const Progress& progress)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
@@ -404,10 +651,15 @@ bool read(const QString& path, const RowSink& sink, QString* error)
     const QByteArray head = file.read(8);
     file.close();
     if (head.startsWith("PK\x03\x04"))
-        return readXlsx(path, sink, error);
+        return readXlsx(path, sink, error, limits, progress);
     if (head == QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8))
-        return readXls(path, sink, error);
-    return readCsv(path, sink, error);
+        return readXls(path, sink, error, limits, progress);
+    // A file named as a workbook that is none (a renamed text file, a broken download) is not
+    // read as text: its "rows" would be whatever lines it happens to hold.
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("xls") || suffix == QLatin1String("xlsx"))
+        return fail(error, UnreadableFile + path + QStringLiteral("（不是有效的Excel工作簿）"));
+    return readCsv(path, sink, error, limits, progress);
 }
 
 // --- writing --------------------------------------------------------------------------------

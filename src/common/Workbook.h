@@ -19,16 +19,37 @@ namespace Workbook {
 // are not delivered. Returning false stops the reading (read() then returns true).
 using RowSink = std::function<bool(const QString& sheet, int row, const QStringList& cells)>;
 
-// Reads the file, recognised by its content (a zip archive is .xlsx, an OLE compound file is
-// .xls, anything else is text). False with a Chinese message for the user when the file cannot
-// be read; rows delivered before the failure stay delivered.
-bool read(const QString& path, const RowSink& sink, QString* error);
+// What a file may hold before reading it stops with a message: a workbook comes from outside,
+// and a small file can claim gigabytes (a zip that unpacks to 5 GB, a cell at column ZZZZZZ).
+struct Limits
+{
+    // What the parts of an .xlsx may unpack to, together; also the largest .xls or text file.
+    qint64 maxBytes = 200LL * 1024 * 1024;
+    // Rows of one worksheet, counted by their row number; Excel's own limits are the defaults.
+    int maxRows = 1048576;
+    // Columns of a row: a cell beyond them is refused, never padded up to.
+    int maxColumns = 16384;
+};
 
-bool readXls(const QString& path, const RowSink& sink, QString* error);
-bool readXlsx(const QString& path, const RowSink& sink, QString* error);
+// How far a read has come: `done` of `total` in whatever unit the format counts (bytes or rows);
+// for a progress bar, called now and then from the reading thread.
+using Progress = std::function<void(qint64 done, qint64 total)>;
+
+// Reads the file, recognised by its content (a zip archive is .xlsx, an OLE compound file is
+// .xls, anything else is text; a file named .xls or .xlsx that is neither workbook is refused).
+// False with a Chinese message for the user when the file cannot be read or breaks a limit; rows
+// delivered before the failure stay delivered.
+bool read(const QString& path, const RowSink& sink, QString* error, const Limits& limits = {},
+          const Progress& progress = {});
+
+bool readXls(const QString& path, const RowSink& sink, QString* error, const Limits& limits = {},
+             const Progress& progress = {});
+bool readXlsx(const QString& path, const RowSink& sink, QString* error, const Limits& limits = {},
+              const Progress& progress = {});
 // Text in UTF-8 (with or without a byte-order mark) or, when it is not valid UTF-8, GBK; fields
 // separated by "," and quoted with '"' where they hold commas, quotes or line breaks.
-bool readCsv(const QString& path, const RowSink& sink, QString* error);
+bool readCsv(const QString& path, const RowSink& sink, QString* error, const Limits& limits = {},
+             const Progress& progress = {});
 
 // One worksheet to write: headings in the first row, then the rows. A cell that holds a number
 // (int, double) is written as a number, anything else as text; an empty QVariant leaves the

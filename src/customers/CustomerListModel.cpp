@@ -1,9 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "customers/CustomerListModel.h"
 
-#include "data/SqlUtil.h"
+#include "data/QueryTimeLimit.h"
 
-#include <QSqlError>
 #include <QSqlRecord>
 
 namespace {
@@ -11,26 +10,30 @@ namespace {
 constexpr quintptr TopLevel = 0;
 } // namespace
 
-CustomerListModel::CustomerListModel(const QSqlDatabase& db, QObject* parent) : QAbstractItemModel(parent), m_db(db) {}
+CustomerListModel::CustomerListModel(const QSqlDatabase& db, QObject* parent)
+    : KeysetListModel(db, parent), m_timeLimitMs(QueryTimeLimit::DefaultMs)
+{
+}
 
 CustomerListModel::~CustomerListModel() = default;
 
 bool CustomerListModel::setQuery(QueryBuilder build, QString* error)
 {
-    beginResetModel();
     m_build = std::move(build);
-    const BoundQuery query = m_build ? m_build() : BoundQuery{};
-    m_rows.clear();
-    m_cursor = std::make_unique<QSqlQuery>(m_db);
-    m_cursor->setForwardOnly(true);
-    const bool ok = Sql::exec(*m_cursor, query.sql, query.values, error);
-    if (!ok) {
-        m_cursor.reset();
-    } else {
-        readBatch();
+    bool ok = false;
+    bool expired = false;
+    {
+        // Building the statement runs statements too (the index terms of a short fragment).
+        const QueryTimeLimit limit(database(), m_timeLimitMs);
+        ok = startList(m_build ? m_build() : KeysetQuery{}, error);
+        expired = limit.expired();
     }
-    endResetModel();
-    return ok;
+    if (!expired)
+        return ok;
+    startList(KeysetQuery{}); // a search stopped half-way shows nothing rather than a part
+    if (error)
+        *error = QueryTimeLimit::message(m_timeLimitMs);
+    return false;
 }
 
 bool CustomerListModel::refresh(QString* error)
@@ -38,35 +41,25 @@ bool CustomerListModel::refresh(QString* error)
     return setQuery(m_build, error);
 }
 
-void CustomerListModel::readBatch()
+void CustomerListModel::appendRow(const QSqlRecord& record)
 {
-    if (!m_cursor)
-        return;
-    const QSqlRecord rec = m_cursor->record();
-    const int idCol = rec.indexOf(QStringLiteral("cust_id"));
-    const int cols[ColumnCount] = {rec.indexOf(QStringLiteral("cust_name")),   rec.indexOf(QStringLiteral("sex")),
-                                   rec.indexOf(QStringLiteral("addr")),        rec.indexOf(QStringLiteral("addr2")),
-                                   rec.indexOf(QStringLiteral("company_addr")), rec.indexOf(QStringLiteral("nationality"))};
-    int read = 0;
-    while (read < BatchSize && m_cursor->next()) {
-        Row row;
-        row.custId = m_cursor->value(idCol).toInt();
-        for (int c = 0; c < ColumnCount; ++c) {
-            const QVariant v = cols[c] >= 0 ? m_cursor->value(cols[c]) : QVariant();
-            row.cells[c] = c == Sex ? PhoneKinds::sexCaption(v) : v.toString();
-        }
-        m_rows.append(std::move(row));
-        ++read;
+    static const QString columns[ColumnCount] = {
+        QStringLiteral("cust_name"), QStringLiteral("sex"),          QStringLiteral("addr"),
+        QStringLiteral("addr2"),     QStringLiteral("company_addr"), QStringLiteral("nationality")};
+    Row row;
+    row.custId = record.value(QStringLiteral("cust_id")).toInt();
+    for (int c = 0; c < ColumnCount; ++c) {
+        const QVariant v = record.value(columns[c]); // invalid when the statement leaves the column out
+        row.cells[c] = c == Sex ? PhoneKinds::sexCaption(v) : v.toString();
     }
-    if (read < BatchSize)
-        m_cursor.reset(); // the end: free the statement
+    m_rows.append(std::move(row));
 }
 
 CustomerListModel::Row& CustomerListModel::phonesOf(int row) const
 {
     Row& r = m_rows[row];
     if (!r.phonesLoaded) {
-        r.phones = CustomerRecords::phones(m_db, r.custId);
+        r.phones = CustomerRecords::phones(database(), r.custId);
         r.phonesLoaded = true;
     }
     return r;
@@ -159,29 +152,4 @@ QVariant CustomerListModel::headerData(int section, Qt::Orientation orientation,
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return {};
     return captions.at(section);
-}
-
-bool CustomerListModel::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && m_cursor != nullptr;
-}
-
-void CustomerListModel::fetchMore(const QModelIndex& parent)
-{
-    if (parent.isValid() || !m_cursor)
-        return;
-    const int before = int(m_rows.size());
-    QList<Row> kept;
-    // readBatch appends; announce the new rows once they are known.
-    readBatch();
-    const int after = int(m_rows.size());
-    if (after > before) {
-        // Rows were appended already; Qt needs the insert announced around the change, so
-        // move them out and back in between begin/end.
-        kept = m_rows.mid(before);
-        m_rows.resize(before);
-        beginInsertRows({}, before, after - 1);
-        m_rows.append(kept);
-        endInsertRows();
-    }
 }

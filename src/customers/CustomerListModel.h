@@ -3,40 +3,39 @@
 
 #include "customers/CustomerRecords.h"
 #include "customers/CustomerSearch.h"
+#include "data/KeysetListModel.h"
 
-#include <QAbstractItemModel>
-#include <QHash>
 #include <QSqlDatabase>
-#include <QSqlQuery>
 #include <functional>
-#include <memory>
 
 // The customer grids of the management window, the query page and the picker: one top-level
 // row per customer ("客户名", "称谓", "送餐地址", "送餐地址2", "附近街道", "地图方位"; the id is
 // kept, not shown), each expandable to its numbers (number, kind, remark).
 //
-// Lazy: a search keeps its statement open and reads rows in batches as the view scrolls
-// (canFetchMore/fetchMore), and a customer's numbers are read the first time its row is
-// expanded, so opening a shop of a million customers costs one batch.
-class CustomerListModel : public QAbstractItemModel
+// Lazy: a search reads its customers a page at a time as the view scrolls (KeysetListModel), and
+// a customer's numbers are read the first time its row is expanded, so opening a shop of a
+// million customers costs one page and no read stays open while the list is shown.
+class CustomerListModel : public KeysetListModel
 {
     Q_OBJECT
 public:
     enum Column { Name, Sex, Addr, Addr2, CompanyAddr, Nationality, ColumnCount };
     enum PhoneColumn { PhoneTel, PhoneKind, PhoneRemark };
-    static constexpr int BatchSize = 200;
+    static constexpr int BatchSize = PageSize;
 
     explicit CustomerListModel(const QSqlDatabase& db, QObject* parent = nullptr);
     ~CustomerListModel() override;
 
     // Makes the statement of a search; called again on refresh, because a search statement
     // depends on the data it was built for (the index terms of a short fragment).
-    using QueryBuilder = std::function<BoundQuery()>;
+    using QueryBuilder = std::function<KeysetQuery()>;
 
     // Runs the statement `build` makes (it must select cust_id, cust_name, sex, addr, addr2,
     // company_addr and nationality) and shows its first batch. False with the engine's text on
     // error; the model is then empty.
     bool setQuery(QueryBuilder build, QString* error = nullptr);
+    // How long one search may take, in milliseconds.
+    void setTimeLimit(int ms) { m_timeLimitMs = ms; }
     // Builds and runs the last search again (after an edit), keeping nothing of the old rows.
     bool refresh(QString* error = nullptr);
 
@@ -55,8 +54,11 @@ public:
     bool hasChildren(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-    bool canFetchMore(const QModelIndex& parent) const override;
-    void fetchMore(const QModelIndex& parent) override;
+
+protected:
+    int loadedRows() const override { return int(m_rows.size()); }
+    void clearRows() override { m_rows.clear(); }
+    void appendRow(const QSqlRecord& row) override;
 
 private:
     struct Row
@@ -66,11 +68,9 @@ private:
         bool phonesLoaded = false;
         QList<CustomerNumber> phones;
     };
-    void readBatch();
     Row& phonesOf(int row) const;
 
-    QSqlDatabase m_db;
     QueryBuilder m_build;
-    std::unique_ptr<QSqlQuery> m_cursor; // open while more rows may follow
     mutable QList<Row> m_rows;
+    int m_timeLimitMs;
 };

@@ -13,11 +13,6 @@
 
 namespace {
 
-QVariant textOrNull(const QString& text)
-{
-    return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-}
-
 QVariant intOrNull(const QVariant& v)
 {
     if (v.isNull() || !v.isValid() || v.toString().isEmpty())
@@ -27,8 +22,10 @@ QVariant intOrNull(const QVariant& v)
 
 QVariantList visibleValues(const CustomerRecord& c)
 {
-    return {textOrNull(c.cust_name),    intOrNull(c.sex),           textOrNull(c.addr),  textOrNull(c.addr2),
-            textOrNull(c.company_addr), textOrNull(c.nationality), textOrNull(c.remark)};
+    return {Sql::textOrNull(c.cust_name),    intOrNull(c.sex),
+            Sql::textOrNull(c.addr),         Sql::textOrNull(c.addr2),
+            Sql::textOrNull(c.company_addr), Sql::textOrNull(c.nationality),
+            Sql::textOrNull(c.remark)};
 }
 
 bool writeCustomer(const QSqlDatabase& db, CustomerRecord& customer, QString* error)
@@ -143,7 +140,7 @@ bool CustomerRecords::insertPhone(const QSqlDatabase& db, int custId, const Cust
     // Through the data layer, which writes the reversed copy the caller lookup searches.
     return CustomerPhones::insert(db,
                                   {custId, phone.Tel, intOrNull(phone.type), intOrNull(phone.if_ext),
-                                   intOrNull(phone.tel_type_id), textOrNull(phone.presave1)},
+                                   intOrNull(phone.tel_type_id), Sql::textOrNull(phone.presave1)},
                                   error);
 }
 
@@ -196,7 +193,23 @@ bool CustomerRecords::attachNumber(const QSqlDatabase& db, int custId, const QSt
     phone.Tel = trimmed;
     phone.type = IsMobileStart(trimmed) ? 1 : 0;
     phone.if_ext = 0;
-    return insertPhone(db, custId, phone, error);
+    // The picker's result may be older than the customer: a number attached to a customer deleted
+    // meanwhile would belong to nobody and its caller would stay unknown.
+    return Sql::inTransaction(
+        db,
+        [&](QString* err) {
+            const auto exists = Sql::scalar(
+                db, QStringLiteral("select count(*) from cust_info where cust_id=?"), {custId}, err);
+            if (!exists)
+                return false;
+            if (exists->toInt() == 0) {
+                if (err)
+                    *err = QString::fromUtf8(CustomerGoneMessage);
+                return false;
+            }
+            return insertPhone(db, custId, phone, err);
+        },
+        error);
 }
 
 bool AddCustomerToSpecialList(const QSqlDatabase& db, int custId, SpecialList list, QString* error)

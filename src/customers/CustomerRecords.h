@@ -67,8 +67,10 @@ bool remove(const QSqlDatabase& db, const QList<int>& custIds, QString* error);
 
 // Attaches one number to a customer as received (trimmed, not filtered to digits: the call
 // window compares it with the caller's number as the line delivered it), typed mobile or fixed
-// by the mobile test of number location, if_ext 0. The picker's way of adding a caller.
+// by the mobile test of number location, if_ext 0. The picker's way of adding a caller. A
+// customer that no longer exists gets nothing: false with CustomerGoneMessage in *error.
 bool attachNumber(const QSqlDatabase& db, int custId, const QString& number, QString* error);
+inline constexpr const char* CustomerGoneMessage = "该客户已被删除，号码没有加入。请重新查询后再选择客户。";
 
 // The number attributes ("号码属性"): sys_params of type 4, param_id and param_value.
 QList<QPair<int, QString>> numberAttributes(const QSqlDatabase& db);

@@ -9,7 +9,7 @@
 // numbers of a customer) are FTS5 tables with the trigram tokenizer, one row per customer with
 // rowid = cust_id, kept in step by triggers. Every indexed value ends with two U+0001 characters,
 // so each character of the value starts a trigram:
-// - a fragment of three or more characters is a phrase of its trigrams;
+// - a fragment of three or more characters is a phrase of its trigrams (a long one: a few of them);
 // - a fragment of one or two characters is the OR of the indexed trigrams that begin with it,
 //   read from the fts5vocab table over the index (a range scan over the sorted terms).
 // The index only narrows the candidates; the LIKE on the real columns decides, so results are
@@ -23,18 +23,6 @@
 namespace {
 
 constexpr int MaxPrefixTerms = 4000; // beyond this an OR query costs more than reading the rows
-
-QString escapedForLike(const QString& text)
-{
-    QString out;
-    out.reserve(text.size() + 4);
-    for (const QChar c : text) {
-        if (c == u'\\' || c == u'%' || c == u'_')
-            out += u'\\';
-        out += c;
-    }
-    return out;
-}
 
 QString ftsString(const QString& text)
 {
@@ -55,12 +43,31 @@ bool foldsReliably(const QString& text)
 
 // The FTS5 query that finds every row whose `columns` (a column filter such as
 // "{cust_name addr}") contain `fragment`, or empty when the index cannot narrow it.
+//
+// A fragment up to PhraseTrigrams + 2 characters long is the phrase of its trigrams. A longer one
+// narrows by at most PhraseTrigrams distinct trigrams spread over it (first and last included):
+// each trigram costs a read of its whole list of rows, so the phrase of a pasted or held-down
+// text (hundreds of trigrams, often the same one again and again) would make the search grow with
+// the typed length times the size of the index. The LIKE on the real columns still decides.
 QString matchExpression(const QSqlDatabase& db, const QString& vocabTable, const QString& columns,
                         const QString& fragment)
 {
-    const qsizetype characters = fragment.toUcs4().size();
-    if (characters >= 3)
+    constexpr qsizetype PhraseTrigrams = 8;
+    const QList<uint> characters = fragment.toUcs4();
+    if (characters.size() >= 3 && characters.size() <= PhraseTrigrams + 2)
         return columns + QStringLiteral(" : ") + ftsString(fragment);
+    if (characters.size() > PhraseTrigrams + 2) {
+        const qsizetype last = characters.size() - 3; // where the last trigram starts
+        QStringList trigrams;
+        for (qsizetype k = 0; k < PhraseTrigrams; ++k) {
+            const qsizetype at = k * last / (PhraseTrigrams - 1);
+            const QString trigram = ftsString(
+                QString::fromUcs4(reinterpret_cast<const char32_t*>(characters.constData() + at), 3));
+            if (!trigrams.contains(trigram))
+                trigrams << trigram;
+        }
+        return columns + QStringLiteral(" : (") + trigrams.join(QStringLiteral(" AND ")) + u')';
+    }
     if (!foldsReliably(fragment))
         return {};
     const QString low = fragment.toLower();
@@ -84,12 +91,6 @@ QString matchExpression(const QSqlDatabase& db, const QString& vocabTable, const
     return columns + QStringLiteral(" : (") + terms.join(QStringLiteral(" OR ")) + u')';
 }
 
-struct Condition
-{
-    QString sql;
-    QVariantList values;
-};
-
 // One of the two substring indexes; both have rowid = cust_id.
 struct SearchIndex
 {
@@ -99,8 +100,6 @@ struct SearchIndex
 
 const SearchIndex TextIndex{QStringLiteral("cust_text_search"), QStringLiteral("cust_text_terms")};
 const SearchIndex NumberIndex{QStringLiteral("cust_phone_search"), QStringLiteral("cust_phone_terms")};
-
-enum class Direction { None, Ascending, Descending };
 
 class QueryBuilder
 {
@@ -112,10 +111,10 @@ public:
     void textCondition(const QString& fragment, const QString& ftsColumns, const QStringList& likeColumns)
     {
         const QString pattern = ContainsPattern(fragment);
-        Condition like;
+        BoundQuery like;
         QStringList likes;
         for (const QString& column : likeColumns) {
-            likes << column + QStringLiteral(" like ? escape '\\'");
+            likes << LikeContains(column);
             like.values << pattern;
         }
         like.sql = u'(' + likes.join(QStringLiteral(" or ")) + u')';
@@ -126,35 +125,26 @@ public:
     // Customers with a number that contains `fragment`.
     void numberCondition(const QString& fragment)
     {
-        const Condition like{QStringLiteral("exists (select 1 from cust_phone p where p.cust_id=cust_info.cust_id "
-                                            "and p.Tel like ? escape '\\')"),
-                             {ContainsPattern(fragment)}};
+        const BoundQuery like{
+            QStringLiteral("exists (select 1 from cust_phone p where p.cust_id=cust_info.cust_id "
+                           "and ") +
+                LikeContains(QStringLiteral("p.Tel")) + u')',
+            {ContainsPattern(fragment)}};
         add(like);
         narrow(NumberIndex, QStringLiteral("{Tel}"), fragment, like);
     }
 
-    BoundQuery build(const QString& columns, Direction direction) const
+    // The search as a list read page by page: in cust_id order, newest first when descending.
+    KeysetQuery list(const QString& columns, bool descending) const
     {
-        const QString order = direction == Direction::Ascending    ? QStringLiteral(" asc")
-                              : direction == Direction::Descending ? QStringLiteral(" desc")
-                                                                   : QString();
-        BoundQuery q;
-        if (m_driver) {
-            const QString& table = m_driver->index.table; // a fixed name, never user text
-            q.sql = QStringLiteral("select %1 from (select rowid as hit from %2 where %2 match ?%3) "
-                                   "cross join cust_info on cust_id=hit where 1=1")
-                        .arg(columns == QLatin1String("*") ? QStringLiteral("cust_info.*") : columns, table,
-                             order.isEmpty() ? QString() : QStringLiteral(" order by rowid") + order);
-            q.values << m_driver->match;
-        } else {
-            q.sql = QStringLiteral("select %1 from cust_info where 1=1").arg(columns);
-        }
-        for (const QString& c : m_conditions)
-            q.sql += QStringLiteral(" and ") + c;
-        if (!order.isEmpty())
-            q.sql += (m_driver ? QStringLiteral(" order by hit") : QStringLiteral(" order by cust_id")) + order;
-        q.values += m_values;
-        return q;
+        KeysetQuery list;
+        list.select = select(columns, descending ? QStringLiteral(" order by rowid desc")
+                                                 : QStringLiteral(" order by rowid asc"));
+        // The index's hits come in cust_id order; ordering by them keeps the statement from sorting.
+        const QString key = m_driver ? QStringLiteral("hit") : QStringLiteral("cust_id");
+        list.keys = {{key, QStringLiteral("cust_id")}};
+        list.descending = descending;
+        return list;
     }
 
 private:
@@ -164,7 +154,27 @@ private:
         QString match;
     };
 
-    void add(const Condition& c)
+    // The statement without an order; `hitOrder` orders the index's hits when one drives it.
+    BoundQuery select(const QString& columns, const QString& hitOrder) const
+    {
+        BoundQuery q;
+        if (m_driver) {
+            const QString& table = m_driver->index.table; // a fixed name, never user text
+            q.sql = QStringLiteral("select %1 from (select rowid as hit from %2 where %2 match ?%3) "
+                                   "cross join cust_info on cust_id=hit where 1=1")
+                        .arg(columns == QLatin1String("*") ? QStringLiteral("cust_info.*") : columns, table,
+                             hitOrder);
+            q.values << m_driver->match;
+        } else {
+            q.sql = QStringLiteral("select %1 from cust_info where 1=1").arg(columns);
+        }
+        for (const QString& c : m_conditions)
+            q.sql += QStringLiteral(" and ") + c;
+        q.values += m_values;
+        return q;
+    }
+
+    void add(const BoundQuery& c)
     {
         m_conditions << c.sql;
         m_values += c.values;
@@ -172,7 +182,8 @@ private:
 
     // Lets `index` narrow the search for `fragment`: the first index drives the search, further
     // ones filter it.
-    void narrow(const SearchIndex& index, const QString& columns, const QString& fragment, const Condition& like)
+    void narrow(const SearchIndex& index, const QString& columns, const QString& fragment,
+                const BoundQuery& like)
     {
         if (fragment.toUcs4().size() < 3 && commonAmongNewest(like))
             return;
@@ -192,7 +203,7 @@ private:
     }
 
     // Whether `like` holds for at least probe.commonHits of the probe.rows newest customers.
-    bool commonAmongNewest(const Condition& like) const
+    bool commonAmongNewest(const BoundQuery& like) const
     {
         if (m_probe.rows <= 0)
             return false;
@@ -216,13 +227,10 @@ private:
 
 } // namespace
 
-QString ContainsPattern(const QString& text)
-{
-    return u'%' + escapedForLike(text) + u'%';
-}
+namespace {
 
-BoundQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& criteria, CustomerOrder order,
-                              const ShortFragmentProbe& probe)
+QueryBuilder searchBuilder(const QSqlDatabase& db, const CustomerCriteria& criteria,
+                           const ShortFragmentProbe& probe)
 {
     QueryBuilder builder(db, probe);
     const QString name = criteria.name.trimmed();
@@ -236,12 +244,10 @@ BoundQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& cr
         builder.textCondition(address, QStringLiteral("{addr addr2 company_addr nationality}"),
                               {QStringLiteral("addr"), QStringLiteral("addr2"), QStringLiteral("company_addr"),
                                QStringLiteral("nationality")});
-    return builder.build(QStringLiteral("*"),
-                         order == CustomerOrder::NewestFirst ? Direction::Descending : Direction::None);
+    return builder;
 }
 
-BoundQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns,
-                               const ShortFragmentProbe& probe)
+QueryBuilder filterBuilder(const QSqlDatabase& db, const QString& text, const ShortFragmentProbe& probe)
 {
     QueryBuilder builder(db, probe);
     const QString t = text.trimmed();
@@ -249,5 +255,19 @@ BoundQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, cons
         builder.textCondition(t, QStringLiteral("{cust_name addr addr2 company_addr}"),
                               {QStringLiteral("cust_name"), QStringLiteral("addr"), QStringLiteral("addr2"),
                                QStringLiteral("company_addr")});
-    return builder.build(columns, Direction::Ascending);
+    return builder;
+}
+
+} // namespace
+
+KeysetQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& criteria, CustomerOrder order,
+                               const ShortFragmentProbe& probe)
+{
+    return searchBuilder(db, criteria, probe).list(QStringLiteral("*"), order == CustomerOrder::NewestFirst);
+}
+
+KeysetQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns,
+                                const ShortFragmentProbe& probe)
+{
+    return filterBuilder(db, text, probe).list(columns, false);
 }

@@ -1,17 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "data/KeysetQuery.h"
+
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
-
-// A statement with its values, ready to prepare and execute. Typed text only ever travels in
-// `values`.
-struct BoundQuery
-{
-    QString sql;
-    QVariantList values;
-};
 
 // What the customer search boxes hold; each text is trimmed here, empty ones are left out.
 struct CustomerCriteria
@@ -36,15 +30,15 @@ struct ShortFragmentProbe
 // gives every customer. Each text is searched literally as a substring: quotes, "%", "_" and
 // backslashes match themselves, and ASCII letters match regardless of case, like the database's
 // LIKE. The full-text indexes of the schema (cust_text_search, cust_phone_search) narrow the
-// candidates first, so a search does not read every customer.
-BoundQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& criteria,
-                              CustomerOrder order = CustomerOrder::None, const ShortFragmentProbe& probe = {});
+// candidates first, so a search does not read every customer. In cust_id order, newest first
+// with CustomerOrder::NewestFirst; a list reads it page by page (CustomerListModel), and as a
+// BoundQuery it is the whole statement.
+KeysetQuery BuildCustomerQuery(const QSqlDatabase& db, const CustomerCriteria& criteria,
+                               CustomerOrder order = CustomerOrder::None,
+                               const ShortFragmentProbe& probe = {});
 
 // The management window's filter: customers whose name, delivery address, second delivery
 // address or nearby street contains `text` (trimmed); every customer when it is empty. Columns
 // as `columns` lists them, in cust_id order.
-BoundQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns,
-                               const ShortFragmentProbe& probe = {});
-
-// `text` as a LIKE pattern that matches it anywhere, for "like ? escape '\'".
-QString ContainsPattern(const QString& text);
+KeysetQuery BuildCustomerFilter(const QSqlDatabase& db, const QString& text, const QString& columns,
+                                const ShortFragmentProbe& probe = {});

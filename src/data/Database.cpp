@@ -60,7 +60,34 @@ QString damagedFileReason(const QString& path)
     return {};
 }
 
+// What SQLite's own page check finds wrong with an open file; empty when it finds nothing. Damaged
+// pages inside a file whose size and header are right show only here; a database used in that
+// state answers "database disk image is malformed" at random later and may lose more on writes.
+QString pageDamage(const QSqlDatabase& db)
+{
+    QString failure;
+    const auto verdict = Sql::scalar(db, QStringLiteral("PRAGMA quick_check(1)"), {}, &failure);
+    if (!verdict)
+        return QStringLiteral("页面检查失败：%1").arg(failure.isEmpty() ? db.lastError().text() : failure);
+    const QString text = verdict->toString();
+    return text == QLatin1String("ok") ? QString() : QStringLiteral("页面检查发现损坏：%1").arg(text);
+}
+
 } // namespace
+
+bool Database::configureConnection(QSqlDatabase& db, QString* error)
+{
+    // journal_mode is the first statement that reads the file: a file that is not a database
+    // or is locked by another program fails here, before anything is written.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    return Sql::run(db, QStringLiteral("PRAGMA synchronous=FULL"), error) &&
+           Sql::run(db, QStringLiteral("PRAGMA foreign_keys=OFF"), error);
+}
 
 QSqlDatabase Database::openConnection(const QString& filePath, const QString& name, QString* error)
 {
@@ -68,18 +95,10 @@ QSqlDatabase Database::openConnection(const QString& filePath, const QString& na
     db.setDatabaseName(filePath);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     QString failure;
-    if (!db.open()) {
+    if (!db.open())
         failure = db.lastError().text();
-    } else {
-        // journal_mode is the first statement that reads the file: a file that is not a database
-        // or is locked by another program fails here, before anything is written.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next())
-            failure = q.lastError().text();
-        else
-            Sql::run(db, QStringLiteral("PRAGMA synchronous=FULL"), &failure) &&
-                Sql::run(db, QStringLiteral("PRAGMA foreign_keys=OFF"), &failure);
-    }
+    else
+        configureConnection(db, &failure);
     if (!failure.isEmpty()) {
         if (error)
             *error = failure;
@@ -179,24 +198,37 @@ bool Database::checkExistingFile(const QString& path, const QString& programFold
             *error = QStringLiteral("无法打开数据库 %1：\n%2").arg(path, reason);
         return false;
     };
-    const QString damaged = damagedFileReason(path);
-    if (!damaged.isEmpty()) {
+    auto refuseDamaged = [&](const QString& damage) {
         if (error)
-            *error = QStringLiteral("本店的数据文件 %1 已损坏（%2），程序不会改动它。\n"
-                                    "请从备份恢复：备份文件在 %3 目录中。")
-                         .arg(QDir::toNativeSeparators(path), damaged,
-                              QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("backup"))));
+            *error =
+                QStringLiteral("本店的数据文件 %1 已损坏（%2），程序不会改动它。\n"
+                               "请从备份恢复：备份文件在 %3 目录中。")
+                    .arg(QDir::toNativeSeparators(path), damage,
+                         QDir::toNativeSeparators(QDir(programFolder).filePath(QStringLiteral("backup"))));
         return false;
-    }
+    };
+    const QString damaged = damagedFileReason(path);
+    if (!damaged.isEmpty())
+        return refuseDamaged(damaged);
     const QFileInfo info(path);
     // The owner's write bit counts even for an administrator, who could write anyway: a file set
     // read-only was set so on purpose.
     if (!info.permission(QFileDevice::WriteOwner) || !info.isWritable() || !QFileInfo(info.path()).isWritable())
         return refuse(QStringLiteral("数据库文件或其所在目录是只读的，请检查文件权限。"));
 
+    QString damage;
+    const QString reason = foreignOrNewerReason(path, &damage);
+    if (!damage.isEmpty())
+        return refuseDamaged(damage);
+    return reason.isEmpty() || refuse(reason);
+}
+
+QString Database::foreignOrNewerReason(const QString& path, QString* pageDamageFound)
+{
     // Read-only: no journal mode is switched and nothing is written while the file is checked.
     const QString name = QStringLiteral("quorvel-check-%1").arg(g_connectionCounter.fetchAndAddRelaxed(1));
     QString reason;
+    QString damage;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
@@ -215,11 +247,49 @@ bool Database::checkExistingFile(const QString& path, const QString& programFold
             reason = QStringLiteral("数据库版本（%1）比本程序新，请升级程序。").arg(version->toInt());
         } else if (version->toInt() < 1 || ownTables->toInt() != 2) {
             reason = QStringLiteral("该文件不是本系统的数据库。");
+        } else {
+            damage = pageDamage(db);
         }
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
-    return reason.isEmpty() || refuse(reason);
+    if (pageDamageFound)
+        *pageDamageFound = damage;
+    return reason.isEmpty() ? damage : reason;
+}
+
+QString Database::unusableFileReason(const QString& path)
+{
+    const QString damaged = damagedFileReason(path);
+    return damaged.isEmpty() ? foreignOrNewerReason(path) : damaged;
+}
+
+void Database::removeFiles(const QString& path)
+{
+    removeDatabaseFiles(path);
+}
+
+void Database::close()
+{
+    QSqlDatabase db = connection();
+    if (db.isOpen())
+        db.close();
+}
+
+bool Database::reopen(QString* error)
+{
+    QSqlDatabase db = connection();
+    if (db.isOpen())
+        return true;
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (configureConnection(db, error))
+        return true;
+    db.close();
+    return false;
 }
 
 Database::Database(QString connectionName, QString filePath, bool created)

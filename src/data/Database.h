@@ -23,7 +23,7 @@ struct DatabaseSetup
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 9;
+    static constexpr int SchemaVersion = 10;
 
     // nullptr with a user-facing Chinese message in *error when the folder or file cannot be
     // used; nothing is left half-created.
@@ -46,6 +46,19 @@ public:
     // The caller removes it with QSqlDatabase::removeDatabase(name) when done.
     static QSqlDatabase openConnection(const QString& filePath, const QString& name, QString* error);
 
+    // Why the file at `path` cannot be opened as this program's database: empty, cut off,
+    // damaged header, not a database, another program's, or from a newer version. Empty when it
+    // can be opened (an older version is brought up to date then). Only reads the file.
+    static QString unusableFileReason(const QString& path);
+    // Removes a database file with its journal, write-ahead log and shared-memory files.
+    static void removeFiles(const QString& path);
+
+    // Closes the connection, so that the file can be replaced while nothing holds it; the
+    // program's statements fail until reopen(). reopen() opens the file at filePath() again with
+    // the same settings; false with the engine's text in *error.
+    void close();
+    bool reopen(QString* error);
+
 private:
     Database(QString connectionName, QString filePath, bool created);
     static bool createDatabase(const QString& path, const QString& programFolder, const DatabaseSetup& setup,
@@ -53,6 +66,10 @@ private:
     // Refuses, without writing to it, a file that is damaged, read-only, another program's or
     // from a newer version of this program.
     static bool checkExistingFile(const QString& path, const QString& programFolder, QString* error);
+    // The part of unusableFileReason that asks SQLite: version, own tables and damaged pages
+    // (the latter also in *pageDamageFound, so that a caller can word that case apart).
+    static QString foreignOrNewerReason(const QString& path, QString* pageDamageFound = nullptr);
+    static bool configureConnection(QSqlDatabase& db, QString* error);
     QString m_connectionName;
     QString m_filePath;
     bool m_created = false;

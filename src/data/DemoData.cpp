@@ -6,6 +6,7 @@
 #include "data/SqlUtil.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 namespace {
 
@@ -141,6 +142,16 @@ bool DemoData::insert(QSqlDatabase& db, QString* error)
     const auto unitPrice = [](const Line& l) {
         return yuan(kProducts[l.product - 1].price) + (l.special ? yuan(kSpecials[l.special - 1].price) : 0);
     };
+    // Each order is paid by one of the shop's payment methods, taken in turn.
+    QList<int> payments;
+    {
+        QSqlQuery q = Sql::select(
+            db, "select param_id from sys_params where param_type_id=1 order by param_id", {}, error);
+        if (!q.isActive())
+            return false;
+        while (q.next())
+            payments.append(q.value(0).toInt());
+    }
     int orderNo = 0;
     for (const Order& o : orders) {
         ++orderNo;
@@ -149,15 +160,18 @@ bool DemoData::insert(QSqlDatabase& db, QString* error)
             total += unitPrice(l) * l.amount;
         const DemoCustomer* c = o.cust ? &kCustomers[o.cust - 1] : nullptr;
         const QDateTime when = now.addSecs(-60LL * o.minutesAgo);
-        if (!Sql::exec(db,
-                       "insert into orders(order_id,cust_id,cust_name,sale_time,order_type,status,payment,"
-                       "total_price,discount,if_tax,tax,ship_date,ship_addr,ship_tel,ship_contact,tb_id,remark,"
-                       "presave8) values(?,?,?,?,?,?,1,?,1,0,0,?,?,?,?,-999,'','demo')",
-                       {orderNo, o.cust ? o.cust : -999, c ? QString::fromUtf8(c->name) : QString(),
-                        DateText::toDbText(when), o.type, o.status, total, DateText::toDbText(when.addSecs(1800)),
-                        c ? QString::fromUtf8(c->addr) : QString(), c ? QString::fromLatin1(c->tel) : QString(),
-                        c ? QString::fromUtf8(c->name) : QString()},
-                       error))
+        if (!Sql::exec(
+                db,
+                "insert into orders(order_id,cust_id,cust_name,sale_time,order_type,status,payment,"
+                "total_price,discount,if_tax,tax,ship_date,ship_addr,ship_tel,ship_contact,tb_id,remark,"
+                "presave8) values(?,?,?,?,?,?,?,?,1,0,0,?,?,?,?,-999,'','demo')",
+                {orderNo, o.cust ? o.cust : -999, c ? QString::fromUtf8(c->name) : QString(),
+                 DateText::toDbText(when), o.type, o.status,
+                 payments.isEmpty() ? QVariant(QMetaType::fromType<int>())
+                                    : QVariant(payments.at((orderNo - 1) % payments.size())),
+                 total, DateText::toDbText(when.addSecs(1800)), c ? QString::fromUtf8(c->addr) : QString(),
+                 c ? QString::fromLatin1(c->tel) : QString(), c ? QString::fromUtf8(c->name) : QString()},
+                error))
             return false;
         for (const Line& l : o.lines) {
             const DemoProduct& p = kProducts[l.product - 1];

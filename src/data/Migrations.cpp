@@ -78,6 +78,9 @@ const std::vector<Step>& upgradeSteps()
             return Sql::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_orders_unsettled ON orders(order_id) WHERE status=0"),
                             error);
         },
+        // 10: the sales summary stays exact when a writer replaces an order or a line (INSERT OR
+        // REPLACE); built afresh, so a summary that such writes have already put off is right again.
+        [](QSqlDatabase& db, QString* error) { return SalesSummary::create(db, error); },
     };
     return steps;
 }

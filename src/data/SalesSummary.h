@@ -8,7 +8,8 @@
 // product_id, the number of order lines, the quantity and the money of the lines whose order was
 // placed that day. Triggers on orders and Order_detail keep it equal to what the lines and their
 // orders say, whoever writes them, so a year's ranking reads a few hundred thousand summary rows
-// instead of millions of lines. A line counts exactly when its order exists and the order's
+// instead of millions of lines. Rows replaced by INSERT OR REPLACE are taken out too, whether or
+// not the writer has recursive triggers on. A line counts exactly when its order exists and the order's
 // sale_time is in the stored form "yyyy-MM-dd HH:mm:ss" (OddTimeCondition is false); orders with
 // any other text are left to the plain statements, which a partial index keeps quick.
 // Plain SQL only: the file stays readable and checkable by any SQLite tool.

@@ -2,14 +2,13 @@
 #include "data/VoicePromptSeed.h"
 
 #include "common/PrivateFiles.h"
+#include "common/WaveFile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-#include <QtEndian>
-#include <cmath>
 #include <optional>
 
 namespace {
@@ -116,26 +115,11 @@ QVariant optionalId(const std::optional<int>& id)
     return id ? QVariant(*id) : QVariant(QMetaType::fromType<int>());
 }
 
-// Length of a PCM wave file in seconds (0 when it is not one): data bytes over bytes per second.
-double waveSeconds(const QString& path)
+// Length of a prompt in whole seconds, rounded up (0 when the file is not a wave file a box plays).
+int waveSeconds(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray bytes = file.readAll();
-    if (bytes.size() < 12 || !bytes.startsWith("RIFF") || bytes.mid(8, 4) != "WAVE")
-        return 0;
-    quint32 byteRate = 0;
-    for (qsizetype at = 12; at + 8 <= bytes.size();) {
-        const QByteArray id = bytes.mid(at, 4);
-        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
-        if (id == "fmt " && size >= 16 && at + 8 + 16 <= bytes.size())
-            byteRate = qFromLittleEndian<quint32>(bytes.constData() + at + 8 + 8);
-        else if (id == "data")
-            return byteRate == 0 ? 0 : double(size) / byteRate;
-        at += 8 + qsizetype(size) + (size & 1);
-    }
-    return 0;
+    const std::optional<WaveInfo> info = WaveFile::readInfo(path);
+    return info ? int((info->durationMs + 999) / 1000) : 0;
 }
 
 bool installFile(const PromptFile& prompt, const QDir& programFolder, QString* error)
@@ -165,8 +149,7 @@ bool insertFiles(QSqlDatabase& db, const QDir& programFolder, QString* error)
         q.bindValue(QStringLiteral(":id"), prompt.fileId);
         q.bindValue(QStringLiteral(":title"), QString::fromUtf8(prompt.title));
         q.bindValue(QStringLiteral(":file"), relative);
-        q.bindValue(QStringLiteral(":seconds"),
-                    int(std::ceil(waveSeconds(programFolder.filePath(relative)))));
+        q.bindValue(QStringLiteral(":seconds"), waveSeconds(programFolder.filePath(relative)));
         q.bindValue(QStringLiteral(":words"), QString::fromUtf8(prompt.words));
         if (!q.exec())
             return fail(error, QStringLiteral("speech_files: %1").arg(q.lastError().text()));

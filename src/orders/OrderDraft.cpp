@@ -1,14 +1,28 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/OrderDraft.h"
 
-int OrderDraft::addProduct(ProductRow& row)
+#include "orders/AmountLimits.h"
+
+#include <limits>
+
+int OrderDraft::addProduct(ProductRow& row, QString* refusal)
 {
+    const std::optional<Money> unitPrice = Money::checkedSum(row.price, row.surcharge);
+    QString problem = AmountLimits::priceRefusal(
+        QStringLiteral("单价"), unitPrice.value_or(Money::fromRaw(std::numeric_limits<qint64>::max())));
+    if (problem.isEmpty())
+        problem = AmountLimits::quantityRefusal(QStringLiteral("数量"), row.quantity);
+    if (!problem.isEmpty()) {
+        if (refusal)
+            *refusal = row.name + QStringLiteral("：") + problem;
+        return -1;
+    }
     BasketLine line;
     line.productId = row.productId;
     line.productName = row.name;
-    line.unitPrice = row.price + row.surcharge;
+    line.unitPrice = *unitPrice;
     line.quantity = row.quantity;
-    line.subtotal = line.unitPrice * row.quantity;
+    line.subtotal = line.unitPrice * row.quantity; // both bounded: exact
     line.requirement = row.requirement;
     line.quickCode = row.quickCode;
     m_lines.append(line);
@@ -37,6 +51,7 @@ void OrderDraft::clear()
 {
     m_lines.clear();
     m_removed.clear();
+    storedHeader.reset();
 }
 
 void OrderDraft::markStored(const QList<int>& newDetailIds)
@@ -46,13 +61,17 @@ void OrderDraft::markStored(const QList<int>& newDetailIds)
         if (line.detailId == BasketLine::NotStored && next < newDetailIds.size())
             line.detailId = newDetailIds.at(next++);
     m_removed.clear();
+    storedHeader = header;
 }
 
-Money OrderDraft::total() const
+std::optional<Money> OrderDraft::total() const
 {
-    Money sum;
-    for (const BasketLine& line : m_lines)
-        sum += line.subtotal;
+    std::optional<Money> sum = Money();
+    for (const BasketLine& line : m_lines) {
+        sum = Money::checkedSum(*sum, line.subtotal);
+        if (!sum)
+            break;
+    }
     return sum;
 }
 

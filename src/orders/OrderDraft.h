@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <optional>
 
 // orders.order_type
 namespace OrderType {
@@ -76,13 +77,18 @@ class OrderDraft
 {
 public:
     OrderHeader header;
+    // The header as it is stored, for an order already in the database: saving it again writes
+    // only the fields that differ from this. Empty for a new order (every field is written).
+    std::optional<OrderHeader> storedHeader;
 
     const QList<BasketLine>& lines() const { return m_lines; }
     const QList<int>& removedDetailIds() const { return m_removed; }
 
     // Appends a line for the row (unit price = price + surcharge) and resets the row for the
-    // next add: quantity 1, no requirement, no surcharge. Returns the new line's index.
-    int addProduct(ProductRow& row);
+    // next add: quantity 1, no requirement, no surcharge. Returns the new line's index, or -1
+    // with the message in *refusal (the row untouched) when its unit price or quantity is beyond
+    // the limits of AmountLimits.
+    int addProduct(ProductRow& row, QString* refusal = nullptr);
     // Removes the line at `index`, remembering its stored id so the save deletes it. An index
     // out of range does nothing.
     void removeLine(int index);
@@ -91,10 +97,12 @@ public:
     void clear();
 
     // After a successful save: the ids the new lines (those NotStored, in basket order) were
-    // stored under; the removed list is done with.
+    // stored under; the removed list is done with; the header is what is stored now.
     void markStored(const QList<int>& newDetailIds);
 
-    Money total() const;
+    // The sum of the subtotals; empty when it is beyond what Money holds (lines of a stored
+    // order written by another tool may hold any amount).
+    std::optional<Money> total() const;
     int totalQuantity() const;
 
 private:

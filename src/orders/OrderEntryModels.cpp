@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/OrderEntryModels.h"
 
+#include "orders/AmountLimits.h"
+
 namespace {
 const char16_t* const kProductCaptions[] = {u"菜名", u"单价",   u"数量",     u"特殊要求",
                                             u"点菜", u"查询码", u"菜谱标识", u"配料金额"};
@@ -85,7 +87,7 @@ bool ProductListModel::setData(const QModelIndex& index, const QVariant& value, 
         return false;
     bool ok = false;
     const int quantity = value.toInt(&ok);
-    if (!ok || quantity < 1)
+    if (!ok || !AmountLimits::quantityRefusal(QString(), quantity).isEmpty())
         return false;
     m_rows[index.row()].quantity = quantity;
     emit dataChanged(index, index);

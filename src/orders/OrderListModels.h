@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/OrderLineListModel.h"
 #include "common/RowListModel.h"
+#include "orders/OrderLineListModel.h"
 #include "orders/OrderViews.h"
 
 // The order grid of the order views and the customer order lists: one row per order.

@@ -5,7 +5,9 @@
 
 #include "common/DateText.h"
 #include "common/Routines.h"
+#include "core/UserRights.h"
 #include "data/Keys.h"
+#include "data/SqlUtil.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,27 +20,22 @@ bool run(QSqlQuery& q, const QString& sql, const QVariantList& values, QString* 
 {
     if (!q.prepare(sql)) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::errorText(q.lastError());
         return false;
     }
     for (const QVariant& v : values)
         q.addBindValue(v);
     if (!q.exec()) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::errorText(q.lastError());
         return false;
     }
     return true;
 }
 
-QVariant nullableText(const QString& text)
-{
-    return text.isNull() ? QVariant(QMetaType::fromType<QString>()) : QVariant(text);
-}
-
 QVariant dbMoment(const QDateTime& moment)
 {
-    return nullableText(DateText::toDbText(moment));
+    return Sql::textOrNull(DateText::toDbText(moment));
 }
 
 } // namespace
@@ -74,6 +71,22 @@ QList<ProductRow> OrderCatalogue::products(int groupId, QString* error) const
         list.append(row);
     }
     return list;
+}
+
+std::optional<int> OrderCatalogue::categoryOfQuickCode(const QString& code, QString* error) const
+{
+    if (code.isEmpty())
+        return std::nullopt;
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // instr() compares case-sensitively, as the typed search does.
+    if (!run(q,
+             QStringLiteral("select p.group_id from product p join product_group g on g.group_id=p.group_id "
+                            "where instr(p.presave8, ?) > 0 order by g.group_id, p.product_id limit 1"),
+             {code}, error) ||
+        !q.next())
+        return std::nullopt;
+    return q.value(0).toInt();
 }
 
 QList<OrderCatalogue::PaymentMethod> OrderCatalogue::paymentMethods(QString* error) const
@@ -131,9 +144,9 @@ std::optional<OrderCatalogue::StoredOrder> OrderCatalogue::order(int orderId, QS
     OrderHeader& h = order.header;
     h.remark = q.value(3).toString();
     h.custName = q.value(4).toString();
-    h.saleTime = DateText::fromDbText(q.value(5).toString());
+    h.saleTime = DateText::fromAnyText(q.value(5).toString());
     h.payment = q.value(6).isNull() ? QVariant() : QVariant(q.value(6).toInt());
-    h.shipDate = DateText::fromDbText(q.value(7).toString());
+    h.shipDate = DateText::fromAnyText(q.value(7).toString());
     h.shipAddr = q.value(8).toString();
     h.shipTel = q.value(9).toString();
     h.status = q.value(10).toInt();
@@ -161,7 +174,7 @@ std::optional<OrderCatalogue::StoredOrder> OrderCatalogue::order(int orderId, QS
 
 QString OrderCatalogue::editRefusal(int orderId, int userId) const
 {
-    if (userId != 0)
+    if (!UserRights::isAdministratorId(userId))
         return QStringLiteral("只有管理员才可以修改");
     QSqlQuery q(m_db);
     QString error;
@@ -195,7 +208,7 @@ OrderSaver::Outcome OrderSaver::save(const OrderEntryParams& params, const Order
 
     QSqlDatabase db = m_db;
     if (!db.transaction()) {
-        outcome.error = db.lastError().text();
+        outcome.error = Sql::errorText(db.lastError());
         return outcome;
     }
     const auto fail = [&](const QString& reason) {
@@ -212,18 +225,39 @@ OrderSaver::Outcome OrderSaver::save(const OrderEntryParams& params, const Order
 
     const QVariant payment =
         h.payment.isValid() && !h.payment.isNull() ? h.payment : QVariant(QMetaType::fromType<int>());
-    const qint64 total = draft.total().toDb();
+    const std::optional<Money> sum = draft.total();
+    if (!sum) {
+        db.rollback();
+        outcome.error = QStringLiteral("订单总金额超出可以保存的范围，请检查各项的单价和数量");
+        return outcome;
+    }
+    const qint64 total = sum->toDb();
     QSqlQuery q(db);
     int orderId = params.orderId;
     if (params.edit) {
-        // The customer, the status and the table stay as they were stored.
+        // The customer, the status and the table stay as they were stored, and so does every
+        // header field the operator left alone: a time another tool wrote in another form is
+        // kept as it stands, never rewritten (or emptied) by a window that only showed it.
+        const OrderHeader* before = draft.storedHeader ? &*draft.storedHeader : nullptr;
+        QStringList sets{QStringLiteral("total_price=?"), QStringLiteral("order_type=?")};
+        QVariantList values{total, params.orderType};
+        const auto change = [&](bool changed, const char* column, const QVariant& value) {
+            if (!before || changed) {
+                sets << QLatin1String(column) + QStringLiteral("=?");
+                values << value;
+            }
+        };
+        change(before && h.remark != before->remark, "remark", h.remark);
+        change(before && h.custName != before->custName, "cust_name", h.custName.trimmed());
+        change(before && h.saleTime != before->saleTime, "sale_time", dbMoment(h.saleTime));
+        change(before && h.payment != before->payment, "payment", payment);
+        change(before && h.shipDate != before->shipDate, "ship_date", dbMoment(h.shipDate));
+        change(before && h.shipAddr != before->shipAddr, "ship_addr", h.shipAddr.trimmed());
+        change(before && h.shipTel != before->shipTel, "ship_tel", h.shipTel.trimmed());
+        values << orderId;
         if (!run(q,
-                 QStringLiteral(
-                     "update orders set remark=?, cust_name=?, sale_time=?, total_price=?, payment=?, "
-                     "ship_date=?, ship_addr=?, ship_tel=?, order_type=? where order_id=?"),
-                 {h.remark, h.custName.trimmed(), dbMoment(h.saleTime), total, payment, dbMoment(h.shipDate),
-                  h.shipAddr.trimmed(), h.shipTel.trimmed(), params.orderType, orderId},
-                 &error))
+                 QStringLiteral("update orders set %1 where order_id=?").arg(sets.join(QStringLiteral(", "))),
+                 values, &error))
             return fail(error);
         if (q.numRowsAffected() != 1)
             return fail(QStringLiteral("订单 %1 已不存在，未保存。").arg(orderId));
@@ -252,7 +286,7 @@ OrderSaver::Outcome OrderSaver::save(const OrderEntryParams& params, const Order
             return fail(error);
     }
     if (!db.commit())
-        return fail(db.lastError().text());
+        return fail(Sql::errorText(db.lastError()));
 
     outcome.result = SaveResult::Stored;
     outcome.orderId = orderId;
@@ -268,7 +302,7 @@ bool OrderSaver::insertLines(int orderId, const OrderDraft& draft, QList<int>& n
             "insert into Order_detail(order_id, product_id, product_name, price, amount, total, "
             "special_desc) values(?, ?, ?, ?, ?, ?, ?)"))) {
         if (error)
-            *error = q.lastError().text();
+            *error = Sql::errorText(q.lastError());
         return false;
     }
     for (const BasketLine& line : draft.lines()) {
@@ -283,7 +317,7 @@ bool OrderSaver::insertLines(int orderId, const OrderDraft& draft, QList<int>& n
         q.addBindValue(line.requirement);
         if (!q.exec()) {
             if (error)
-                *error = q.lastError().text();
+                *error = Sql::errorText(q.lastError());
             return false;
         }
         newIds.append(q.lastInsertId().toInt());

@@ -23,6 +23,9 @@ public:
     };
     QList<Category> categories(QString* error = nullptr) const;
     QList<ProductRow> products(int groupId, QString* error = nullptr) const;
+    // The category of the first dish, categories in list order, whose quick code contains `code`
+    // (case-sensitive); empty when no dish of any category has such a code.
+    std::optional<int> categoryOfQuickCode(const QString& code, QString* error = nullptr) const;
 
     struct PaymentMethod
     {

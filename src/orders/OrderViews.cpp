@@ -2,6 +2,7 @@
 #include "orders/OrderViews.h"
 
 #include "common/DateText.h"
+#include "data/IdChunks.h"
 #include "data/SqlUtil.h"
 
 #include <QSqlQuery>
@@ -79,41 +80,21 @@ const QString kOrderColumns = QStringLiteral(
     "order_id,cust_id,cust_name,sale_time,order_type,status,payment,total_price,ship_addr,ship_tel,ship_date,"
     "call_id");
 
-// A LIKE pattern that finds `fragment` anywhere, its own "%", "_" and "\" taken literally.
-QString containsPattern(const QString& fragment)
-{
-    QString escaped = fragment;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 // The condition on orders of a selection, with its values. Only fixed texts go into the
 // statement; what the operator typed is bound. Columns are those of `orders o`, so the same
 // condition serves the statements that join the order lines.
-struct Condition
-{
-    QString where;
-    QVariantList values;
-};
-
-Condition conditionOf(const OrderSelection& s)
+BoundQuery conditionOf(const OrderSelection& s)
 {
     if (s.mode == OrderSelection::Mode::Settlement)
         return {QStringLiteral("o.status=0"), {}};
     const QDate last = s.mode == OrderSelection::Mode::Today ? s.first : s.last;
     const DateText::DayRange range = DateText::dayRange(s.first, last);
-    Condition c{QStringLiteral("o.sale_time>=? and o.sale_time<?"), {range.from, range.to}};
+    BoundQuery c{QStringLiteral("o.sale_time>=? and o.sale_time<?"), {range.from, range.to}};
     if (s.mode == OrderSelection::Mode::Query) {
-        if (!s.custName.isEmpty()) {
-            c.where += QStringLiteral(" and o.cust_name like ? escape '\\'");
-            c.values << containsPattern(s.custName);
-        }
-        if (s.orderId) {
-            c.where += QStringLiteral(" and o.order_id=?");
-            c.values << *s.orderId;
-        }
+        if (!s.custName.isEmpty())
+            c.andContains(QStringLiteral("o.cust_name"), s.custName);
+        if (s.orderId)
+            c.andWhere(QStringLiteral("o.order_id=?"), {*s.orderId});
     }
     return c;
 }
@@ -205,8 +186,8 @@ bool OrderViewStore::readLines(const QString& orderWhere, const QVariantList& va
 bool OrderViewStore::load(const OrderSelection& selection, OrderListData* data, QString* error) const
 {
     *data = {};
-    const Condition c = conditionOf(selection);
-    if (readOrders(c.where, c.values, data, error) && readLines(c.where, c.values, data, error))
+    const BoundQuery c = conditionOf(selection);
+    if (readOrders(c.sql, c.values, data, error) && readLines(c.sql, c.values, data, error))
         return true;
     *data = {};
     return false;
@@ -226,7 +207,7 @@ bool OrderViewStore::exportRows(const OrderSelection& selection, QList<OrderExpo
                                 QString* error) const
 {
     rows->clear();
-    const Condition c = conditionOf(selection);
+    const BoundQuery c = conditionOf(selection);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!Sql::exec(q,
@@ -234,7 +215,7 @@ bool OrderViewStore::exportRows(const OrderSelection& selection, QList<OrderExpo
                                   "o.payment,o.total_price,o.ship_addr,o.ship_tel,o.ship_date,o.call_id,"
                                   "d.Order_Detail_ID,d.order_id,d.product_name,d.price,d.amount,d.total,"
                                   "d.special_desc ") +
-                       kLinesOfOrders + c.where + QStringLiteral(" order by o.order_id, d.Order_Detail_ID"),
+                       kLinesOfOrders + c.sql + QStringLiteral(" order by o.order_id, d.Order_Detail_ID"),
                    c.values, error))
         return false;
     while (q.next())
@@ -250,17 +231,18 @@ bool OrderViewStore::settle(const QList<int>& orderIds, QString* error) const
 {
     if (orderIds.isEmpty())
         return true;
-    // One statement for the whole selection: a placeholder per id, nothing typed in it.
-    QStringList marks;
-    QVariantList values;
-    for (int id : orderIds) {
-        marks << QStringLiteral("?");
-        values << id;
-    }
-    return Sql::exec(
+    // A placeholder per id, nothing typed in the statement; a selection of any size in chunks,
+    // all in one transaction, so the orders are settled together or not at all.
+    return Sql::inTransaction(
         m_db,
-        QStringLiteral("update orders set status=1 where order_id in (%1)").arg(marks.join(QLatin1Char(','))),
-        values, error);
+        [&](QString* err) {
+            return Sql::forIdChunks(orderIds, [&](const QString& marks, const QVariantList& values) {
+                return Sql::exec(
+                    m_db, QStringLiteral("update orders set status=1 where order_id in (%1)").arg(marks),
+                    values, err);
+            });
+        },
+        error);
 }
 
 bool OrderViewStore::deleteOrder(int orderId, QString* error) const

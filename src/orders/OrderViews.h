@@ -104,7 +104,7 @@ public:
     // One row per order line of the selection (query mode), by order then line.
     bool exportRows(const OrderSelection& selection, QList<OrderExportRow>* rows, QString* error) const;
 
-    // Marks the orders settled in one statement.
+    // Marks the orders settled, all or none.
     bool settle(const QList<int>& orderIds, QString* error) const;
     // Deletes the order and its lines in one transaction. Deleting an order that is gone
     // succeeds.

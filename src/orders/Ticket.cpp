@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/Ticket.h"
 
+#include "data/IdChunks.h"
 #include "data/SqlUtil.h"
 
 #include <QDate>
@@ -8,6 +9,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTime>
+#include <algorithm>
 
 qint64 Ticket::amountSum() const
 {
@@ -63,6 +65,20 @@ bool loadLines(const QSqlDatabase& db, Ticket& ticket, QString* error)
     return true;
 }
 
+Ticket ticketHeader(const QSqlQuery& query)
+{
+    Ticket ticket;
+    ticket.orderId = query.value(0).toInt();
+    ticket.custName = query.value(1).toString();
+    ticket.shipTel = query.value(2).toString();
+    ticket.shipAddr = query.value(3).toString();
+    ticket.saleTime = query.value(6).toString().trimmed();
+    ticket.shipTime = deliveryTimeText(query.value(7).toString());
+    ticket.paymentName = query.value(8).toString();
+    ticket.remark = query.value(9).toString();
+    return ticket;
+}
+
 } // namespace
 
 QList<int> parseOrderList(const QString& orderList)
@@ -91,28 +107,20 @@ bool load(const QSqlDatabase& db, const QList<int>& orderIds, QList<Ticket>* out
     if (ids.isEmpty())
         return true;
 
-    QStringList marks;
-    marks.fill(QStringLiteral("?"), ids.size());
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(QString::fromLatin1(kHeaderSql).arg(marks.join(QLatin1Char(','))));
-    for (int id : ids)
-        query.addBindValue(id);
-    if (!Sql::exec(query, error))
-        return false;
+    // In ascending chunks, so the tickets come out in order number order as one statement gives them.
+    std::sort(ids.begin(), ids.end());
     QList<Ticket> tickets;
-    while (query.next()) {
-        Ticket ticket;
-        ticket.orderId = query.value(0).toInt();
-        ticket.custName = query.value(1).toString();
-        ticket.shipTel = query.value(2).toString();
-        ticket.shipAddr = query.value(3).toString();
-        ticket.saleTime = query.value(6).toString().trimmed();
-        ticket.shipTime = deliveryTimeText(query.value(7).toString());
-        ticket.paymentName = query.value(8).toString();
-        ticket.remark = query.value(9).toString();
-        tickets.append(ticket);
-    }
+    const bool read = Sql::forIdChunks(ids, [&](const QString& marks, const QVariantList& values) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!Sql::exec(query, QString::fromLatin1(kHeaderSql).arg(marks), values, error))
+            return false;
+        while (query.next())
+            tickets.append(ticketHeader(query));
+        return true;
+    });
+    if (!read)
+        return false;
     for (Ticket& ticket : tickets) {
         if (!loadLines(db, ticket, error))
             return false;

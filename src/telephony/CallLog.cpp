@@ -4,11 +4,13 @@
 #include "common/DateText.h"
 #include "data/SqlUtil.h"
 #include "telephony/CallLogRepository.h"
+#include "telephony/CallerLookup.h"
 #include "telephony/RecordingPaths.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -21,14 +23,10 @@ BoundQuery conditions(const CallLogCriteria& criteria)
     q.values << range.from << range.to;
     const QString name = criteria.name.trimmed();
     const QString number = criteria.number.trimmed();
-    if (!name.isEmpty()) {
-        q.sql += QStringLiteral(" and cust_name like ? escape '\\'");
-        q.values << ContainsPattern(name);
-    }
-    if (!number.isEmpty()) {
-        q.sql += QStringLiteral(" and call_tel like ? escape '\\'");
-        q.values << ContainsPattern(number);
-    }
+    if (!name.isEmpty())
+        q.andContains(QStringLiteral("cust_name"), name);
+    if (!number.isEmpty())
+        q.andContains(QStringLiteral("call_tel"), number);
     return q;
 }
 
@@ -47,6 +45,28 @@ QStringList recordingFiles(const QString& dataFolder, const CallLogRow& row)
         if (twin != path)
             files << twin;
     return files;
+}
+
+// A row of selectedColumns() from a statement or a record read from one.
+template <typename Source> CallLogRow rowFrom(const Source& q)
+{
+    CallLogRow row;
+    row.call_id = q.value(0).toInt();
+    row.start_time = q.value(1).toString();
+    row.end_time = q.value(2).toString();
+    row.cust_name = q.value(3).toString();
+    row.call_tel = q.value(4).toString();
+    row.call_type = q.value(5).toInt();
+    row.status = q.value(6).toInt();
+    row.if_record = q.value(7).toInt();
+    row.rec_file = q.value(8).toString();
+    row.remark = q.value(9).toString();
+    const QVariant custId = q.value(10);
+    row.cust_id = custId.isNull() ? -999 : custId.toInt();
+    row.line_no = q.value(11).toInt();
+    row.call_dur = q.value(12);
+    row.GuiShuDi = q.value(13).toString();
+    return row;
 }
 
 } // namespace
@@ -79,11 +99,15 @@ QString selectedColumns()
                           "rec_file, remark, cust_id, line_no, call_dur, GuiShuDi");
 }
 
-BoundQuery query(const CallLogCriteria& criteria)
+KeysetQuery query(const CallLogCriteria& criteria)
 {
-    BoundQuery q = conditions(criteria);
-    q.sql = QStringLiteral("select ") + selectedColumns() + q.sql + QStringLiteral(" order by start_time desc");
-    return q;
+    KeysetQuery list;
+    list.select = conditions(criteria);
+    list.select.sql = QStringLiteral("select ") + selectedColumns() + list.select.sql;
+    list.keys = {{QStringLiteral("start_time"), QStringLiteral("start_time")},
+                 {QStringLiteral("call_id"), QStringLiteral("call_id")}};
+    list.descending = true;
+    return list;
 }
 
 BoundQuery countQuery(const CallLogCriteria& criteria)
@@ -93,33 +117,19 @@ BoundQuery countQuery(const CallLogCriteria& criteria)
     return q;
 }
 
-CallLogRow readRow(const QSqlQuery& q)
+CallLogRow readRow(const QSqlQuery& query)
 {
-    CallLogRow row;
-    row.call_id = q.value(0).toInt();
-    row.start_time = q.value(1).toString();
-    row.end_time = q.value(2).toString();
-    row.cust_name = q.value(3).toString();
-    row.call_tel = q.value(4).toString();
-    row.call_type = q.value(5).toInt();
-    row.status = q.value(6).toInt();
-    row.if_record = q.value(7).toInt();
-    row.rec_file = q.value(8).toString();
-    row.remark = q.value(9).toString();
-    const QVariant custId = q.value(10);
-    row.cust_id = custId.isNull() ? -999 : custId.toInt();
-    row.line_no = q.value(11).toInt();
-    row.call_dur = q.value(12);
-    row.GuiShuDi = q.value(13).toString();
-    return row;
+    return rowFrom(query);
+}
+
+CallLogRow readRow(const QSqlRecord& row)
+{
+    return rowFrom(row);
 }
 
 QString durationText(const QVariant& seconds)
 {
-    const qint64 s = seconds.isNull() ? 0 : seconds.toLongLong();
-    if (s >= 60)
-        return QString::number(s / 60) + QStringLiteral("分") + QString::number(s % 60) + QStringLiteral("秒");
-    return QString::number(s) + QStringLiteral("秒");
+    return CallerLookup::durationText(seconds);
 }
 
 QString typeText(int callType)
@@ -143,8 +153,9 @@ QString statusText(int callType, int status)
     return QStringLiteral("呼出");
 }
 
-std::optional<bool> deleteCalls(const QSqlDatabase& db, const QString& dataFolder, const QList<CallLogRow>& rows,
-                                const QDate& today, QString* error)
+std::optional<bool> deleteCalls(const QSqlDatabase& db, const QString& dataFolder,
+                                const QList<CallLogRow>& rows, const QDate& today, QString* error,
+                                QStringList* refused)
 {
     const QString todayText = today.toString(QStringLiteral("yyyy-MM-dd"));
     bool touchesToday = false;
@@ -164,16 +175,22 @@ std::optional<bool> deleteCalls(const QSqlDatabase& db, const QString& dataFolde
         return std::nullopt;
     // The rows are gone for good: only now may their recordings go.
     for (const CallLogRow& row : rows)
-        for (const QString& file : recordingFiles(dataFolder, row))
-            if (QFileInfo(file).isFile())
+        for (const QString& file : recordingFiles(dataFolder, row)) {
+            const QFileInfo info(file);
+            if (!info.exists() && !info.isSymLink())
+                continue;
+            if (info.isFile() && RecordingPaths::isInsideRecordings(dataFolder, file))
                 QFile::remove(file);
+            else if (refused)
+                refused->append(file);
+        }
     return touchesToday;
 }
 
 bool setCustomer(const QSqlDatabase& db, int callId, int custId, const QString& custName, QString* error)
 {
     return Sql::exec(db, QStringLiteral("update call_info set cust_id=?, cust_name=? where call_id=?"),
-                     {custId, custName.isNull() ? QStringLiteral("") : custName, callId}, error);
+                     {custId, Sql::textOrEmpty(custName), callId}, error);
 }
 
 bool addNumberToSpecialList(const QSqlDatabase& db, const QString& tel, int custId, const QString& custName,
@@ -183,10 +200,12 @@ bool addNumberToSpecialList(const QSqlDatabase& db, const QString& tel, int cust
     return Sql::inTransaction(
         db,
         [&](QString* err) {
-            return Sql::exec(db, QStringLiteral("delete from spec_phone where tel=? and type=?"), {tel, type}, err) &&
+            return Sql::exec(db, QStringLiteral("delete from spec_phone where tel=? and type=?"), {tel, type},
+                             err) &&
                    Sql::exec(db,
-                             QStringLiteral("insert into spec_phone(tel, cust_id, cust_name, type) values(?, ?, ?, ?)"),
-                             {tel, custId, custName.isNull() ? QStringLiteral("") : custName, type}, err);
+                             QStringLiteral(
+                                 "insert into spec_phone(tel, cust_id, cust_name, type) values(?, ?, ?, ?)"),
+                             {tel, custId, Sql::textOrEmpty(custName), type}, err);
         },
         error);
 }

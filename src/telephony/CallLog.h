@@ -2,7 +2,7 @@
 #pragma once
 
 #include "customers/CustomerRecords.h"
-#include "customers/CustomerSearch.h"
+#include "data/KeysetQuery.h"
 
 #include <QDate>
 #include <QList>
@@ -11,6 +11,7 @@
 #include <QVariant>
 #include <optional>
 
+class QSqlRecord;
 struct CallRecord;
 
 // One call_info row as the call log lists it.
@@ -48,16 +49,19 @@ namespace CallLog {
 
 // The columns every call log statement selects, in CallLogRow order.
 QString selectedColumns();
-// The calls of the criteria, newest first. The texts are searched literally as substrings
-// (quotes, "%" and "_" match themselves; ASCII letters regardless of case).
-BoundQuery query(const CallLogCriteria& criteria);
+// The calls of the criteria, newest first (by start_time, then call_id), for a list that reads
+// them page by page; as a BoundQuery the whole statement. The texts are searched literally as
+// substrings (quotes, "%" and "_" match themselves; ASCII letters regardless of case).
+KeysetQuery query(const CallLogCriteria& criteria);
 // How many rows query() lists.
 BoundQuery countQuery(const CallLogCriteria& criteria);
 // Reads the current row of a statement that selects selectedColumns().
 CallLogRow readRow(const QSqlQuery& query);
+CallLogRow readRow(const QSqlRecord& row);
 
 // Texts of the grid.
-QString durationText(const QVariant& seconds); // "59秒", "1分0秒", "62分5秒"; empty counts as 0
+// "59秒", "1分0秒", "62分5秒"; empty counts as 0 (the rule of the call windows' calls page).
+QString durationText(const QVariant& seconds);
 QString typeText(int callType);                // "来电", "呼出", "留言"
 QString statusText(int callType, int status);  // "未接", "已接", "拒接", "未收听", "已收听", "呼出"
 // An incoming call nobody answered: drawn on yellow.
@@ -66,10 +70,13 @@ inline bool isMissed(const CallLogRow& row) { return row.call_type == 0 && row.s
 // Deletes the calls and then their recordings (the file rec_file names and its wave or mp3
 // twin: a later call that takes the same id must never play a deleted caller's voice). The rows
 // go in one transaction; a recording that is missing or cannot be removed does not stop the
-// deletion. Returns whether one of the rows started on `today`; empty with the engine's text on
-// failure, and then nothing is deleted.
-std::optional<bool> deleteCalls(const QSqlDatabase& db, const QString& dataFolder, const QList<CallLogRow>& rows,
-                                const QDate& today, QString* error);
+// deletion. A file that does not lie inside the recordings folder (a rec_file such as
+// "../data/calllog2.db", a full path elsewhere or a link out of the folder) is never deleted: it
+// is listed in *refused. Returns whether one of the rows started on `today`; empty with the
+// engine's text on failure, and then nothing is deleted.
+std::optional<bool> deleteCalls(const QSqlDatabase& db, const QString& dataFolder,
+                                const QList<CallLogRow>& rows, const QDate& today, QString* error,
+                                QStringList* refused = nullptr);
 
 // The customer a call is filed under.
 bool setCustomer(const QSqlDatabase& db, int callId, int custId, const QString& custName, QString* error);

@@ -6,38 +6,31 @@
 
 #include <limits>
 
-CallLogModel::CallLogModel(const QSqlDatabase& db, QObject* parent) : QAbstractTableModel(parent), m_db(db) {}
+CallLogModel::CallLogModel(const QSqlDatabase& db, QObject* parent) : KeysetListModel(db, parent) {}
 
 CallLogModel::~CallLogModel() = default;
 
 bool CallLogModel::setCriteria(const CallLogCriteria& criteria, QString* error, bool readAll)
 {
-    beginResetModel();
     m_criteria = criteria;
-    m_rows.clear();
     m_total = 0;
-    m_cursor = std::make_unique<QSqlQuery>(m_db);
-    m_cursor->setForwardOnly(true);
-    const BoundQuery q = CallLog::query(criteria);
-    bool ok = Sql::exec(*m_cursor, q.sql, q.values, error);
-    if (ok) {
-        m_rows = readBatch(readAll ? std::numeric_limits<int>::max() : BatchSize);
-        if (m_cursor) {
-            // More rows follow: the footer's number comes from a count of its own.
-            const BoundQuery count = CallLog::countQuery(criteria);
-            const auto total = Sql::scalar(m_db, count.sql, count.values, error);
-            ok = total.has_value();
-            m_total = total ? total->toInt() : 0;
-        } else {
-            m_total = int(m_rows.size());
+    bool ok =
+        startList(CallLog::query(criteria), error, readAll ? std::numeric_limits<int>::max() / 2 : BatchSize);
+    if (ok && hasMoreRows()) {
+        // More rows follow: the footer's number comes from a count of its own.
+        const BoundQuery count = CallLog::countQuery(criteria);
+        const auto total = Sql::scalar(database(), count.sql, count.values, error);
+        ok = total.has_value();
+        m_total = total ? total->toInt() : 0;
+        if (!ok) {
+            beginResetModel();
+            clearRows();
+            stopReading();
+            endResetModel();
         }
+    } else if (ok) {
+        m_total = int(m_rows.size());
     }
-    if (!ok) {
-        m_cursor.reset();
-        m_rows.clear();
-        m_total = 0;
-    }
-    endResetModel();
     emit totalChanged(m_total);
     return ok;
 }
@@ -45,41 +38,6 @@ bool CallLogModel::setCriteria(const CallLogCriteria& criteria, QString* error, 
 bool CallLogModel::refresh(QString* error, bool readAll)
 {
     return setCriteria(m_criteria, error, readAll);
-}
-
-QList<CallLogRow> CallLogModel::readBatch(int limit)
-{
-    QList<CallLogRow> batch;
-    if (!m_cursor)
-        return batch;
-    while (batch.size() < limit && m_cursor->next())
-        batch.append(CallLog::readRow(*m_cursor));
-    if (batch.size() < limit)
-        m_cursor.reset(); // the end: free the statement
-    return batch;
-}
-
-void CallLogModel::fetchAll()
-{
-    while (canFetchMore({}))
-        fetchMore({});
-}
-
-bool CallLogModel::canFetchMore(const QModelIndex& parent) const
-{
-    return !parent.isValid() && m_cursor != nullptr;
-}
-
-void CallLogModel::fetchMore(const QModelIndex& parent)
-{
-    if (parent.isValid() || !m_cursor)
-        return;
-    const QList<CallLogRow> batch = readBatch(BatchSize);
-    if (batch.isEmpty())
-        return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + batch.size()) - 1);
-    m_rows.append(batch);
-    endInsertRows();
 }
 
 bool CallLogModel::matches(const CallLogRow& row) const
@@ -101,9 +59,9 @@ bool CallLogModel::addCall(const CallLogRow& row)
     int at = 0;
     while (at < m_rows.size() && m_rows.at(at).start_time >= row.start_time)
         ++at;
-    if (at == m_rows.size() && m_cursor) {
-        // Its place is among the rows not read yet; the open statement may or may not see it,
-        // so it is counted and left for the reading.
+    if (at == m_rows.size() && hasMoreRows()) {
+        // Its place is among the rows not read yet: the next page reads it, so it is counted
+        // and left for the reading.
         ++m_total;
         emit totalChanged(m_total);
         return true;
@@ -119,11 +77,6 @@ bool CallLogModel::addCall(const CallLogRow& row)
 const CallLogRow* CallLogModel::rowAt(int row) const
 {
     return row >= 0 && row < m_rows.size() ? &m_rows.at(row) : nullptr;
-}
-
-int CallLogModel::rowCount(const QModelIndex& parent) const
-{
-    return parent.isValid() ? 0 : int(m_rows.size());
 }
 
 int CallLogModel::columnCount(const QModelIndex& parent) const

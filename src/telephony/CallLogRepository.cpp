@@ -11,13 +11,6 @@
 
 namespace {
 
-// Text columns hold an empty text, not NULL, when there is nothing to say (a null QString would
-// bind as NULL).
-QString text(const QString& value)
-{
-    return value.isNull() ? QStringLiteral("") : value;
-}
-
 // SQLite's primary result codes of a row that is wrong in itself (extended codes carry them in
 // their low byte): SQLITE_TOOBIG, SQLITE_CONSTRAINT, SQLITE_MISMATCH, SQLITE_RANGE.
 bool isRowFault(const QSqlError& error)
@@ -48,16 +41,16 @@ bool CallLogRepository::append(const CallRecord& record, QString* error, bool* p
         return Sql::exec(q, error); // reports the prepare error
     }
     q.bindValue(QStringLiteral(":call_id"), record.call_id);
-    q.bindValue(QStringLiteral(":cust_name"),
-                record.cust_id ? QVariant(text(record.cust_name)) : QVariant(QMetaType::fromType<QString>()));
+    q.bindValue(QStringLiteral(":cust_name"), record.cust_id ? QVariant(Sql::textOrEmpty(record.cust_name))
+                                                             : QVariant(QMetaType::fromType<QString>()));
     q.bindValue(QStringLiteral(":start_time"), DateText::toDbText(record.start_time));
     q.bindValue(QStringLiteral(":end_time"), DateText::toDbText(record.end_time));
-    q.bindValue(QStringLiteral(":call_tel"), text(record.call_tel));
-    q.bindValue(QStringLiteral(":GuiShuDi"), text(record.GuiShuDi));
+    q.bindValue(QStringLiteral(":call_tel"), Sql::textOrEmpty(record.call_tel));
+    q.bindValue(QStringLiteral(":GuiShuDi"), Sql::textOrEmpty(record.GuiShuDi));
     q.bindValue(QStringLiteral(":call_type"), record.call_type);
     q.bindValue(QStringLiteral(":status"), record.status);
     q.bindValue(QStringLiteral(":box_id"), record.box_id);
-    q.bindValue(QStringLiteral(":rec_file"), text(record.rec_file));
+    q.bindValue(QStringLiteral(":rec_file"), Sql::textOrEmpty(record.rec_file));
     q.bindValue(QStringLiteral(":if_record"), record.if_record);
     q.bindValue(QStringLiteral(":file_size"),
                 record.file_size ? QVariant(*record.file_size) : QVariant(QMetaType::fromType<double>()));
@@ -65,7 +58,7 @@ bool CallLogRepository::append(const CallRecord& record, QString* error, bool* p
                 record.cust_id ? QVariant(*record.cust_id) : QVariant(QMetaType::fromType<int>()));
     q.bindValue(QStringLiteral(":line_no"), record.line_no);
     q.bindValue(QStringLiteral(":call_dur"), record.call_dur);
-    q.bindValue(QStringLiteral(":remark"), text(record.remark));
+    q.bindValue(QStringLiteral(":remark"), Sql::textOrEmpty(record.remark));
     if (!q.exec()) {
         if (error)
             *error = q.lastError().text();

@@ -28,6 +28,8 @@ struct CallRecord
     int line_no = 0;
     int call_dur = 0; // whole seconds
     QString remark;
+
+    bool operator==(const CallRecord&) const = default;
 };
 Q_DECLARE_METATYPE(CallRecord)
 

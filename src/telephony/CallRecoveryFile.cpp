@@ -2,6 +2,7 @@
 #include "telephony/CallRecoveryFile.h"
 
 #include "common/DateText.h"
+#include "common/PrivateFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -89,6 +90,14 @@ bool CallRecoveryFile::read(Contents* contents, QString* error) const
     if (!doc.isObject())
         return fail(error, QStringLiteral("%1已损坏：%2").arg(m_path, parse.errorString()));
     const QJsonObject root = doc.object();
+    for (const QJsonValue& v : root.value(QStringLiteral("open")).toArray()) {
+        const QJsonObject o = v.toObject();
+        contents->open.append({o.value(QStringLiteral("line")).toInt(),
+                               fromJson(o.value(QStringLiteral("row")).toObject()),
+                               DateText::fromDbText(o.value(QStringLiteral("seen_at")).toString())});
+    }
+    for (const QJsonValue& v : root.value(QStringLiteral("listed_recordings")).toArray())
+        contents->listedRecordings.append(v.toInt());
     for (const QJsonValue& v : root.value(QStringLiteral("waiting")).toArray())
         contents->waiting.append(fromJson(v.toObject()));
     for (const QJsonValue& v : root.value(QStringLiteral("set_aside")).toArray()) {
@@ -113,12 +122,26 @@ bool CallRecoveryFile::write(const Contents& contents, QString* error) const
     for (const SetAside& s : contents.setAside)
         setAside.append(
             QJsonObject{{QStringLiteral("row"), toJson(s.record)}, {QStringLiteral("error"), s.error}});
-    const QJsonObject root{{QStringLiteral("waiting"), waiting}, {QStringLiteral("set_aside"), setAside}};
+    QJsonArray open;
+    for (const OpenCall& c : contents.open)
+        open.append(QJsonObject{{QStringLiteral("line"), c.line},
+                                {QStringLiteral("row"), toJson(c.row)},
+                                {QStringLiteral("seen_at"), DateText::toDbText(c.seenAt)}});
+    QJsonArray listed;
+    for (int id : contents.listedRecordings)
+        listed.append(id);
+    const QJsonObject root{{QStringLiteral("open"), open},
+                           {QStringLiteral("waiting"), waiting},
+                           {QStringLiteral("set_aside"), setAside},
+                           {QStringLiteral("listed_recordings"), listed}};
 
     QSaveFile file(m_path);
     if (!file.open(QIODevice::WriteOnly))
         return fail(error, QStringLiteral("无法写入%1：%2").arg(m_path, file.errorString()));
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!PrivateFiles::restrict(file, error)) {
+        file.cancelWriting();
+        return false;
+    }
     file.write(QJsonDocument(root).toJson());
     if (!file.commit())
         return fail(error, QStringLiteral("无法写入%1：%2").arg(m_path, file.errorString()));

@@ -6,9 +6,11 @@
 #include <QList>
 #include <QString>
 
-// The call_info rows the database did not take yet, kept in a file of the data folder so that a
-// crash or a power cut loses none of them: the rows still waiting to be stored, and the rows the
-// database refused for good, set aside with the database's error for somebody to look at.
+// What a crash or a power cut must not take with it, kept in a file of the data folder: the calls
+// under way (each as the row it would be stored as, with the last time the program saw it, so
+// that the next start can store it), the call_info rows still waiting to be stored, the rows the
+// database refused for good, set aside with the database's error for somebody to look at, and the
+// recordings without a call that the operator has been told about.
 class CallRecoveryFile
 {
 public:
@@ -19,11 +21,22 @@ public:
         CallRecord record;
         QString error;
     };
+    // A call under way on a line. Its row has no end yet; a ringing call that has no id yet has
+    // call_id 0.
+    struct OpenCall
+    {
+        int line = 0; // the engine's line index
+        CallRecord row;
+        QDateTime seenAt; // the call was still under way at this time
+    };
     struct Contents
     {
+        QList<OpenCall> open;
         QList<CallRecord> waiting;
         QList<SetAside> setAside;
-        bool isEmpty() const { return waiting.isEmpty() && setAside.isEmpty(); }
+        QList<int> listedRecordings; // call ids of recordings without a call, already shown
+        bool holdsRows() const { return !waiting.isEmpty() || !setAside.isEmpty(); }
+        bool isEmpty() const { return open.isEmpty() && !holdsRows() && listedRecordings.isEmpty(); }
     };
 
     // The file in `dataFolder`.

@@ -15,4 +15,5 @@ struct EngineSettings
     int debug = 0;           // not 0: events are written to debug.log
     QString ProgramFolder;   // folder of debug.log
     QString RecordFolder;    // recordings are written here, one file per call id
+    int freespace = 0;       // MB; with less free space for recordings the operator is warned (0: never)
 };

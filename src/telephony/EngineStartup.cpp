@@ -1,24 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/EngineStartup.h"
 
-#include "core/AppContext.h"
-#include "core/ProgramValues.h"
-#include "core/UserRights.h"
 #include "common/Clock.h"
 #include "common/DateText.h"
 #include "common/IniFile.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
+#include "core/UserRights.h"
 #include "data/Keys.h"
 #include "data/SqlUtil.h"
 #include "telephony/LineBar.h"
 #include "telephony/LineEngine.h"
-#include "telephony/VoiceBox.h"
+#include "telephony/RecordingFolder.h"
 #include "telephony/SimVoiceBox.h"
-#include "telephony/VoiceBoxFactory.h"
 #include "telephony/SipVoiceBox.h"
+#include "telephony/VoiceBox.h"
+#include "telephony/VoiceBoxFactory.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QStorageInfo>
 
 namespace {
 const QString kIdleText = QStringLiteral(" 空闲");
@@ -155,10 +155,7 @@ bool EngineStartup::setUpProgramSettings()
 
 qint64 EngineStartup::freeSpaceMb(const QString& folder)
 {
-    const QStorageInfo volume(folder);
-    if (!volume.isValid() || !volume.isReady())
-        return -1;
-    return volume.bytesAvailable() / 1024 / 1024;
+    return RecordingFolder::freeSpaceMb(folder);
 }
 
 void EngineStartup::checkFreeSpace()
@@ -223,6 +220,9 @@ bool EngineStartup::StartEngine(LineWindowFactory& windows)
         m_box->setLocalTelSpeed(channel, m_settings.speedhang, 0);
     }
 
+    // The lines warn about a filling disk with the same measure as the check below.
+    if (m_hooks.freeSpace)
+        m_engine.setFreeSpaceProbe(m_hooks.freeSpace);
     if (m_engine.DeviceOpen())
         m_engine.start();
 
@@ -264,8 +264,8 @@ std::unique_ptr<VoiceBox> createConfiguredVoiceBox(const AppContext& context, QS
     const QString kind =
         context.conf->readString(QStringLiteral("other"), QStringLiteral("voicebox"), QStringLiteral("none"));
     const int lines = context.conf->readInt(QStringLiteral("other"), QStringLiteral("simlines"), 2, 1, SimVoiceBox::MaxLines);
-    if (kind.trimmed().compare(QLatin1String("sip"), Qt::CaseInsensitive) == 0)
-        return createSipVoiceBox(*context.conf, error);
     const QString folder = context.values ? context.values->ProgramFolder : QString();
+    if (kind.trimmed().compare(QLatin1String("sip"), Qt::CaseInsensitive) == 0)
+        return createSipVoiceBox(*context.conf, folder, error);
     return createVoiceBox(kind, lines, *context.clock, folder, error);
 }

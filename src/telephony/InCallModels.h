@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "common/OrderLineListModel.h"
 #include "common/RowListModel.h"
+#include "orders/OrderLineListModel.h"
 #include "telephony/CallerLookup.h"
 
 // The last-order grid of the call window: dish, unit price, quantity, line total, extras.

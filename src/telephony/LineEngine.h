@@ -3,27 +3,40 @@
 
 #include "common/Clock.h"
 #include "telephony/CallLogRepository.h"
-#include "telephony/CallRecoveryFile.h"
+#include "telephony/CallRecorder.h"
+#include "telephony/CallRowStore.h"
+#include "telephony/CallWindowPresenter.h"
+#include "telephony/DebugLog.h"
 #include "telephony/EngineSettings.h"
+#include "telephony/LineDisplay.h"
+#include "telephony/LineEvents.h"
 #include "telephony/LineRecord.h"
 #include "telephony/VoiceBox.h"
 
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
+#include <atomic>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QObject;
 
 class EngineDisplay;
 class LineView;
 class VoiceServices;
 
-// The per-line state machine behind every telephone line. It polls the voice box every 200 ms,
-// one event per line per pass, moves each line through its states, drives the line's call window
-// and the main window's line buttons and status bar, records talk phases and appends one call_info
-// row per finished call. Everything runs on the thread that owns the database connection; the
-// blocking pauses go through the Clock, so a VirtualClock replays whole calls without waiting.
+// The per-line state machine behind every telephone line. It polls the voice box every 200 ms and
+// takes every event each line has queued, in order, moves each line through its states, drives the
+// line's call window and the main window's line buttons and status bar, and records talk phases.
+// A box that can tell when it has events wakes it between polls. The rows of the calls go to the
+// CallRowStore (which also journals the calls under way), the event log to the DebugLog, the
+// recordings into the RecordingFolder. Everything runs on the thread that owns the database
+// connection; the blocking pauses go through the Clock, so a VirtualClock replays whole calls
+// without waiting.
 //
 // Operations take `line`, the index of the line in the order the lines were added (the start-up
 // code adds them in channel order, so it is the channel number).
@@ -35,7 +48,10 @@ public:
     static constexpr int RepeatDelayMs = 3000;
     static constexpr int IdleLimitMs = 60000;
     static constexpr int MessageLimitMs = 1200000;
-    static constexpr qint64 DebugLogLimit = 2097152;
+    // Events one line may give in one pass; the rest wait for the next, so that a box that never
+    // runs dry cannot hold the other lines up.
+    static constexpr int MaxEventsPerPass = 64;
+
     // A caller number that arrives on an idle line belongs to the call whose first ring follows
     // within this time; exchanges send it a moment before ringing.
     static constexpr int EarlyNumberLimitMs = 6000;
@@ -71,21 +87,28 @@ public:
     Clock& clock() const { return m_clock; }
     QSqlDatabase database() const { return m_db; }
     EngineDisplay& display() const { return m_display; }
+    const DebugLog& debugLog() const { return m_debugLog; }
     // Rows of finished calls that could not be stored yet. They wait in the recovery file of the
     // data folder (CallRecoveryFile) and are stored, oldest first, with the next call that ends.
-    int unsavedRowCount() const { return int(m_recovery.waiting.size()); }
+    int unsavedRowCount() const { return m_rows.waitingCount(); }
     // Rows the database refused for good, set aside in the recovery file with their error.
-    int setAsideRowCount() const { return int(m_recovery.setAside.size()); }
-    // At start-up, before any call: stores the rows a previous run left in the recovery file and
-    // says so in the status bar and debug.log. Call ids go on after the ids of those rows. Returns
-    // how many rows were stored.
+    int setAsideRowCount() const { return m_rows.setAsideCount(); }
+    // At start-up, before any call: stores the rows a previous run left in the recovery file, the
+    // calls it left under way among them, and says so in the status bar and debug.log; recordings
+    // that belong to no call are shown to the operator once. Call ids go on after the ids of those
+    // rows. Returns how many rows were stored.
     int storeRecoveredCalls();
+    // Free space of the recording folder in MB (-1: unknown), asked before each recording starts.
+    // Default: the volume's.
+    void setFreeSpaceProbe(std::function<qint64(const QString& folder)> probe);
     // Closing the program: every line with a call finishes it (its recording and its row), the
     // waiting rows get one more try, and the poll stops. Runs once.
     void shutdown();
 
-    // The line machine.
+    // The line machine. PollLines is the 200 ms tick: every line's queued events, then its
+    // counters and time-outs. takeEvents is what a box's wake-up runs: the events only.
     void PollLines();
+    void takeEvents();
     void OnIncomingCall(int line, const QString& number);
     void OnOutgoingCall(int line, const QString& number);
     void StartTalk(int line, bool forceRecord);
@@ -117,9 +140,7 @@ public:
     // captioned "<lineNo>号线路最近一次通话记录", without the buttons that act on a live call.
     void showLoggedCall(int line, const QString& phoneNumber, int callType, int lineNo);
 
-    // Texts and icons of the line states; the line-button text gets the mode suffix.
-    static QString stateText(int state);
-    static int stateIcon(int state);
+    // The line-button text gets the mode suffix.
     static QString modeSuffix(int speechMode);
     // Trimmed, and empty when it is not a 64-bit integer.
     static QString cleanNumber(const QString& number);
@@ -135,54 +156,50 @@ public:
     void reportLineProblem(const QString& text);
 
 private:
-    // What the engine keeps per line besides the record: events taken from the box that belong to
-    // the next call, and a caller number that came before the first ring.
-    struct LineQueue
+    // What a look-up in the special lists found.
+    enum class ListCheck
     {
-        std::deque<VoiceBoxEvent> held;
-        QString earlyNumber;
-        std::optional<qint64> earlyNumberAt;
-        QString lookupError; // stays in the status bar while the call lasts
+        Listed,
+        NotListed,
+        Failed,
     };
 
-    // The next event of the line: what was held back first, then the box's queue.
-    bool nextEvent(int line, VoiceBoxEvent& event);
     // Clears what showing a logged call left on an idle line before a new call rings in.
     void forgetShownCall(int line);
-    // Takes what the box still has queued for a line whose call just ended. Everything up to the
-    // first ring or caller number belonged to that call and is dropped; from there on it is the
-    // next call's and waits for the following polls.
-    void dropEndedCallEvents(int line);
-    // The caller number that came shortly before this ring, if any; forgotten either way.
-    QString takeEarlyNumber(int line);
+
     // The incoming-call part of announcing: the record takes the call, the window is prepared.
     void announceIncoming(int line, const QString& caller);
     // Brings the call to the operator: the window in front, a notice, or only the lookup.
     void presentCall(int line, const QString& caller);
     // A caller number that comes when the call is already being talked on.
     void showCallerDuringTalk(int line, const QString& caller);
+    // One pass over the lines; `tick` for the 200 ms poll. False when a line ended the pass.
+    void pass(bool tick);
+    // The line's queued events, each followed by the window's requests. False when the rest of
+    // the pass is to be skipped.
+    bool takeLineEvents(int line);
     // False when the rest of the poll pass is to be skipped.
     bool handleEvent(int line, const VoiceBoxEvent& event);
     void refreshDisplay(int line);
-    void afterEvent(int line);
+    // The voice menu's repetition and the voice services' time-outs: once per 200 ms tick.
+    void countTick(int line);
+    // What the call window's buttons asked for.
+    void handleRequests(int line);
+    // The journal entry of the line's call as it stands now.
+    void journal(int line);
+    void wake();
     bool micIn(int line) const;
     // An outgoing call (states 14 to 19) on a box without handset: when the other side ends it,
     // nobody is left to put a handset down, so the call ends with it.
-    bool endsWithoutHandset(int state) const;
-    bool isSpecialNumber(const QString& number, int type);
+    bool endsWithoutHandset(LineStateCode state) const;
+    // A database error is shown on the line (status bar) and written to debug.log, whatever the
+    // debug setting.
+    ListCheck checkSpecialList(int line, const QString& number, int type);
+
     int takeCallId();
-    QString recordingPath(int callId) const;
-    bool recordingExists(int callId) const;
-    // Writes the cause to debug.log and, the first time for this cause, raises a lasting notice.
-    void recordingFailed(int line, const QString& cause);
+
     void stopPlaying(int line);
     void stopRecording(int line);
-    CallRecord recordOf(int line, const QString& location) const;
-    // Stores the waiting rows in order; a row refused for good is set aside and the rest go on.
-    // False when a passing failure stopped it. The recovery file follows the result.
-    bool storeUnsaved();
-    void saveRecoveryFile();
-    void appendDebugLine(const QString& text);
 
     VoiceBox* m_box;
     Clock& m_clock;
@@ -193,14 +210,20 @@ private:
     EngineSettings m_settings;
     std::vector<LineRecord> m_lines;
     std::vector<LineView*> m_views;
-    std::vector<LineQueue> m_queues;
+    DebugLog m_debugLog;
+    CallRowStore m_rows;
+    // Per line: events held back for the next call, a caller number that came before the ring.
+    std::vector<LineEvents> m_events;
     // Set while a ring ends the call before it: every event after that ring is the new call's.
     bool m_ringStartsNextCall = false;
-    QSet<QString> m_noticedRecordingFaults;
-    CallRecoveryFile::Contents m_recovery;
-    bool m_recoveryFileHoldsRows = false;
+    LineDisplay m_lineDisplay;
+    CallRecorder m_recorder;
+    CallWindowPresenter m_presenter;
     bool m_shutDown = false;
     bool m_deviceOpen = false;
     int m_nextCallId = 1;
     std::optional<Clock::TimerId> m_timer;
+    // Wake-ups from the box arrive on any thread and run on the engine's, once per burst.
+    std::unique_ptr<QObject> m_wakeTarget;
+    std::atomic<bool> m_wakePending{false};
 };

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "telephony/LineStates.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -54,7 +56,7 @@ struct LineRecord
 {
     int LineIndex = 0; // channel number passed to the driver
     int LineNo = 0;    // persistent line number users see
-    int LineState = 0;
+    LineStateCode LineState = LineStateCode::Idle;
     QString PhoneNumber;
     int CallId = 0; // 0: none yet
     int CustId = -999;
@@ -65,6 +67,9 @@ struct LineRecord
     int CallStatus = 0; // 0 not answered, 1 answered, 2 rejected
     int Recorded = 0;   // 1: a recording file belongs to the call
     QString RecordFile;
+    // Why the call's recording failed or was cut short, in the operator's words; empty when it
+    // went well. The row's remark carries it.
+    QString RecordProblem;
     bool NoRecord = false;
     bool IncomingFlag = false; // an incoming call has been announced
     int RingCount = 0;
@@ -104,4 +109,8 @@ struct LineRecord
     QList<TSpeechNotice> PendingNotices;
     QString CurrentNodeName; // last voice-menu node chosen, shown in the status bar
     QString Remark;          // names of the nodes chosen during the call, one per line
+
+    // Everything of the call just over is forgotten and the line is idle, from `now` on. The
+    // settings, the driver handles, the menu being played and the mailbox stay.
+    void resetCall(const QDateTime& now);
 };

@@ -40,6 +40,20 @@ QString toStored(const QString& dataFolder, const QString& path)
     return path;
 }
 
+bool isInsideRecordings(const QString& dataFolder, const QString& path)
+{
+    const QString folder = QFileInfo(withSlash(dataFolder) + RecordingsFolder).canonicalFilePath();
+    if (folder.isEmpty() || path.isEmpty())
+        return false;
+    const QFileInfo file(QDir::cleanPath(QDir(dataFolder).absoluteFilePath(path)));
+    // A link is judged by where it leads; a name that does not exist by the folder it would be in.
+    const QString resolved =
+        file.exists() || file.isSymLink()
+            ? file.canonicalFilePath()
+            : QFileInfo(file.absolutePath()).canonicalFilePath() + u'/' + file.fileName();
+    return !resolved.isEmpty() && resolved.startsWith(folder + u'/') && resolved.size() > folder.size() + 1;
+}
+
 QString resolve(const QString& dataFolder, const QString& stored)
 {
     if (stored.isEmpty())

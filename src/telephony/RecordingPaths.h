@@ -21,4 +21,10 @@ QString toStored(const QString& dataFolder, const QString& path);
 // there but still at its old place is the old place used.
 QString resolve(const QString& dataFolder, const QString& stored);
 
+// Whether `path` lies inside the recordings folder of `dataFolder` once every "..", symbolic link
+// and repeated slash is resolved (a file that does not exist is judged by its folder). Anything
+// that deletes or overwrites a recording named by a stored row asks this first: a rec_file such
+// as "../data/calllog2.db", "/etc/passwd" or a link out of the folder must never lead there.
+bool isInsideRecordings(const QString& dataFolder, const QString& path);
+
 } // namespace RecordingPaths

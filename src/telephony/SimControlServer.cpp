@@ -270,7 +270,10 @@ QString SimControlServer::execute(const QString& requestLine)
             .arg(m_box.lineCount() - 1);
     if (request->command != Command::Status && !m_box.isOpen())
         return QStringLiteral("error: the voice box is not open\n");
-    return apply(*request);
+    const QString reply = apply(*request);
+    // What the request made the line report is taken at once, not at the engine's next poll.
+    m_box.announceEvents();
+    return reply;
 }
 
 QString SimControlServer::apply(const Request& r)

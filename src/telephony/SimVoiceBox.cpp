@@ -83,6 +83,23 @@ int SimVoiceBox::getEvent(int channel, VoiceBoxEvent& event)
     return 1;
 }
 
+void SimVoiceBox::setEventNotifier(std::function<void()> notify)
+{
+    m_notify = std::move(notify);
+}
+
+void SimVoiceBox::announceEvents()
+{
+    if (!m_notify)
+        return;
+    for (int line = 0; line < lineCount(); ++line) {
+        if (pendingEvents(line) > 0) {
+            m_notify();
+            return;
+        }
+    }
+}
+
 void SimVoiceBox::clearEvents(int channel)
 {
     log(channel, QStringLiteral("clearEvents"));

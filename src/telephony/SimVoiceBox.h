@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/WaveFile.h"
 #include "telephony/VoiceBox.h"
-#include "telephony/WaveFile.h"
 
 #include <QStringList>
 #include <deque>
@@ -49,6 +49,10 @@ public:
     void setOffHookType(int channel, int type) override;
     void setLocalTelSpeed(int channel, int value, int offHook) override;
     int getEvent(int channel, VoiceBoxEvent& event) override;
+    // Only requests through the control server wake the engine (announceEvents): what the
+    // network-side methods and the clock queue is found by the engine's poll, so scripted tests
+    // replay exactly as polled.
+    void setEventNotifier(std::function<void()> notify) override;
     void clearEvents(int channel) override;
     void offHook(int channel) override;
     void hangUp(int channel) override;
@@ -101,6 +105,8 @@ public:
     bool setHeadset(int line, bool plugged);
     bool unplug(int line);
     bool plug(int line);
+    // Tells the engine (setEventNotifier) when any line has events queued.
+    void announceEvents();
     // Plays a nearly full disk: every recording started from now on finds only this many bytes
     // free and loses the rest of its sound. Negative: room enough again.
     void setRecordingSpace(qint64 bytes);
@@ -167,4 +173,5 @@ private:
     std::optional<qint64> m_recordingSpace;
     std::vector<Channel> m_channels;
     std::unique_ptr<SimControlServer> m_server;
+    std::function<void()> m_notify;
 };

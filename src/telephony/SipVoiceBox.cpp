@@ -1,16 +1,24 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/SipVoiceBox.h"
 
-#include "telephony/WaveFile.h"
+#include "common/WaveFile.h"
 
+#include "common/PrivateFiles.h"
+
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
-#include <QTemporaryDir>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <QtEndian>
 #include <deque>
 #include <optional>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 
 #include <linphone/core.h>
 #include <linphone/logging.h>
@@ -23,83 +31,30 @@ QString fromC(const char* text)
     return text ? QString::fromUtf8(text) : QString();
 }
 
-// Position and length of the sound of a wave file as the recorder left it: the data chunk's own
-// length is not trusted (the recorder's may claim more than it wrote, or nothing before it is
-// closed), only where the data starts.
-struct RecordedWave
-{
-    int channels = 0;
-    int sampleRate = 0;
-    int bitsPerSample = 0;
-    qint64 dataOffset = 0;
-};
-
-std::optional<RecordedWave> readRecordedWave(QFile& file)
-{
-    const QByteArray head = file.read(4096);
-    if (head.size() < 12 || !head.startsWith("RIFF") || head.mid(8, 4) != "WAVE")
-        return std::nullopt;
-    RecordedWave wave;
-    qint64 pos = 12;
-    while (pos + 8 <= head.size()) {
-        const QByteArray id = head.mid(pos, 4);
-        const quint32 size = qFromLittleEndian<quint32>(head.constData() + pos + 4);
-        if (id == "fmt " && pos + 8 + 16 <= head.size()) {
-            const char* f = head.constData() + pos + 8;
-            wave.channels = qFromLittleEndian<quint16>(f + 2);
-            wave.sampleRate = int(qFromLittleEndian<quint32>(f + 4));
-            wave.bitsPerSample = qFromLittleEndian<quint16>(f + 14);
-        } else if (id == "data") {
-            wave.dataOffset = pos + 8;
-            return wave.channels > 0 ? std::optional(wave) : std::nullopt;
-        }
-        pos += 8 + qint64(size) + (size & 1);
-    }
-    return std::nullopt;
-}
-
-QByteArray waveHeader(qint64 dataBytes)
-{
-    QByteArray h(WaveWriter::HeaderBytes, '\0');
-    char* p = h.data();
-    auto put32 = [](char* at, quint32 v) { qToLittleEndian(v, at); };
-    auto put16 = [](char* at, quint16 v) { qToLittleEndian(v, at); };
-    memcpy(p, "RIFF", 4);
-    put32(p + 4, quint32(36 + dataBytes));
-    memcpy(p + 8, "WAVEfmt ", 8);
-    put32(p + 16, 16);
-    put16(p + 20, WaveFile::Pcm);
-    put16(p + 22, 1);
-    put32(p + 24, WaveWriter::SampleRate);
-    put32(p + 28, WaveWriter::SampleRate * WaveWriter::BytesPerSample);
-    put16(p + 32, WaveWriter::BytesPerSample);
-    put16(p + 34, 16);
-    memcpy(p + 36, "data", 4);
-    put32(p + 40, quint32(dataBytes));
-    return h;
-}
-
-// The recorder's sound from `fromByte` of its data on, as 8 kHz mono 16-bit samples.
+// The recorder's sound from `fromByte` of its data on, as 8 kHz mono 16-bit samples. The data
+// chunk's own length is not trusted (the recorder's may claim more than it wrote, or nothing
+// before it is closed), only where the data starts. A recorder that has not written its header
+// yet has recorded nothing.
 std::optional<QByteArray> recordedSound(const QString& path, qint64 fromByte, QString* error)
 {
     QFile file(path);
-    if (!file.exists())
+    if (!file.exists() || file.size() < WaveWriter::HeaderBytes)
         return QByteArray();
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
+    const auto wave = WaveFile::readInfo(path, error);
+    if (!wave)
         return std::nullopt;
-    }
-    const auto wave = readRecordedWave(file);
-    if (!wave) // the recorder has not written its header yet: nothing was recorded
-        return QByteArray();
-    if (wave->bitsPerSample != 16 || wave->sampleRate % WaveWriter::SampleRate != 0 || wave->channels > 2) {
+    if (wave->formatTag != WaveFile::Pcm || wave->bitsPerSample != 16 ||
+        wave->sampleRate % WaveWriter::SampleRate != 0 || wave->channels > 2) {
         *error = QStringLiteral("录音格式无法转换（%1 Hz，%2 声道，%3 位）")
                      .arg(wave->sampleRate)
                      .arg(wave->channels)
                      .arg(wave->bitsPerSample);
         return std::nullopt;
     }
-    file.seek(wave->dataOffset);
+    if (!file.open(QIODevice::ReadOnly) || !file.seek(wave->dataOffset)) {
+        *error = file.errorString();
+        return std::nullopt;
+    }
     const QByteArray data = file.readAll();
     const int frameBytes = 2 * wave->channels;
     const int step = wave->sampleRate / WaveWriter::SampleRate;
@@ -121,11 +76,8 @@ std::optional<QByteArray> recordedSound(const QString& path, qint64 fromByte, QS
 
 qint64 recordedBytes(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const auto wave = readRecordedWave(file);
-    return wave ? qMax<qint64>(0, file.size() - wave->dataOffset) : 0;
+    const auto wave = QFile::exists(path) ? WaveFile::readInfo(path) : std::nullopt;
+    return wave ? qMax<qint64>(0, QFileInfo(path).size() - wave->dataOffset) : 0;
 }
 
 QString registrationText(LinphoneRegistrationState state)
@@ -151,8 +103,8 @@ struct SipVoiceBox::Impl
     struct Recording
     {
         int handle = -1;
-        QString target;
-        qint64 fromByte = 0;
+        std::unique_ptr<WaveWriter> writer; // the engine's file, written at the end
+        qint64 fromByte = 0;                // where this recording starts in the call's recorder
     };
     struct Play
     {
@@ -160,6 +112,7 @@ struct SipVoiceBox::Impl
         QString file;
         bool intoCall = true;
         bool started = false;
+        bool filler = false;          // the silence that keeps a call without sound card sounding
         std::optional<qint64> endsAt; // for sounds not played into the call
     };
     struct Channel
@@ -174,6 +127,7 @@ struct SipVoiceBox::Impl
         bool streamsRunning = false;
         bool endedHere = false;
         bool playerWatched = false;
+        bool recorderStarted = false; // the stack records the call into tempRecord
         bool micOn = true;
         bool speakerOn = true;
         QString tempRecord;
@@ -190,7 +144,11 @@ struct SipVoiceBox::Impl
     LinphoneCore* core = nullptr;
     QTimer timer;
     QElapsedTimer clock;
-    QTemporaryDir tempDir;
+    QString folder;      // the box's private folder, with a trailing "/"
+    QString silenceFile; // played into calls while nothing else is, when there is no sound card
+    QString address;
+    std::vector<int> stackSockets;
+    std::vector<std::unique_ptr<QSocketNotifier>> socketWatch;
     bool open = false;
     int nextHandle = 1;
     int callSeq = 0;
@@ -198,7 +156,13 @@ struct SipVoiceBox::Impl
 
     bool valid(int ch) const { return ch >= 0 && ch < int(channels.size()); }
     Channel* channel(int ch) { return open && valid(ch) ? &channels[size_t(ch)] : nullptr; }
-    void queue(Channel& c, int code, const QString& text = {}) { c.events.push_back(VoiceBoxEvent::make(code, text)); }
+    std::function<void()> notify; // wakes the engine: the stack reports its events as they happen
+    void queue(Channel& c, int code, const QString& text = {})
+    {
+        c.events.push_back(VoiceBoxEvent::make(code, text));
+        if (notify)
+            notify();
+    }
     void report(const QString& text)
     {
         if (reporter)
@@ -229,7 +193,14 @@ struct SipVoiceBox::Impl
 
     QString newTempRecord(int index)
     {
-        return tempDir.filePath(QStringLiteral("line%1-%2.wav").arg(index).arg(++callSeq));
+        return folder + QStringLiteral("line%1-%2.wav").arg(index).arg(++callSeq);
+    }
+
+    // How a line names itself in calls it places: its user at the address the box listens on.
+    QByteArray contactOf(const Channel& c) const
+    {
+        const QString user = c.config.user.isEmpty() ? QString() : c.config.user + QLatin1Char('@');
+        return QStringLiteral("sip:%1%2:%3").arg(user, address).arg(settings.sipPort).toUtf8();
     }
 
     LinphoneCallParams* callParams(LinphoneCall* call, const QString& record)
@@ -249,6 +220,8 @@ struct SipVoiceBox::Impl
         c.streamsRunning = false;
         c.endedHere = false;
         c.playerWatched = false;
+        c.recorderStarted = false;
+        c.lastDelivered.clear();
     }
 
     // The call is over: what it recorded is delivered now, and the recorder's file, which holds
@@ -267,20 +240,40 @@ struct SipVoiceBox::Impl
             c.play.reset();
     }
 
-    // Writes what was recorded since the recording started into the engine's file.
+    // Writes what was recorded since the recording started into the engine's file. A recording
+    // whose sound could not be delivered is no recording: its file goes, so that no empty or cut
+    // file passes for one, and recordError tells the engine why.
     void deliverRecording(Channel& c)
     {
         if (!c.recording)
             return;
+        WaveWriter& writer = *c.recording->writer;
         QString reason;
-        const auto sound = recordedSound(c.tempRecord, c.recording->fromByte, &reason);
-        QFile out(c.recording->target);
-        if (!sound || !out.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-            out.write(waveHeader(sound->size()) + *sound) != WaveWriter::HeaderBytes + sound->size()) {
-            c.recordError = reason.isEmpty() ? out.errorString() : reason;
-            return;
+        auto sound = recordedSound(c.tempRecord, c.recording->fromByte, &reason);
+        if (sound && c.recorderStarted && !QFile::exists(c.tempRecord)) {
+            sound.reset();
+            reason = QStringLiteral("通话录音的临时文件丢失");
         }
-        c.lastDelivered = c.recording->target;
+        if (sound) {
+            writer.appendSound(*sound);
+            reason = writer.errorReason();
+        } else if (reason.isEmpty()) {
+            reason = QStringLiteral("通话录音无法读取");
+        }
+        const QString target = writer.path();
+        const bool empty = writer.samplesWritten() == 0;
+        writer.close();
+        if (!reason.isEmpty())
+            c.recordError = reason;
+        // A call that never talked (refused, not answered) recorded nothing: no file claims it did.
+        if (!reason.isEmpty() || empty)
+            QFile::remove(target);
+    }
+
+    void startRecorder(Channel& c)
+    {
+        linphone_call_start_recording(c.call);
+        c.recorderStarted = true;
     }
 
     void startPlayer(Channel& c)
@@ -292,7 +285,8 @@ struct SipVoiceBox::Impl
             LinphonePlayerCbs* cbs = linphone_factory_create_player_cbs(linphone_factory_get());
             linphone_player_cbs_set_user_data(cbs, this);
             linphone_player_cbs_set_eof_reached(cbs, [](LinphonePlayer* p) {
-                static_cast<Impl*>(linphone_player_cbs_get_user_data(linphone_player_get_current_callbacks(p)))
+                static_cast<Impl*>(
+                    linphone_player_cbs_get_user_data(linphone_player_get_current_callbacks(p)))
                     ->onPlayerEnd(p);
             });
             linphone_player_add_callbacks(player, cbs);
@@ -302,8 +296,12 @@ struct SipVoiceBox::Impl
         if (!player || linphone_player_open(player, c.play->file.toLocal8Bit().constData()) != 0 ||
             linphone_player_start(player) != 0) {
             // The prompt cannot be played: the engine goes on as after its end.
+            const bool filler = c.play->filler;
             c.play.reset();
-            queue(c, VoiceEvent::PlayFinished);
+            if (filler)
+                silenceFile.clear(); // no second try on every tick
+            else
+                queue(c, VoiceEvent::PlayFinished);
             return;
         }
         c.play->started = true;
@@ -327,6 +325,12 @@ struct SipVoiceBox::Impl
 
     void onIncoming(LinphoneCall* call)
     {
+        if (!open) {
+            // Nobody polls a box that was not opened: its lines would ring unseen for as long as
+            // the caller waits. The gateway hears at once that the PC cannot take the call.
+            linphone_call_decline(call, LinphoneReasonTemporarilyUnavailable);
+            return;
+        }
         Channel* c = lineFor(call);
         if (!c || c->call) {
             linphone_call_decline(call, c ? LinphoneReasonBusy : LinphoneReasonNotFound);
@@ -384,7 +388,7 @@ struct SipVoiceBox::Impl
             c->streamsRunning = true;
             applyAudio(*c);
             if (c->recording)
-                linphone_call_start_recording(call);
+                startRecorder(*c);
             startPlayer(*c);
             break;
         case LinphoneCallError:
@@ -408,8 +412,10 @@ struct SipVoiceBox::Impl
         for (Channel& c : channels) {
             if (c.call && c.play && c.play->started && linphone_call_get_player(c.call) == player) {
                 linphone_player_close(player);
+                const bool filler = c.play->filler;
                 c.play.reset();
-                queue(c, VoiceEvent::PlayFinished);
+                if (!filler)
+                    queue(c, VoiceEvent::PlayFinished);
             }
         }
     }
@@ -421,9 +427,8 @@ struct SipVoiceBox::Impl
                 continue;
             const bool wasFailed = c.registration.startsWith(QStringLiteral("注册失败"));
             c.registration = registrationText(state);
-            const QString name = QStringLiteral("SIP线路%1（%2）")
-                                     .arg(int(&c - channels.data()))
-                                     .arg(c.config.shownName());
+            const QString name =
+                QStringLiteral("SIP线路%1（%2）").arg(int(&c - channels.data())).arg(c.config.shownName());
             if (state == LinphoneRegistrationFailed) {
                 QString why;
                 if (const LinphoneErrorInfo* info = linphone_account_get_error_info(account))
@@ -437,6 +442,53 @@ struct SipVoiceBox::Impl
             } else if (state == LinphoneRegistrationOk && wasFailed) {
                 report(name + QStringLiteral("已注册"));
             }
+        }
+    }
+
+    // One wake-up: the stack runs until no message waits on its sockets (each run of the stack
+    // takes one), within DrainBudgetMs; what is left wakes it again at once.
+    void drain()
+    {
+        QElapsedTimer spent;
+        spent.start();
+        do {
+            tick();
+        } while (core && messagesWaiting() && spent.elapsed() < DrainBudgetMs);
+    }
+
+    bool messagesWaiting() const
+    {
+        std::vector<pollfd> fds;
+        for (int fd : stackSockets)
+            fds.push_back(pollfd{fd, POLLIN, 0});
+        return !fds.empty() && poll(fds.data(), nfds_t(fds.size()), 0) > 0;
+    }
+
+    // The stack's own sockets on the SIP port: its UDP socket, or its TCP listening socket.
+    static std::vector<int> socketsOnPort(int port)
+    {
+        std::vector<int> found;
+        const QStringList entries = QDir(QStringLiteral("/proc/self/fd"))
+                                        .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        for (const QString& entry : entries) {
+            bool ok = false;
+            const int fd = entry.toInt(&ok);
+            sockaddr_in local{};
+            socklen_t length = sizeof local;
+            if (ok && getsockname(fd, reinterpret_cast<sockaddr*>(&local), &length) == 0 &&
+                local.sin_family == AF_INET && ntohs(local.sin_port) == port)
+                found.push_back(fd);
+        }
+        return found;
+    }
+
+    void watchSockets()
+    {
+        stackSockets = socketsOnPort(settings.sipPort);
+        for (int fd : stackSockets) {
+            auto notifier = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
+            QObject::connect(notifier.get(), &QSocketNotifier::activated, [this] { drain(); });
+            socketWatch.push_back(std::move(notifier));
         }
     }
 
@@ -455,7 +507,21 @@ struct SipVoiceBox::Impl
                 c.play.reset();
                 queue(c, VoiceEvent::PlayFinished);
             }
+            keepSounding(c);
         }
+    }
+
+    // Without sound card nothing feeds a call's sound: silence is played into it whenever no
+    // prompt is, since gateways end calls that send no sound (RTP) for a while.
+    void keepSounding(Channel& c)
+    {
+        if (silenceFile.isEmpty() || c.play || !c.call || !c.streamsRunning)
+            return;
+        Play silence;
+        silence.file = silenceFile;
+        silence.filler = true;
+        c.play = silence;
+        startPlayer(c);
     }
 
     static Impl* of(LinphoneCore* lc) { return static_cast<Impl*>(linphone_core_get_user_data(lc)); }
@@ -472,36 +538,51 @@ bool SipVoiceBox::Impl::startCore(QString* error)
             *error = text;
         return false;
     };
-    if (!tempDir.isValid())
-        return fail(QStringLiteral("无法建立录音临时文件夹：") + tempDir.errorString());
+    QString reason;
+    if (!PrivateFiles::makeFolder(folder, &reason))
+        return fail(QStringLiteral("无法建立 SIP 线路的文件夹：") + reason);
+    // A recorder's file left by a run that did not end holds a caller's voice: it goes.
+    for (const QString& stale : QDir(folder).entryList({QStringLiteral("line*.wav")}, QDir::Files))
+        QFile::remove(folder + stale);
+    address = settings.listenAddress(&reason);
+    if (address.isEmpty())
+        return fail(reason);
 
     // Messages of the SIP stack could quote what it sends, credentials included: only errors.
     linphone_logging_service_set_log_level(linphone_logging_service_get(), LinphoneLogLevelError);
 
     LinphoneFactory* factory = linphone_factory_get();
-    // Whatever the stack still keeps of its own (call history, key caches) stays in the box's
-    // private folder, which goes with the box, and never in the user's home.
-    const QByteArray privateFolder = tempDir.path().toLocal8Bit();
+    // Whatever the stack still keeps of its own (key caches) stays in the box's private folder.
+    // The stack appends its file names to these folders as they are: the "/" at the end is what
+    // keeps them inside.
+    const QByteArray privateFolder = QFile::encodeName(folder);
     linphone_factory_set_data_dir(factory, privateFolder.constData());
     linphone_factory_set_config_dir(factory, privateFolder.constData());
     // Nothing of the stack's own is stored on disk: no call history, contacts or message store.
-    LinphoneConfig* config = linphone_factory_create_config_from_string(
-        factory, "[storage]\nuri=null\n[misc]\ncall_logs_database_path=null\nfriends_database_path=null\n"
-                 "[sound]\necho_cancellation=0\n[video]\ncapture=0\ndisplay=0\n");
-    core = linphone_factory_create_core_with_config_3(factory, config, nullptr);
-    linphone_config_unref(config);
+    // SIP and RTP listen on the shop's address only, and the calls' sound offers name it.
+    const QByteArray config =
+        QStringLiteral(
+            "[storage]\nuri=null\n[misc]\ncall_logs_database_path=null\nfriends_database_path=null\n"
+            "[sip]\nbind_address=%1\n[rtp]\nbind_address=%1\n"
+            "[sound]\necho_cancellation=0\n[video]\ncapture=0\ndisplay=0\n")
+            .arg(address)
+            .toUtf8();
+    LinphoneConfig* linphoneConfig = linphone_factory_create_config_from_string(factory, config.constData());
+    core = linphone_factory_create_core_with_config_3(factory, linphoneConfig, nullptr);
+    linphone_config_unref(linphoneConfig);
     if (!core)
         return fail(QStringLiteral("SIP 协议栈无法启动。"));
     linphone_core_set_user_data(core, this);
 
     LinphoneCoreCbs* cbs = linphone_factory_create_core_cbs(factory);
-    linphone_core_cbs_set_call_state_changed(cbs, [](LinphoneCore* lc, LinphoneCall* call, LinphoneCallState state,
-                                                     const char*) { of(lc)->onState(call, state); });
-    linphone_core_cbs_set_dtmf_received(cbs, [](LinphoneCore* lc, LinphoneCall* call, int key) { of(lc)->onDtmf(call, key); });
+    linphone_core_cbs_set_call_state_changed(cbs,
+                                             [](LinphoneCore* lc, LinphoneCall* call, LinphoneCallState state,
+                                                const char*) { of(lc)->onState(call, state); });
+    linphone_core_cbs_set_dtmf_received(
+        cbs, [](LinphoneCore* lc, LinphoneCall* call, int key) { of(lc)->onDtmf(call, key); });
     linphone_core_cbs_set_account_registration_state_changed(
-        cbs, [](LinphoneCore* lc, LinphoneAccount* account, LinphoneRegistrationState state, const char* message) {
-            of(lc)->onRegistration(account, state, message);
-        });
+        cbs, [](LinphoneCore* lc, LinphoneAccount* account, LinphoneRegistrationState state,
+                const char* message) { of(lc)->onRegistration(account, state, message); });
     linphone_core_add_callbacks(core, cbs);
     linphone_core_cbs_unref(cbs);
 
@@ -512,7 +593,8 @@ bool SipVoiceBox::Impl::startCore(QString* error)
         linphone_transports_set_udp_port(transports, settings.sipPort);
     linphone_core_set_transports(core, transports);
     linphone_transports_unref(transports);
-    linphone_core_set_audio_port_range(core, settings.rtpPort, settings.rtpPort + 2 * SipSettings::MaxLines + 1);
+    linphone_core_set_audio_port_range(core, settings.rtpPort,
+                                       settings.rtpPort + 2 * SipSettings::MaxLines + 1);
     linphone_core_enable_video_capture(core, FALSE);
     linphone_core_enable_video_display(core, FALSE);
     linphone_core_enable_echo_cancellation(core, FALSE);
@@ -532,10 +614,18 @@ bool SipVoiceBox::Impl::startCore(QString* error)
         bctbx_list_free_with_data(devices, bctbx_free);
     }
     if (!useCard) {
-        // No sound card: calls are still answered, recorded and played to, with silence locally.
+        // No sound card: calls are still answered, recorded and played to, with silence locally
+        // and silence into the call (keepSounding).
         linphone_core_set_use_files(core, TRUE);
         linphone_core_set_play_file(core, nullptr);
         linphone_core_set_record_file(core, nullptr);
+        silenceFile = folder + QStringLiteral("silence.wav");
+        QFile::remove(silenceFile);
+        WaveWriter silence;
+        if (silence.open(silenceFile))
+            silence.appendSilence(WaveWriter::SampleRate * 10);
+        if (!silence.errorReason().isEmpty())
+            silenceFile.clear();
     }
 
     bctbx_list_t* payloads = linphone_core_get_audio_payload_types(core);
@@ -543,8 +633,9 @@ bool SipVoiceBox::Impl::startCore(QString* error)
         auto* pt = static_cast<LinphonePayloadType*>(bctbx_list_get_data(it));
         const QString mime = fromC(linphone_payload_type_get_mime_type(pt)).toLower();
         const int rate = linphone_payload_type_get_clock_rate(pt);
-        const bool wanted = ((mime == QLatin1String("pcmu") || mime == QLatin1String("pcma")) && rate == 8000) ||
-                            (mime == QLatin1String("telephone-event") && rate == 8000);
+        const bool wanted =
+            ((mime == QLatin1String("pcmu") || mime == QLatin1String("pcma")) && rate == 8000) ||
+            (mime == QLatin1String("telephone-event") && rate == 8000);
         linphone_payload_type_enable(pt, wanted);
     }
     bctbx_list_free_with_data(payloads, reinterpret_cast<bctbx_list_free_func>(linphone_payload_type_unref));
@@ -565,6 +656,9 @@ bool SipVoiceBox::Impl::startCore(QString* error)
     // Only valid once the core runs.
     linphone_core_set_use_rfc2833_for_dtmf(core, TRUE);
     linphone_core_set_use_info_for_dtmf(core, FALSE);
+    // Calls name the configured address as it is, not the address of the default route.
+    linphone_core_set_guess_hostname(core, FALSE);
+    linphone_core_set_primary_contact(core, ("sip:" + address).toUtf8().constData());
 
     for (Channel& c : channels)
         if (!c.config.isDirect())
@@ -572,7 +666,8 @@ bool SipVoiceBox::Impl::startCore(QString* error)
         else
             c.registration = QStringLiteral("直连（不注册）");
 
-    QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
+    watchSockets();
+    QObject::connect(&timer, &QTimer::timeout, [this] { drain(); });
     timer.start(IterateIntervalMs);
     clock.start();
     return true;
@@ -599,9 +694,9 @@ void SipVoiceBox::Impl::addAccount(Channel& c, LinphoneFactory* factory)
     linphone_account_params_set_register_enabled(params, TRUE);
     c.account = linphone_core_create_account(core, params);
     linphone_account_params_unref(params);
-    LinphoneAuthInfo* auth = linphone_factory_create_auth_info(
-        factory, c.config.user.toUtf8().constData(), nullptr, c.config.password.toUtf8().constData(), nullptr,
-        nullptr, nullptr);
+    LinphoneAuthInfo* auth =
+        linphone_factory_create_auth_info(factory, c.config.user.toUtf8().constData(), nullptr,
+                                          c.config.password.toUtf8().constData(), nullptr, nullptr, nullptr);
     linphone_core_add_auth_info(core, auth);
     linphone_auth_info_unref(auth);
     linphone_core_add_account(core, c.account);
@@ -610,9 +705,11 @@ void SipVoiceBox::Impl::addAccount(Channel& c, LinphoneFactory* factory)
 
 void SipVoiceBox::Impl::stopCore()
 {
-    // The timer must not iterate a core that is going away.
+    // Neither the timer nor the sockets may wake a core that is going away.
     timer.stop();
     QObject::disconnect(&timer, nullptr, nullptr, nullptr);
+    socketWatch.clear();
+    stackSockets.clear();
     if (!core)
         return;
     for (Channel& c : channels) {
@@ -631,9 +728,10 @@ void SipVoiceBox::Impl::stopCore()
     core = nullptr;
 }
 
-SipVoiceBox::SipVoiceBox(SipSettings settings) : d(std::make_unique<Impl>())
+SipVoiceBox::SipVoiceBox(SipSettings settings, QString privateFolder) : d(std::make_unique<Impl>())
 {
     d->settings = std::move(settings);
+    d->folder = QDir::cleanPath(privateFolder) + QLatin1Char('/');
     d->channels.resize(d->settings.lines.size());
     for (size_t i = 0; i < d->channels.size(); ++i)
         d->channels[i].config = d->settings.lines[i];
@@ -669,7 +767,8 @@ std::vector<SipVoiceBox::LineStatus> SipVoiceBox::lineStatus() const
 {
     std::vector<LineStatus> out;
     for (const Impl::Channel& c : d->channels)
-        out.push_back({c.config.shownName(), c.config.isDirect() ? QStringLiteral("直连") : QStringLiteral("注册"),
+        out.push_back({c.config.shownName(),
+                       c.config.isDirect() ? QStringLiteral("直连") : QStringLiteral("注册"),
                        c.registration});
     return out;
 }
@@ -706,6 +805,15 @@ QString SipVoiceBox::nationalNumber(const QString& identity)
         return mobile || national.startsWith(QLatin1Char('0')) ? national : QStringLiteral("0") + national;
     }
     return number;
+}
+
+QString SipVoiceBox::dialledUser(const QString& digits)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s\\-.()]"));
+    static const QRegularExpression dialable(QStringLiteral("^\\+?[0-9*#]+$"));
+    QString user = digits;
+    user.remove(separators);
+    return dialable.match(user).hasMatch() ? user : QString();
 }
 
 int SipVoiceBox::initialize()
@@ -745,6 +853,11 @@ int SipVoiceBox::getEvent(int channel, VoiceBoxEvent& event)
     return 1;
 }
 
+void SipVoiceBox::setEventNotifier(std::function<void()> notify)
+{
+    d->notify = std::move(notify);
+}
+
 void SipVoiceBox::clearEvents(int channel)
 {
     if (Impl::Channel* c = d->channel(channel))
@@ -772,6 +885,9 @@ void SipVoiceBox::hangUp(int channel)
     c->endedHere = true;
     d->stopPlayer(*c);
     LinphoneCall* call = c->call;
+    // A ringing call is refused with 603 Decline rather than 486 Busy Here: the shop refuses this
+    // caller, and a busy answer would invite the gateway or the carrier to hunt on to the shop's
+    // other lines or to its call-forward-on-busy number, ringing again for the refused caller.
     if (c->incoming && !c->accepted)
         linphone_call_decline(call, LinphoneReasonDeclined);
     else
@@ -793,11 +909,22 @@ void SipVoiceBox::startDial(int channel, const QString& digits, int)
     }
     d->queue(*c, VoiceEvent::DialFinished);
     LinphoneCall* call = nullptr;
-    if (!c->config.server.isEmpty()) {
-        const QByteArray uri = ("sip:" + digits + "@" + c->config.server).toUtf8();
+    const QString user = dialledUser(digits);
+    if (user.isEmpty())
+        d->report(QStringLiteral("SIP线路%1：号码“%2”无法拨打（只能包含数字、*、# 和开头的 +）")
+                      .arg(channel)
+                      .arg(digits.left(40)));
+    if (!c->config.server.isEmpty() && !user.isEmpty()) {
+        const QByteArray uri = ("sip:" + c->config.server).toUtf8();
         if (LinphoneAddress* to = linphone_core_create_address(d->core, uri.constData())) {
-            if (c->account)
+            // Set as the user part, so that '#' and '+' are escaped and nothing can name a host.
+            linphone_address_set_username(to, user.toUtf8().constData());
+            if (c->account) {
                 linphone_core_set_default_account(d->core, c->account);
+            } else {
+                linphone_core_set_default_account(d->core, nullptr);
+                linphone_core_set_primary_contact(d->core, d->contactOf(*c).constData());
+            }
             const QString record = d->newTempRecord(channel);
             LinphoneCallParams* params = d->callParams(nullptr, record);
             call = linphone_core_invite_address_with_params(d->core, to, params);
@@ -859,20 +986,17 @@ int SipVoiceBox::startRecordFile(int channel, const QString& file)
         return -1;
     }
     // A recording never replaces another call's, only this call's own earlier start.
-    if (QFile::exists(file) && file != c->lastDelivered) {
-        c->recordError = QStringLiteral("文件已存在");
+    if (file == c->lastDelivered)
+        QFile::remove(file);
+    auto writer = std::make_unique<WaveWriter>();
+    if (!writer->open(file)) {
+        c->recordError = writer->errorReason();
         return -1;
     }
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(waveHeader(0)) != WaveWriter::HeaderBytes) {
-        c->recordError = out.errorString();
-        return -1;
-    }
-    out.close();
     c->lastDelivered = file;
-    c->recording = Impl::Recording{d->nextHandle++, file, recordedBytes(c->tempRecord)};
+    c->recording = Impl::Recording{d->nextHandle++, std::move(writer), recordedBytes(c->tempRecord)};
     if (c->streamsRunning)
-        linphone_call_start_recording(c->call);
+        d->startRecorder(*c);
     return c->recording->handle;
 }
 

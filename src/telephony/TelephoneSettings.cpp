@@ -176,4 +176,5 @@ void TelephoneSettings::applyTo(EngineSettings& engine, const QString& programFo
     engine.debug = debug;
     engine.ProgramFolder = programFolder;
     engine.RecordFolder = RecordFolder();
+    engine.freespace = freespace;
 }

@@ -2,9 +2,11 @@
 #pragma once
 
 #include <QString>
+#include <functional>
 
 // The telephone voice box as the line engine sees it: one method per driver function. Channels
-// are numbered from 0. The engine polls; the box never calls back. Real hardware backends and the
+// are numbered from 0. The engine polls; a box that learns of events by itself may also wake it
+// (setEventNotifier), and never calls back otherwise. Real hardware backends and the
 // simulator implement this; nothing here may depend on either.
 namespace VoiceEvent {
 enum Code : int
@@ -60,6 +62,11 @@ public:
     virtual void setLocalTelSpeed(int channel, int value, int offHook) = 0;
     // > 0 when one event was taken from the channel's queue into `event`.
     virtual int getEvent(int channel, VoiceBoxEvent& event) = 0;
+    // A box that learns of events by itself (a control socket, a SIP stack) calls `notify` each
+    // time it has queued events, from whatever thread it runs on, so that the engine takes them at
+    // once instead of at its next poll; an empty function ends it. A box that must be polled keeps
+    // this default and never calls anything: the engine's regular poll finds its events.
+    virtual void setEventNotifier(std::function<void()> notify) { (void)notify; }
     virtual void clearEvents(int channel) = 0;
     virtual void offHook(int channel) = 0;
     virtual void hangUp(int channel) = 0;
@@ -80,6 +87,10 @@ public:
     // False for a box whose lines have no local handset (SIP lines): nobody puts a handset down
     // after an outgoing call, so the call ends when the other side ends it.
     virtual bool hasHandset() const { return true; }
+    // True for a box that refuses a ringing call by hangUp alone, without answering it (SIP lines
+    // decline it: a call answered first costs the caller a connected call). An analog box rejects
+    // by seizing the line and releasing it after a pause.
+    virtual bool declinesRingingCalls() const { return false; }
     // 1 when a headset is plugged into the box for this channel.
     virtual int isMicIn(int channel) = 0;
     virtual void enableMic(int channel, int on) = 0;

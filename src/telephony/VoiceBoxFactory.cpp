@@ -5,6 +5,8 @@
 #include "telephony/SimVoiceBox.h"
 #include "telephony/SipVoiceBox.h"
 
+#include <QDir>
+
 std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Clock& clock,
                                          const QString& dataFolder, QString* error)
 {
@@ -17,8 +19,10 @@ std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Cloc
     if (k.isEmpty() || k == QLatin1String("none"))
         return nullptr;
     if (k != QLatin1String("sim")) {
-        setError(QStringLiteral("配置文件中 [other] 的 voicebox 的值“%1”无法识别（可用 none、sim 或 sip），未打开语音盒。")
-                     .arg(IniFile::shownValue(kind.trimmed())));
+        setError(
+            QStringLiteral(
+                "配置文件中 [other] 的 voicebox 的值“%1”无法识别（可用 none、sim 或 sip），未打开语音盒。")
+                .arg(IniFile::shownValue(kind.trimmed())));
         return nullptr;
     }
     if (simLines < 1 || simLines > SimVoiceBox::MaxLines) {
@@ -38,12 +42,13 @@ std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Cloc
     return box;
 }
 
-std::unique_ptr<SipVoiceBox> createSipVoiceBox(const IniFile& conf, QString* error)
+std::unique_ptr<SipVoiceBox> createSipVoiceBox(const IniFile& conf, const QString& dataFolder, QString* error)
 {
-    QString reason;
-    auto settings = SipSettings::read(conf, &reason);
+    QString reason = QStringLiteral("没有数据文件夹。");
+    auto settings = dataFolder.isEmpty() ? std::nullopt : SipSettings::read(conf, &reason);
     if (settings) {
-        auto box = std::make_unique<SipVoiceBox>(std::move(*settings));
+        auto box = std::make_unique<SipVoiceBox>(std::move(*settings),
+                                                 QDir(dataFolder).filePath(QStringLiteral("sip")));
         if (box->start(&reason))
             return box;
     }

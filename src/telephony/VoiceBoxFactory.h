@@ -17,6 +17,8 @@ class VoiceBox;
 std::unique_ptr<VoiceBox> createVoiceBox(const QString& kind, int simLines, Clock& clock,
                                          const QString& dataFolder, QString* error = nullptr);
 
-// The SIP lines of conf.ini ([sip] and [sip1], [sip2]...), started. Null with the reason in
-// `error` when the settings cannot be used or the SIP stack cannot start.
-std::unique_ptr<SipVoiceBox> createSipVoiceBox(const IniFile& conf, QString* error = nullptr);
+// The SIP lines of conf.ini ([sip] and [sip1], [sip2]...), started, keeping their files in "sip/"
+// of the data folder. Null with the reason in `error` when the settings cannot be used or the SIP
+// stack cannot start.
+std::unique_ptr<SipVoiceBox> createSipVoiceBox(const IniFile& conf, const QString& dataFolder,
+                                               QString* error = nullptr);

@@ -110,8 +110,8 @@ TEST(Accelerators, NoWindowRepeatsAnAltKey)
                                    views =
                                        std::make_unique<OrderViews>(context, main, tickets->printing.get());
                                    CallWindowOrders orders = startOrders(context, main, views.get());
-                                   orders.ordersView = views->customerOrdersView();
-                                   orders.statisticsView = customerSalesView(context);
+                                   orders.hooks.ordersView = views->customerOrdersView();
+                                   orders.hooks.statisticsView = customerSalesView(context);
                                    return orders;
                                },
                                [&](AppContext& context, TMainForm& main) {

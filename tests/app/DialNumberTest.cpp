@@ -12,7 +12,7 @@ TEST(DialNumber, RefusesWithoutLinesAndShortNumbers)
 
     LineEngineRig rig;
     EXPECT_EQ(DialNumber(rig.engine.get(), 0, " 12 "), "无效号码");
-    EXPECT_EQ(rig.engine->line(0).LineState, 0);
+    EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::Idle);
 }
 
 // Lines 0 and 1 in the given states (a headset on every line whose `headset` flag is set); the
@@ -20,7 +20,7 @@ TEST(DialNumber, RefusesWithoutLinesAndShortNumbers)
 struct DialCase
 {
     const char* name;
-    int state0, state1;
+    LineStateCode state0, state1;
     bool headset0, headset1;
     int currentLine;
     const char* message; // what the user is told; empty when dialling started
@@ -45,7 +45,7 @@ TEST_P(DialNumberCases, DialsOnTheCurrentLineOrTheFirstIdleOne)
         const bool dialled = rig.box.callLog(line).contains("startDial 988880001 mode=0");
         EXPECT_EQ(dialled, line == c.dialledLine) << "line " << line;
         if (line == c.dialledLine) {
-            EXPECT_EQ(rig.engine->line(line).LineState, 12);
+            EXPECT_EQ(rig.engine->line(line).LineState, LineStateCode::Dialling);
         }
     }
 }
@@ -53,14 +53,18 @@ TEST_P(DialNumberCases, DialsOnTheCurrentLineOrTheFirstIdleOne)
 INSTANTIATE_TEST_SUITE_P(
     Lines, DialNumberCases,
     testing::Values(
-        DialCase{"CurrentIdle", 0, 0, true, true, 1, "", 1},
-        DialCase{"CurrentBusyOtherIdle", 3, 0, false, true, 0, "", 1},
-        DialCase{"CurrentBusyOtherWaitingAfterACall", 5, 11, false, false, 0, "", 1},
-        DialCase{"CurrentWaitingAfterACall", 11, 0, false, true, 0, "", 0},
-        DialCase{"NoCurrentLineYet", 3, 0, false, true, -1, "", 1},
-        DialCase{"CurrentBeyondTheLines", 0, 0, true, true, 7, "", 0},
-        DialCase{"AllBusy", 3, 5, true, true, 0, "没有空闲线路", -1},
-        DialCase{"CurrentIdleWithoutHandset", 0, 0, false, true, 0, "请先拿起话筒", -1}),
+        DialCase{"CurrentIdle", LineStateCode::Idle, LineStateCode::Idle, true, true, 1, "", 1},
+        DialCase{"CurrentBusyOtherIdle", LineStateCode::Talking, LineStateCode::Idle, false, true, 0, "", 1},
+        DialCase{"CurrentBusyOtherWaitingAfterACall", LineStateCode::RecordingMessage, LineStateCode::OffHook,
+                 false, false, 0, "", 1},
+        DialCase{"CurrentWaitingAfterACall", LineStateCode::OffHook, LineStateCode::Idle, false, true, 0, "",
+                 0},
+        DialCase{"NoCurrentLineYet", LineStateCode::Talking, LineStateCode::Idle, false, true, -1, "", 1},
+        DialCase{"CurrentBeyondTheLines", LineStateCode::Idle, LineStateCode::Idle, true, true, 7, "", 0},
+        DialCase{"AllBusy", LineStateCode::Talking, LineStateCode::RecordingMessage, true, true, 0,
+                 "没有空闲线路", -1},
+        DialCase{"CurrentIdleWithoutHandset", LineStateCode::Idle, LineStateCode::Idle, false, true, 0,
+                 "请先拿起话筒", -1}),
     [](const testing::TestParamInfo<DialCase>& info) { return std::string(info.param.name); });
 
 } // namespace

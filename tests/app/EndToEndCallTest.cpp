@@ -3,7 +3,7 @@
 // line's call window pops up with the customer, the operator lifts and hangs up, and the call is
 // logged with its recording.
 #include "RunningProgram.h"
-#include "telephony/WaveFile.h"
+#include "common/WaveFile.h"
 #include "telephony/ui/TfrmInCall.h"
 
 #include <gtest/gtest.h>

@@ -309,7 +309,7 @@ TEST_F(MainForm, DialPad)
 
     main.showDialPad();
     typeAndDial("88880001");
-    EXPECT_EQ(rig.engine->line(0).LineState, 12);
+    EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::Dialling);
     main.showDialPad();
     typeAndDial("12");
     EXPECT_EQ(main.dialHistory().numbers(), QStringList({"12", "88880001"}));
@@ -342,7 +342,7 @@ TEST_F(MainForm, ARefusedNumberDoesNotPrefixTheNextOne)
     for (const char* key : {"bt8", "bt8", "bt8", "bt8", "bt0", "bt0", "bt0", "bt1"})
         press(key);
     press("btDial");
-    EXPECT_EQ(rig.engine->line(0).LineState, 12);
+    EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::Dialling);
     EXPECT_EQ(main.dialHistory().numbers().first(), "88880001");
 }
 

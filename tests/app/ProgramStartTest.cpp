@@ -106,6 +106,11 @@ TEST(ProgramStart, ADemoStartKilledHalfWayIsFinishedByTheNextStart)
     ASSERT_EQ(fresh.outcome(), ProgramStart::Outcome::Started) << fresh.message().toStdString();
     EXPECT_EQ(fresh.conf->readString("other", "voicebox"), "sim");
     EXPECT_EQ(fresh.conf->readInt("other", "simlines", 0), 2);
+    // The telephone settings are complete, so they do not open by themselves after the login.
+    TelephoneSettings settings;
+    settings.load(*fresh.conf);
+    EXPECT_EQ(settings.first, 0);
+    EXPECT_EQ(fresh.conf->readString("other", "localhead"), "0591");
 }
 
 void checkEverythingIsPrivate(const QString& shop);

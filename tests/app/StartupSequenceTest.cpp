@@ -133,4 +133,37 @@ TEST_F(Startup, LeavingTheLoginEndsTheProgram)
     EXPECT_FALSE(QFile::exists(folder.file("version.txt")));
 }
 
+// Proving an installation logs in without the dialog, but only with the administrator's real
+// password: a wrong one ends the start with the login's own message and shows no main window.
+TEST_F(Startup, UnattendedLoginChecksTheAdministratorPassword)
+{
+    folder.exec("update users set passwd=? where user_id=0", {PasswordHash::hash("secret")});
+    folder.exec("insert into users(user_id,user_name,passwd) values(4,'bob',?)", {PasswordHash::hash("secret")});
+    // Should the login dialog come up after all, it is closed (and the start fails) instead of
+    // waiting for a user; the timer goes with the test.
+    bool dialogShown = false;
+    QTimer dialogCloser;
+    dialogCloser.setSingleShot(true);
+    QObject::connect(&dialogCloser, &QTimer::timeout, [&] {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            dialogShown = true;
+            dialog->close();
+        }
+    });
+    dialogCloser.start(0);
+
+    startup.setUnattendedLogin("wrong");
+    EXPECT_EQ(startup.run(), nullptr);
+    EXPECT_EQ(startup.exitCode(), 1);
+    ASSERT_EQ(prompter.shown.size(), 1);
+
+    startup.setUnattendedLogin("secret");
+    TMainForm* main = startup.run();
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isVisible());
+    EXPECT_EQ(values.CurrentUserId, 0);
+    EXPECT_EQ(values.CurrentUserName, "admin");
+    EXPECT_FALSE(dialogShown);
+}
+
 } // namespace

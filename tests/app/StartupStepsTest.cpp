@@ -33,12 +33,13 @@ TEST(StartupSteps, LeftoverUpdateIsRemoved)
 {
     TempDataFolder folder;
     const QString exe = folder.file("quorvel");
-    for (const QString& name : {exe, exe + "old"}) {
+    for (const QString& name : {exe, exe + ".old", exe + ".new"}) {
         QFile f(name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     EXPECT_TRUE(StartupSteps::removeLeftoverUpdate(exe));
-    EXPECT_FALSE(QFile::exists(exe + "old"));
+    EXPECT_FALSE(QFile::exists(exe + ".old"));
+    EXPECT_FALSE(QFile::exists(exe + ".new"));
     EXPECT_TRUE(QFile::exists(exe));
     EXPECT_TRUE(StartupSteps::removeLeftoverUpdate(exe)); // nothing left: nothing to do
 }

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTimeZone>
 #include <gtest/gtest.h>
 
 using namespace DateText;
@@ -87,4 +88,39 @@ TEST(DateText, SingleDayFilterSelectsExactlyThatDayInSqlite)
         EXPECT_EQ(found, expected);
     }
     QSqlDatabase::removeDatabase(name);
+}
+
+// Other tools write times in any form SQLite's date functions read; each is read as the moment
+// SQLite's datetime() names (a zone suffix as that moment in local time), and nothing else is.
+TEST(DateText, AnyFormSqliteReadsIsReadAsTheSameMoment)
+{
+    const QString name = QStringLiteral("DateTextAnyForm");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(QStringLiteral(":memory:"));
+        ASSERT_TRUE(db.open());
+        for (const char* text : {"2026-01-05 10:00:00", "2026-01-05T10:00:00", "2026-01-05 09:00",
+                                 "2026-01-05", "2026-01-05T10:00:00.750", "12:30:00",
+                                 "12:30", "2461045.9", "2461045.5"}) {
+            SCOPED_TRACE(text);
+            QSqlQuery q(db);
+            ASSERT_TRUE(q.prepare(QStringLiteral("select datetime(?)")));
+            q.addBindValue(QString::fromLatin1(text));
+            ASSERT_TRUE(q.exec() && q.next());
+            EXPECT_EQ(toDbText(fromAnyText(QString::fromLatin1(text))), q.value(0).toString());
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+
+    EXPECT_EQ(fromAnyText("2026-01-05 9:00:00"), QDateTime(QDate(2026, 1, 5), QTime(9, 0)));
+    EXPECT_EQ(fromAnyText(" 2026-01-05 10:00:00 "), QDateTime(QDate(2026, 1, 5), QTime(10, 0)));
+    EXPECT_EQ(fromAnyText("2026-01-05T10:00:00Z"),
+              QDateTime(QDate(2026, 1, 5), QTime(10, 0), QTimeZone::utc()).toLocalTime());
+    EXPECT_EQ(fromAnyText("2026-01-05 10:00:00+08:00"),
+              QDateTime(QDate(2026, 1, 5), QTime(2, 0), QTimeZone::utc()).toLocalTime());
+    for (const char* text :
+         {"", "now", "2026-02-30", "2026-01-05 25:00:00", "5.1.2026", "2026-01-05 10", "abc"}) {
+        SCOPED_TRACE(text);
+        EXPECT_FALSE(fromAnyText(QString::fromLatin1(text)).isValid());
+    }
 }

@@ -123,3 +123,44 @@ TEST(GridPrinter, EmptyListStillPrintsOnePageWithItsHeaders)
     ASSERT_EQ(GridPrinter::printGrid(model.get(), "电话区号表", &f.printer), 1);
     EXPECT_TRUE(pdfText(f.file).contains("城市名"));
 }
+
+TEST(GridPrinter, ColumnsAreSizedToTheirContentSoNumbersAndTimesStayWhole)
+{
+    // A call history: many columns, numbers and times that must not break, a long remark that
+    // may wrap, and a check box column.
+    QStandardItemModel model(6, 8);
+    model.setHorizontalHeaderLabels({"客户名", "电话号码", "时间", "时长", "类型", "状态", "录音", "备注"});
+    QStringList numbers, times;
+    for (int r = 0; r < 6; ++r) {
+        numbers << QString("1390591%1").arg(1000 + r * 1111);
+        times << QString("2026-12-13 1%1:4%2:0%3").arg(r).arg(r).arg(r);
+        model.setItem(r, 0, new QStandardItem(r == 0 ? "福州鑫源贸易有限公司" : "王建国"));
+        model.setItem(r, 1, new QStandardItem(numbers.last()));
+        model.setItem(r, 2, new QStandardItem(times.last()));
+        model.setItem(r, 3, new QStandardItem(QString("%1分%2秒").arg(r * 7).arg(r * 9)));
+        model.setItem(r, 4, new QStandardItem("来电"));
+        model.setItem(r, 5, new QStandardItem("已接"));
+        auto* record = new QStandardItem;
+        record->setCheckable(true);
+        record->setCheckState(r % 2 ? Qt::Checked : Qt::Unchecked);
+        model.setItem(r, 6, record);
+        model.setItem(r, 7,
+                      new QStandardItem(
+                          QString("客户要求送餐时先打电话，备注第%1条，地址在五四路口东侧的大楼里").arg(r)));
+    }
+    PdfFixture f;
+    ASSERT_EQ(GridPrinter::printGrid(&model, "通话记录", &f.printer), 1);
+    const QList<PdfText::Page> pages = PdfText::words(f.file);
+    ASSERT_EQ(pages.size(), 1);
+    QStringList words;
+    for (const PdfText::Word& w : pages.first().words)
+        words << w.text;
+    for (int r = 0; r < 6; ++r) {
+        EXPECT_TRUE(words.contains(numbers[r])) << numbers[r].toStdString() << " is broken";
+        EXPECT_TRUE(words.contains(times[r].section(' ', 1))) << times[r].toStdString() << " is broken";
+        EXPECT_TRUE(words.contains(times[r].section(' ', 0, 0))) << times[r].toStdString() << " is broken";
+    }
+    // The check boxes print as words.
+    EXPECT_EQ(words.count("是"), 3);
+    EXPECT_EQ(words.count("否"), 3);
+}

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/IniFile.h"
+#include "common/TextCodec.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -250,4 +251,26 @@ TEST_F(IniFileTest, OneRuleForEveryIntegerKeyRefusesAndReportsWhatIsNotAnInteger
     EXPECT_EQ(withMark.readString("other", "voicebox"), "sim");
     ASSERT_TRUE(withMark.writeInt("other", "simlines", 3));
     EXPECT_EQ(bytesOnDisk(), "[other]\r\nvoicebox=sim\r\nsimlines=3\r\n");
+}
+
+TEST_F(IniFileTest, AFileWithAUtf8MarkIsReadAsUtf8AndRewrittenInGbk)
+{
+    // "[print]\nshop=百年老店\n" as an editor saves it in UTF-8 with its mark.
+    writeBytes(QByteArray("\xEF\xBB\xBF[print]\r\nshop=") + QString("百年老店").toUtf8() + "\r\n");
+    IniFile ini(path());
+    EXPECT_TRUE(ini.lastError().isEmpty()) << ini.lastError().toStdString();
+    EXPECT_EQ(ini.readString("print", "shop"), "百年老店");
+    ASSERT_TRUE(ini.writeInt("print", "copies", 2));
+    EXPECT_EQ(bytesOnDisk(),
+              QByteArray("[print]\r\nshop=") + TextCodec::encodeGbk("百年老店").bytes + "\r\ncopies=2\r\n");
+    IniFile again(path());
+    EXPECT_EQ(again.readString("print", "shop"), "百年老店");
+
+    // After the mark, bytes that are not UTF-8 (GBK text behind a stray mark) are not guessed.
+    writeBytes(QByteArray("\xEF\xBB\xBF[print]\r\nshop=") + TextCodec::encodeGbk("百年老店").bytes + "\r\n");
+    IniFile broken(path());
+    EXPECT_EQ(broken.readString("print", "shop"), "");
+    EXPECT_FALSE(broken.isWritable());
+    EXPECT_TRUE(broken.lastError().contains("第 2 行")) << broken.lastError().toStdString();
+    EXPECT_FALSE(broken.writeInt("print", "copies", 2));
 }

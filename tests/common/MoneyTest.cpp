@@ -132,6 +132,35 @@ TEST(Money, ArithmeticIsExact)
     EXPECT_NE(Money(2), Money(3));
 }
 
+TEST(Money, ArithmeticBeyondTheRangeIsReportedAndNeverWraps)
+{
+    const Money big = Money::fromRaw(std::numeric_limits<qint64>::max() - 5);
+    const Money low = Money::fromRaw(std::numeric_limits<qint64>::min() + 5);
+    // The checked forms report it.
+    EXPECT_EQ(Money::checkedSum(big, Money::fromRaw(5)), Money::fromRaw(std::numeric_limits<qint64>::max()));
+    EXPECT_FALSE(Money::checkedSum(big, Money::fromRaw(6)));
+    EXPECT_FALSE(Money::checkedSum(low, Money::fromRaw(-6)));
+    // 1,000,000.00 × 100,000,000 is still held; × 1,000,000,000 is not.
+    const Money million = Money::fromUnits(1000000);
+    ASSERT_TRUE(million.times(100000000));
+    EXPECT_EQ(million.times(100000000)->raw(), 1000000000000000000LL);
+    EXPECT_FALSE(million.times(1000000000));
+    EXPECT_FALSE(Money(-3).times(std::numeric_limits<qint64>::max()));
+    EXPECT_EQ(Money(3).times(-2), Money(-6));
+    // The operators keep the sign of what overflowed.
+    EXPECT_GT(big + big, Money());
+    EXPECT_LT(low + low, Money());
+    EXPECT_LT(low - big, Money());
+    EXPECT_GT(big - low, Money());
+    EXPECT_GT(big * 3, Money());
+    EXPECT_LT(big * -3, Money());
+    EXPECT_GT(-low * 2, Money());
+    Money total;
+    for (int i = 0; i < 3; ++i)
+        total += big;
+    EXPECT_EQ(total.raw(), std::numeric_limits<qint64>::max());
+}
+
 TEST(Money, DiscountFactorRoundsToTenThousandths)
 {
     struct Case

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/ProcessRunner.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 TEST(QProcessRunner, WaitingReturnsTheExitCode)
@@ -71,4 +74,39 @@ TEST(QProcessRunner, WithoutWaitingReturnsZeroBeforeTheProgramEnds)
     EXPECT_EQ(runner.RunAndWait("/bin/sh", {"-c", script}, false, dir.path()), 0);
     EXPECT_FALSE(QFile::exists(dir.filePath("finished")));
     EXPECT_EQ(runner.RunAndWait("/no/such/program", {}, false), -1);
+}
+
+TEST(QProcessRunner, StartingReportsTheEndThroughTheEventLoop)
+{
+    QProcessRunner runner;
+    QObject owner;
+    QList<int> codes;
+    QEventLoop loop;
+    const auto report = [&](int code) {
+        codes.append(code);
+        if (codes.size() == 3)
+            loop.quit();
+    };
+    runner.start(&owner, "/bin/sh", {"-c", "exit 4"}, QString(), report);
+    runner.start(&owner, "/no/such/program", {}, QString(), report);
+    runner.start(&owner, "/bin/sh", {"-c", "kill -SEGV $$"}, QString(), report);
+    EXPECT_TRUE(codes.isEmpty()) << "nothing is waited for";
+    QTimer::singleShot(60000, &loop, &QEventLoop::quit);
+    loop.exec();
+    std::sort(codes.begin(), codes.end());
+    EXPECT_EQ(codes, QList<int>({-1, -1, 4}));
+}
+
+// The owner (a compressor, say) is half destroyed when its programs are killed: it must not hear
+// of their end.
+TEST(QProcessRunner, AStartedProgramDiesWithItsOwnerUnreported)
+{
+    QProcessRunner runner;
+    bool reported = false;
+    {
+        QObject owner;
+        runner.start(&owner, "/bin/sleep", {"30"}, QString(), [&](int) { reported = true; });
+    }
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(reported);
 }

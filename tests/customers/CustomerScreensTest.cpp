@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
+#include "core/UserRights.h"
 #include "customers/CustomerListModel.h"
+#include "customers/CustomerRecords.h"
 #include "customers/ui/CustomerSearchBar.h"
-#include "customers/ui/HistoryComboBox.h"
 #include "customers/ui/TfrmCustBlack.h"
 #include "customers/ui/TfrmCustInfo.h"
 #include "customers/ui/TfrmNewCust.h"
@@ -184,6 +186,30 @@ TEST(CustomerEditor, EscAndTheCloseBoxAskBeforeDiscardingTheInput)
     EXPECT_EQ(f.count("cust_info where cust_name='赵六'"), 0);
 }
 
+// The administrator's entries need the administrator known: a window given no way to learn who
+// is logged in, or told that nobody is, hides them.
+TEST(CustomerManagement, AdministratorEntriesNeedAKnownAdministrator)
+{
+    ScreenFixture f;
+    const auto visibleEntries = [&](const CustomerHooks& hooks) {
+        TfrmCustInfo window(f.folder.db(), hooks);
+        QStringList visible;
+        for (QAction* a : window.contextMenu()->actions())
+            if (a->isVisible())
+                visible << a->text();
+        return visible;
+    };
+    CustomerHooks unknown;
+    EXPECT_FALSE(visibleEntries(unknown).contains("加入黑名单"));
+    CustomerHooks nobody;
+    nobody.currentUserId = [] { return UserRights::NoUser; };
+    EXPECT_FALSE(visibleEntries(nobody).contains("加入黑名单"));
+    CustomerHooks administrator;
+    administrator.currentUserId = [] { return UserRights::AdministratorId; };
+    EXPECT_TRUE(visibleEntries(administrator).contains("加入黑名单"));
+    EXPECT_TRUE(visibleEntries(administrator).contains("导出客户资料"));
+}
+
 TEST(CustomerManagement, FilterDeleteAndAdministratorEntries)
 {
     ScreenFixture f;
@@ -242,6 +268,7 @@ TEST(CustomerManagement, BlacklistEntryFollowsTheFirstLine)
     std::optional<bool> rejects;
     CustomerHooks hooks;
     hooks.firstLineRejects = [&rejects] { return rejects; };
+    hooks.currentUserId = [] { return UserRights::AdministratorId; }; // the administrator's entry
     TfrmCustInfo window(f.folder.db(), hooks);
     auto* blacklist = window.findChild<QAction*>("acBlacklist");
     ASSERT_NE(blacklist, nullptr);
@@ -338,6 +365,23 @@ TEST(CustomerPicker, AttachesTheCallersNumberToThePickedCustomer)
     EXPECT_FALSE(picker.pickFor("0591000"));
 }
 
+// The picker keeps its last result between calls: a customer deleted meanwhile gets no number
+// (a cust_phone row of nobody), and the operator is told.
+TEST(CustomerPicker, CustomerDeletedSinceTheSearchGetsNoNumber)
+{
+    ScreenFixture f;
+    TfrmQryCust2 picker(f.folder.db(), {});
+    picker.setNumber("17712345678");
+    picker.searchBar()->nameBox()->setEditText("李");
+    picker.btFindClick();
+    ASSERT_EQ(picker.model()->rowCount(), 1);
+    f.folder.exec("delete from cust_info where cust_id=2");
+    EXPECT_FALSE(picker.finish(true));
+    EXPECT_EQ(f.count("cust_phone where cust_id=2"), 0);
+    ASSERT_EQ(f.prompter.shown.size(), 1);
+    EXPECT_EQ(f.prompter.shown.first(), QString::fromUtf8(CustomerRecords::CustomerGoneMessage));
+}
+
 TEST(SpecialNumbersDialog, TypedRowsAreCompletedAndDeletesAsk)
 {
     ScreenFixture f;
@@ -363,4 +407,23 @@ TEST(SpecialNumbersDialog, TypedRowsAreCompletedAndDeletesAsk)
     EXPECT_EQ(f.prompter.shown, QStringList({"确定要删除吗？", "确定要删除吗？"}));
     EXPECT_EQ(f.count("spec_phone where type=2"), 1);
     EXPECT_EQ(f.count("spec_phone where type=0"), 1);
+}
+
+// A key held down or a paste gone wrong never reaches a search longer than the boxes take.
+TEST(CustomerSearchBoxes, TakeAtMostSixtyFourCharacters)
+{
+    ScreenFixture f;
+    TfrmQryCust page(f.folder.db(), {});
+    TfrmQryCust2 picker(f.folder.db(), {});
+    TfrmCustInfo window(f.folder.db(), {});
+    QList<QComboBox*> boxes{window.findChild<QComboBox*>("edSearch")};
+    for (CustomerSearchBar* bar : {page.searchBar(), picker.searchBar()})
+        boxes << bar->nameBox() << bar->numberBox() << bar->addressBox();
+    for (QComboBox* box : boxes) {
+        ASSERT_NE(box, nullptr);
+        SCOPED_TRACE(box->objectName().toStdString());
+        // Digits, which every box takes (QTest types only what a keyboard has keys for).
+        QTest::keyClicks(box->lineEdit(), QString(100, u'8'));
+        EXPECT_EQ(box->currentText(), QString(64, u'8'));
+    }
 }

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "customers/CustomerListModel.h"
 #include "customers/CustomerSearch.h"
+#include "customers/CustomerListModel.h"
 #include "data/Database.h"
+#include "data/QueryTimeLimit.h"
 #include "support/TempDataFolder.h"
 
 #include <QSqlError>
@@ -209,6 +210,38 @@ TEST(CustomerSearch, IndexedSearchEqualsThePlainStatements)
         shop.folder.exec(QStringLiteral("insert into %1(%1) values('integrity-check')").arg(table));
 }
 
+// A long fragment (a pasted address, a key held down) is narrowed by a few of its trigrams, not
+// all of them; the result is still exactly what the plain statements give.
+TEST(CustomerSearch, LongFragmentsFindExactlyWhatThePlainStatementsFind)
+{
+    SmallShop shop;
+    const QSqlDatabase db = shop.folder.db();
+    const QStringList addresses = {"福州市鼓楼区五一中路88号华林大厦A座1201室",
+                                   "福州市鼓楼区五一中路88号华林大厦B座1201室",
+                                   "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                   "aaaaaaaaaaaaaaaaaaaaaaaaaaaaab",
+                                   "台江区工业路六一九号 ABCabc",
+                                   "1111111111111111111111"};
+    for (int id = 1; id <= addresses.size(); ++id)
+        shop.add(id, QStringLiteral("客户%1").arg(id), addresses.at(id - 1),
+                 {addresses.at(id - 1).right(11)});
+    const QStringList fragments = {"鼓楼区五一中路88号华林大厦A座",
+                                   "五一中路88号华林大厦",
+                                   "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                   "aaaaaaaaaaaaaaaaab",
+                                   "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa",
+                                   "工业路六一九号 abcABC",
+                                   "工业路六一九号 ABCABC",
+                                   "11111111111",
+                                   "大厦A座1201室福州"};
+    for (const QString& fragment : fragments) {
+        SCOPED_TRACE(fragment.toStdString());
+        for (const CustomerCriteria& c :
+             {CustomerCriteria{{}, {}, fragment}, CustomerCriteria{{}, fragment, {}}})
+            EXPECT_EQ(sorted(run(db, BuildCustomerQuery(db, c))), literal(db, c));
+    }
+}
+
 TEST(CustomerSearch, UpgradedDatabaseIndexesTheCustomersItHad)
 {
     TempDataFolder folder;
@@ -331,4 +364,30 @@ TEST(CustomerListModel, RefreshAfterAnEditFindsTheCustomersAsTheyAreNow)
         EXPECT_EQ(shown, c.expected) << c.filter << " after " << c.edit;
         EXPECT_EQ(shown, plain) << c.filter << " after " << c.edit;
     }
+}
+
+// A search the window waits on is stopped at its time limit with a message for the operator,
+// and leaves an empty list rather than a frozen window; within the limit the same search runs.
+TEST(CustomerListModel, SearchBeyondItsTimeLimitIsStoppedWithAMessage)
+{
+    SmallShop shop;
+    const QSqlDatabase db = shop.folder.db();
+    ASSERT_TRUE(QSqlDatabase(db).transaction());
+    for (int id = 1; id <= 3000; ++id)
+        shop.add(id, QStringLiteral("客户%1").arg(id), QStringLiteral("五一路%1号").arg(id), {});
+    ASSERT_TRUE(QSqlDatabase(db).commit());
+    CustomerListModel model(db);
+    const auto search = [db] { return BuildCustomerQuery(db, {QString(), QString(), QStringLiteral("路")}); };
+    model.setTimeLimit(0);
+    QString error;
+    EXPECT_FALSE(model.setQuery(search, &error));
+    EXPECT_EQ(error, QueryTimeLimit::message(0));
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_FALSE(model.canFetchMore({}));
+
+    // The limit is gone with the search: the connection runs anything afterwards.
+    EXPECT_EQ(shop.folder.scalar("select count(*) from cust_info").toInt(), 3000);
+    model.setTimeLimit(QueryTimeLimit::DefaultMs);
+    EXPECT_TRUE(model.setQuery(search, &error)) << error.toStdString();
+    EXPECT_EQ(model.rowCount(), CustomerListModel::BatchSize);
 }

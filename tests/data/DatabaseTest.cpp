@@ -100,6 +100,13 @@ TEST(Database, DemoDatabaseHasSampleShop)
                             "(select sum(total) from Order_detail d where d.order_id=o.order_id)")
                   .toInt(),
               0);
+    // Every order is paid by a method of the payment list, and more than one method is shown.
+    EXPECT_EQ(folder
+                  .scalar("select count(*) from orders where payment is null or payment not in "
+                          "(select param_id from sys_params where param_type_id=1)")
+                  .toInt(),
+              0);
+    EXPECT_GT(folder.scalar("select count(distinct payment) from orders").toInt(), 1);
 }
 
 namespace {
@@ -264,6 +271,37 @@ QByteArray foreignSqliteFile(const QString& path, int userVersion, const char* t
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The file of a shop with a few thousand customers, one page of their table overwritten as a
+// failing disk does: size and header stay right, only SQLite's page check sees the damage.
+QByteArray shopFileWithDamagedPage(const QString& folder)
+{
+    qint64 offset = 0;
+    {
+        QString error;
+        auto db = Database::open(folder, {}, &error);
+        if (!db)
+            return {};
+        Sql::run(db->connection(),
+                 "with recursive n(i) as (select 1 union all select i+1 from n where i<3000) "
+                 "insert into cust_info(cust_id, cust_name, addr) select i, '客户' || i, hex(randomblob(40)) "
+                 "from n",
+                 &error);
+        const qint64 pageSize = Sql::scalar(db->connection(), "pragma page_size")->toLongLong();
+        const qint64 root =
+            Sql::scalar(db->connection(), "select rootpage from sqlite_master where name='cust_info'")
+                ->toLongLong();
+        offset = (root - 1) * pageSize;
+        // Back to a rollback journal: the copy below is the whole database, with no log beside it.
+        Sql::run(db->connection(), "pragma journal_mode=delete", &error);
+    }
+    QFile f(folder + "data/calllog2.db");
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes = f.readAll();
+    bytes.replace(offset, 64, QByteArray(64, '\x5a'));
+    return bytes;
+}
+
 QByteArray checksum(const QString& path)
 {
     QFile f(path);
@@ -291,11 +329,15 @@ TEST(Database, RefusedFilesAreLeftExactlyAsTheyWere)
         {"truncated", foreign.left(foreign.size() - 1024), rw, "已损坏（文件不完整"},
         {"header only", foreign.left(100), rw, "已损坏（文件不完整"},
         {"foreign", foreign, rw, "该文件不是本系统的数据库"},
-        {"foreign with a version", foreignSqliteFile(scratch.filePath("v2.db"), 2), rw, "该文件不是本系统的数据库"},
-        {"newer", foreignSqliteFile(scratch.filePath("newer.db"), 999, "create table t(x); create table cust_info(a);"
-                                                                          "create table users(b)"),
+        {"foreign with a version", foreignSqliteFile(scratch.filePath("v2.db"), 2), rw,
+         "该文件不是本系统的数据库"},
+        {"newer",
+         foreignSqliteFile(scratch.filePath("newer.db"), 999,
+                           "create table t(x); create table cust_info(a);"
+                           "create table users(b)"),
          rw, "数据库版本（999）比本程序新"},
         {"read-only", foreign, QFileDevice::ReadOwner, "只读"},
+        {"damaged pages", shopFileWithDamagedPage(scratch.filePath("shop/")), rw, "已损坏（页面检查"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -23,6 +23,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -116,9 +117,25 @@ TEST_F(Screens, ImportDialogAsksForAFileImportsAndOpensTheSample)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("name,unit,price,code,group\n新菜,份,9.9,xc,汤类\n坏行,份,两块,x,汤类\n");
     }
-    dialog.fileBox()->setText(path);
+    // The file is read on a worker thread behind a progress dialog; a file that is not a workbook
+    // leaves the catalogue as it was, even with "清空原有菜谱" checked.
+    QSignalSpy finished(&dialog, &TfrmImportProd::importFinished);
+    const QString notWorkbook = folder.file("menu.xls");
+    QFile::copy(path, notWorkbook);
+    dialog.fileBox()->setText(notWorkbook);
     dialog.clearBox()->setChecked(true);
     click(&dialog, "btImport");
+    EXPECT_NE(dialog.progressDialog(), nullptr);
+    ASSERT_TRUE(finished.count() == 1 || finished.wait(30000));
+    EXPECT_EQ(dialog.progressDialog(), nullptr);
+    EXPECT_TRUE(prompter.shown.last().contains("不是有效的Excel工作簿"))
+        << prompter.shown.last().toStdString();
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_NE(folder.scalar("select count(*) from product").toInt(), 0);
+
+    dialog.fileBox()->setText(path);
+    click(&dialog, "btImport");
+    ASSERT_TRUE(finished.count() == 2 || finished.wait(30000));
     EXPECT_EQ(prompter.shown.last(), "成功导入1条数据\r丢弃1条数据");
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     EXPECT_EQ(folder.scalar("select group_concat(product_name) from product"), "新菜");

@@ -110,6 +110,33 @@ TEST_F(ProductGrid, PriceThatDoesNotParseIsRefusedNeverStored)
     EXPECT_EQ(cell(0, ProductPrice).data().toString(), "28.50");
 }
 
+TEST_F(ProductGrid, PriceBeyondTheLimitsIsRefusedWithTheFieldNamed)
+{
+    QSignalSpy refused(model.get(), &EditableTableModel::refused);
+    const struct
+    {
+        const char* text;
+        const char* refusal; // empty: taken
+    } cases[] = {
+        {"1000000.0001", "“价格”不能大于1,000,000.00"},
+        {"99999999999", "“价格”不能大于1,000,000.00"},
+        {"-0.01", "“价格”不能为负数"},
+        {"1,000,000", ""},
+        {"0", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        refused.clear();
+        EXPECT_EQ(model->setData(cell(0, ProductPrice), QString::fromUtf8(c.text), Qt::EditRole),
+                  !*c.refusal);
+        if (*c.refusal) {
+            ASSERT_EQ(refused.count(), 1);
+            EXPECT_EQ(refused.first().first().toString(), QString::fromUtf8(c.refusal));
+        }
+    }
+    EXPECT_EQ(cell(0, ProductPrice).data().toString(), "0.00");
+}
+
 TEST_F(ProductGrid, EditsAreStoredTogetherOrCancelled)
 {
     model->setData(cell(0, ProductName), "宫保鸡丁(大)", Qt::EditRole);

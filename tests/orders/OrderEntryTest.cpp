@@ -4,7 +4,9 @@
 #include "OrderFixture.h"
 #include "orders/QuickCodeSearch.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 constexpr int NoId = OrderEntryParams::NoId;
@@ -51,6 +53,37 @@ TEST(OrderDraft, RemovingAStoredLineRemembersItForTheSave)
     draft.removeLine(9); // out of range: nothing
     EXPECT_EQ(draft.removedDetailIds(), QList<int>{41});
     EXPECT_EQ(draft.lines().size(), 1);
+}
+
+TEST(OrderDraft, PricesAndQuantitiesBeyondTheLimitsAreRefusedWithTheFieldNamed)
+{
+    const struct
+    {
+        qint64 priceRaw;
+        qint64 surchargeRaw;
+        int quantity;
+        const char* refusal; // empty: added
+    } cases[] = {
+        {10000000000, 0, 9999, ""},                                   // 1,000,000.00 × 9,999
+        {10000000001, 0, 1, "醉排骨：“单价”不能大于1,000,000.00"},    // a hundredth of a cent over
+        {9999990000, 20000, 1, "醉排骨：“单价”不能大于1,000,000.00"}, // the surcharge takes it over
+        {std::numeric_limits<qint64>::max(), 10000, 1, "醉排骨：“单价”不能大于1,000,000.00"},
+        {-10000, 0, 1, "醉排骨：“单价”不能为负数"},
+        {125000, 0, 10000, "醉排骨：“数量”必须在1到9,999之间"},
+        {125000, 0, 0, "醉排骨：“数量”必须在1到9,999之间"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        OrderDraft draft;
+        ProductRow row = OrderShop::product(2, "醉排骨", c.priceRaw, c.quantity);
+        row.surcharge = Money::fromRaw(c.surchargeRaw);
+        QString refusal;
+        const int line = draft.addProduct(row, &refusal);
+        EXPECT_EQ(refusal, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(line, *c.refusal ? -1 : 0);
+        EXPECT_EQ(draft.lines().size(), *c.refusal ? 0 : 1);
+        EXPECT_EQ(row.quantity, *c.refusal ? c.quantity : 1) << "a refused row keeps what was typed";
+    }
 }
 
 TEST(QuickCodeSearch, FindsTheFirstCodeContainingWhatWasTyped)
@@ -275,6 +308,38 @@ TEST_F(OrderSaverTest, EditingKeepsCustomerStatusAndTableAndWritesTheWindowsType
     const OrderSaver::Outcome gone = shop.save(params, OrderShop::draft("新", "", "", 1));
     EXPECT_EQ(gone.result, SaveResult::DatabaseError);
     EXPECT_EQ(shop.count("select count(*) from Order_detail where order_id=10"), 0);
+}
+
+TEST_F(OrderSaverTest, ATotalBeyondTheRangeIsRefusedAndAFullDiskIsToldInChinese)
+{
+    // Lines of a stored order written by another tool may hold any amount: their sum would
+    // wrap round to a negative total.
+    OrderDraft huge = OrderShop::draft("新客户", "五四路1号", "13905910000", 0);
+    BasketLine line;
+    line.productId = 2;
+    line.productName = "醉排骨";
+    line.unitPrice = line.subtotal = Money::fromRaw(std::numeric_limits<qint64>::max() / 2 + 1);
+    line.detailId = 7;
+    huge.setStoredLines({line, line});
+    EXPECT_FALSE(huge.total());
+    params.edit = true;
+    params.orderId = 1;
+    const OrderSaver::Outcome out = shop.save(params, huge);
+    EXPECT_EQ(out.result, SaveResult::DatabaseError);
+    EXPECT_EQ(out.error, "订单总金额超出可以保存的范围，请检查各项的单价和数量");
+    EXPECT_EQ(shop.count("select count(*) from cust_info"), 0);
+
+    // A disk that takes no more pages: the reason is Chinese, without the engine's English.
+    params = OrderEntryParams{};
+    const int pages = shop.folder.scalar("pragma page_count").toInt();
+    shop.folder.exec(QString("pragma max_page_count=%1").arg(pages));
+    OrderDraft draft = OrderShop::draft("新客户", "五四路1号", "13905910000", 1);
+    draft.header.remark = QString(20000, QChar(u'辣'));
+    const OrderSaver::Outcome full = shop.save(params, draft);
+    EXPECT_EQ(full.result, SaveResult::DatabaseError);
+    EXPECT_TRUE(full.error.startsWith("磁盘空间不足")) << full.error.toStdString();
+    EXPECT_FALSE(full.error.contains(QRegularExpression("[A-Za-z]"))) << full.error.toStdString();
+    EXPECT_EQ(shop.count("select count(*) from orders"), 0);
 }
 
 TEST_F(OrderSaverTest, AFailingFifthLineLeavesNothingStored)

@@ -7,8 +7,10 @@
 #include "common/ui/FileChooser.h"
 #include "common/ui/Prompter.h"
 #include "core/ProgramValues.h"
+#include "data/SqliteHandle.h"
 #include "orders/OrderExport.h"
 #include "orders/OrderListModels.h"
+#include "orders/Ticket.h"
 #include "orders/ui/OrderGrids.h"
 #include "orders/ui/TfrmOrderList.h"
 #include "orders/ui/TfrmQryOrders.h"
@@ -18,6 +20,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -25,6 +28,7 @@
 #include <QSqlQuery>
 #include <QTableView>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 namespace {
 
@@ -176,6 +180,35 @@ TEST_F(OrderStoreTest, SettlementListsUnsettledOrdersAndSettlesInOneStatement)
     ASSERT_TRUE(store.settle({a, b, c}, &error)) << error.toStdString();
     EXPECT_EQ(folder.scalar("select count(*) from orders where status=1").toInt(), 4);
     EXPECT_EQ(idsOf(load(OrderSelection::settlement())), QList<int>{untouched});
+}
+
+// An operator may select every unsettled order of years. A standard SQLite build takes at most
+// 32,766 values in one statement; the selection goes in chunks, still all or nothing.
+TEST_F(OrderStoreTest, SelectionsBeyondTheStatementLimitSettleAndPrintInChunks)
+{
+    sqlite3_limit(sqliteHandle(folder.db()), SQLITE_LIMIT_VARIABLE_NUMBER, 32766);
+    folder.exec("with recursive n(i) as (select 1 union all select i+1 from n where i<40000) "
+                "insert into orders(order_id, cust_name, sale_time, status, total_price) "
+                "select i, 'c' || i, '2026-01-10 12:00:00', 0, 10000 from n");
+    QList<int> ids;
+    for (int id = 40000; id >= 1; --id)
+        ids << id;
+
+    QList<Ticket> tickets;
+    QString error;
+    ASSERT_TRUE(TicketQuery::load(folder.db(), ids, &tickets, &error)) << error.toStdString();
+    ASSERT_EQ(tickets.size(), 40000);
+    EXPECT_EQ(tickets.first().orderId, 1);
+    EXPECT_EQ(tickets.last().orderId, 40000);
+
+    // A failure in the last chunk leaves every order as it was.
+    folder.exec("create trigger no_settle before update of status on orders when old.order_id = 39999 "
+                "begin select raise(abort, 'locked'); end");
+    EXPECT_FALSE(store.settle(ids, &error));
+    EXPECT_EQ(folder.scalar("select count(*) from orders where status=1").toInt(), 0);
+    folder.exec("drop trigger no_settle");
+    ASSERT_TRUE(store.settle(ids, &error)) << error.toStdString();
+    EXPECT_EQ(folder.scalar("select count(*) from orders where status=1").toInt(), 40000);
 }
 
 TEST_F(OrderStoreTest, DeletingAnOrderTakesItsLinesInOneTransaction)
@@ -385,6 +418,44 @@ TEST_F(OrderViewTest, SettlingTheSelectionShowsItsSumAndMarksItPaid)
     EXPECT_EQ(folder.scalar("select count(*) from orders where status=1").toInt(), 3);
     EXPECT_TRUE(view.grids()->shownOrders().isEmpty());
     EXPECT_EQ(changes, 1);
+}
+
+// Every stored order reloads the settlement page; the operator's selection stays on the same
+// orders, so "结算" afterwards settles what was selected and nothing that moved into its rows.
+TEST_F(OrderViewTest, SettlementSelectionSurvivesAReloadByOrderId)
+{
+    const int a = rows.add("甲", "2026-01-30 12:00:00", 100000);
+    const int b = rows.add("乙", "2026-01-30 12:00:00", 205000);
+    const int c = rows.add("丙", "2026-01-30 12:00:00", 0);
+    TfrmQryOrders view(services, TfrmQryOrders::Mode::Settlement);
+    QTableView* grid = view.grids()->ordersGrid();
+    // Rows newest first: c, b, a. The operator picks b and a, focusing a.
+    grid->selectionModel()->setCurrentIndex(grid->model()->index(2, 0),
+                                            QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(grid->model()->index(1, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    const auto selectedIds = [&] {
+        QList<int> ids;
+        for (const OrderListRow& o : view.grids()->selectedOrders())
+            ids << o.orderId;
+        return ids;
+    };
+    ASSERT_EQ(selectedIds(), (QList<int>{b, a}));
+
+    const int d = rows.add("丁", "2026-01-31 12:00:00", 10000); // stored in a call window
+    folder.exec("update orders set status=1 where order_id=?", {c});
+    view.reload();
+    EXPECT_EQ(idsOf(view.grids()->data()), (QList<int>{d, b, a}));
+    EXPECT_EQ(selectedIds(), (QList<int>{b, a}));
+    ASSERT_NE(view.grids()->currentOrder(), nullptr);
+    EXPECT_EQ(view.grids()->currentOrder()->orderId, a);
+
+    view.setSettlementConfirm([](QWidget*, int, const QString&, const QString&) { return true; });
+    view.settleSelected();
+    EXPECT_EQ(folder.scalar("select group_concat(order_id) from orders where status=0").toInt(), d);
+
+    // A selection whose orders are all gone selects nothing rather than the first row.
+    EXPECT_TRUE(selectedIds().isEmpty());
 }
 
 TEST_F(OrderViewTest, OnlyTheAdministratorEditsOrDeletesAndNeverASettledOrder)

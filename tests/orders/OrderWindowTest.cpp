@@ -3,6 +3,7 @@
 // picker, the header, the save and the window's reaction to each result.
 #include "OrderFixture.h"
 #include "common/Clock.h"
+#include "common/DateText.h"
 #include "common/ui/Prompter.h"
 #include "core/ProgramValues.h"
 #include "orders/OrderEntryModels.h"
@@ -125,6 +126,37 @@ TEST_F(OrderWindowTest, QuickCodesFillTheBasketFromTheKeyboard)
     EXPECT_EQ(panel()->search().buffer(), "");
     EXPECT_TRUE(window->isVisible());
     EXPECT_EQ(find<QLabel>("lbBasketFooter")->text(), "数量：2    小计：50.50    共 2 项");
+}
+
+TEST_F(OrderWindowTest, AQuickCodeIsLookedUpAcrossTheCatalogueAndAnUnknownOneAddsNothing)
+{
+    openForCaller(-999, OrderType::Delivery, "13900001111");
+    auto* categories = find<QListWidget>("lvCategories");
+    QTest::keyClicks(products(), "zp");
+    QTest::keyClick(products(), Qt::Key_Return);
+
+    // The soup is in the second category: typing its code shows that category.
+    QTest::keyClicks(products(), "yw");
+    EXPECT_EQ(categories->currentRow(), 1);
+    EXPECT_EQ(find<QLabel>("lbProductTitle")->text(), "汤类");
+    QTest::keyClick(products(), Qt::Key_Return);
+    EXPECT_EQ(basketNames(), (QStringList{"醉排骨", "鱼丸汤"}));
+    EXPECT_TRUE(prompter.shown.isEmpty());
+
+    // A code no dish has, also one that first matched and then went on: nothing is added or
+    // removed, and the operator is told.
+    for (const char* code : {"qq", "ywx"}) {
+        QTest::keyClicks(products(), code);
+        QTest::keyClick(products(), Qt::Key_Return);
+        EXPECT_EQ(basketNames(), (QStringList{"醉排骨", "鱼丸汤"})) << code;
+        EXPECT_EQ(prompter.shown.value(prompter.shown.size() - 1), QString("没有找到菜品: ") + code);
+        EXPECT_EQ(panel()->search().buffer(), "");
+    }
+    QTest::keyClicks(basket(), "lzr");
+    QTest::keyClick(basket(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(basketNames(), (QStringList{"醉排骨", "鱼丸汤"}));
+    EXPECT_EQ(prompter.shown.size(), 3);
+    EXPECT_EQ(prompter.shown.last(), "没有找到菜品: lzr");
 }
 
 TEST_F(OrderWindowTest, RestoringTheWindowKeepsTheOrderBeingTakenAndShowingItAgainStartsAfresh)
@@ -264,6 +296,64 @@ TEST_F(OrderWindowTest, PickUpHidesTheHeaderAndEditingKeepsTheStoredType)
     EXPECT_FALSE(missing.panel()->params().edit);
     EXPECT_EQ(missing.panel()->params().custId, -999);
     EXPECT_EQ(missing.findChild<QLabel*>("lbOrderNo")->text(), "");
+}
+
+// Orders written by other tools hold their times in other forms SQLite reads, and payment
+// methods may have been deleted since. Editing such an order keeps what the operator did not
+// change exactly as stored; what the operator changed is written in the stored form.
+TEST_F(OrderWindowTest, EditingKeepsTheStoredTimesAndWritesOnlyWhatChanged)
+{
+    struct Case
+    {
+        const char* saleTime;
+        const char* shipDate;
+    };
+    const Case cases[] = {{"2026-01-05T10:00:00", "2026-01-05T10:45:00"},
+                          {"2026-01-05 9:00:00", "2026-01-05 9:30"},
+                          {"2026-01-05 10:00", "11:15:00"},
+                          {"2026-01-05 10:00:00", "2026-01-05 10:45:00"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saleTime);
+        shop.folder.exec(
+            "insert into orders(cust_id, cust_name, sale_time, ship_date, ship_addr, ship_tel, status, "
+            "order_type, payment, total_price) values(-999, '王五', ?, ?, '五一路', '139', 0, 0, 4242, 0)",
+            {QString::fromLatin1(c.saleTime), QString::fromLatin1(c.shipDate)});
+        const int orderId = shop.folder.scalar("select max(order_id) from orders").toInt();
+        TfrmNewOrder editor(services);
+        editor.params().edit = true;
+        editor.params().orderId = orderId;
+        editor.show();
+        EXPECT_EQ(editor.panel()->draft().header.saleTime,
+                  DateText::fromAnyText(QString::fromLatin1(c.saleTime)));
+        editor.panel()->addFocusedProduct();
+        editor.saveOrder();
+        ASSERT_EQ(editor.result(), QDialog::Accepted);
+        EXPECT_EQ(
+            shop.folder
+                .scalar("select sale_time || '|' || ship_date || '|' || payment from orders where order_id=?",
+                        {orderId})
+                .toString(),
+            QStringLiteral("%1|%2|4242")
+                .arg(QString::fromLatin1(c.saleTime), QString::fromLatin1(c.shipDate)));
+        EXPECT_EQ(shop.folder.scalar("select count(*) from Order_detail where order_id=?", {orderId}).toInt(),
+                  1);
+
+        // A delivery time the operator sets is written, in the stored form, and nothing else.
+        TfrmNewOrder again(services);
+        again.params().edit = true;
+        again.params().orderId = orderId;
+        again.show();
+        auto* shipDate = again.findChild<QDateTimeEdit*>("deShipDate");
+        shipDate->setTime(QTime(12, 5));
+        again.saveOrder();
+        EXPECT_EQ(
+            shop.folder
+                .scalar("select sale_time || '|' || substr(ship_date, 11) || '|' || payment from orders "
+                        "where order_id=?",
+                        {orderId})
+                .toString(),
+            QStringLiteral("%1| 12:05:00|4242").arg(QString::fromLatin1(c.saleTime)));
+    }
 }
 
 TEST_F(OrderWindowTest, EditorIsRefusedToOtherUsersAndForSettledOrders)

@@ -9,6 +9,7 @@
 
 #include <QFile>
 #include <QSqlQuery>
+#include <functional>
 #include <gtest/gtest.h>
 #include <minizip/unzip.h>
 #include <minizip/zip.h>
@@ -180,8 +181,114 @@ TEST_F(Import, UnreadableOrBrokenWorkbookLeavesTheCatalogueAsItWas)
     EXPECT_EQ(catalogue(folder), before);
 }
 
-// Copies the .xlsx at `from` to `to` with its first worksheet cut off half-way through its XML.
-bool truncateFirstSheet(const QString& from, const QString& to)
+// Files from outside that must never wipe the catalogue, fill the memory or pad rows: each is
+// refused with a message saying why, and the catalogue stays exactly as it was.
+TEST_F(Import, HostileAndEmptyFilesAreRefusedAndTheCatalogueStays)
+{
+    const auto writeFile = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    };
+    const QByteArray sheetStart =
+        R"(<?xml version="1.0" encoding="UTF-8"?><worksheet )"
+        R"(xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+        R"(<row r="1"><c r="A1" t="inlineStr"><is><t>name</t></is></c></row>)";
+    const QByteArray sheetEnd = "</sheetData></worksheet>";
+    QByteArray manyRows = "name,unit,price,code,group\n";
+    for (int r = 0; r < ProductImport::MaxRows + 1; ++r)
+        manyRows += "d" + QByteArray::number(r) + ",份,1,,川菜\n";
+    QByteArray wide =
+        Headings.join(u',').toUtf8() + "\n" + QByteArray(ProductImport::MaxColumns + 1, ',') + "x\n";
+
+    struct Case
+    {
+        const char* name;
+        QString file;
+        std::function<bool(const QString&)> write;
+        const char* message; // a part of the refusal
+    };
+    const QList<Case> cases = {
+        {"one endless text", "text.xlsx",
+         [&](const QString& p) { return TestWorkbooks::writeRawXlsx(p, sheetStart + sheetEnd, 8LL << 20); },
+         "已损坏"},
+        {"far cell", "far.xlsx",
+         [&](const QString& p) {
+             return TestWorkbooks::writeRawXlsx(
+                 p, sheetStart + R"(<row r="2"><c r="ZZZZZZ2" t="inlineStr"><is><t>x</t></is></c></row>)" +
+                        sheetEnd);
+         },
+         "超出第256列"},
+        {"far row", "farrow.xlsx",
+         [&](const QString& p) {
+             return TestWorkbooks::writeRawXlsx(
+                 p, sheetStart + R"(<row r="99999999"><c r="A99999999"><v>1</v></c></row>)" + sheetEnd);
+         },
+         "超过100000行"},
+        {"text named .xls", "menu.xls", [&](const QString& p) { return writeFile(p, csvOf(menuSheet())); },
+         "不是有效的Excel工作簿"},
+        {"many rows", "many.csv", [&](const QString& p) { return writeFile(p, manyRows); }, "超过100000行"},
+        {"many columns", "wide.csv", [&](const QString& p) { return writeFile(p, wide); }, "超出第256列"},
+        {"sheet without rows", "empty.xlsx",
+         [&](const QString& p) {
+             return TestWorkbooks::writeXlsx(p, {{"菜谱", Headings, {}, {}}});
+         },
+         "原有菜谱没有清空"},
+        {"every row discarded", "bad.csv",
+         [&](const QString& p) { return writeFile(p, "a,b,c,d,e\n甲,份,十块,x,川菜\n乙,份,abc,y,川菜\n"); },
+         "丢弃2条数据），原有菜谱没有清空"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder.file(c.file);
+        ASSERT_TRUE(c.write(path));
+        QString error;
+        EXPECT_FALSE(import(path, true, &error));
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+        EXPECT_EQ(catalogue(folder), before);
+        QFile::remove(path);
+    }
+}
+
+// A zip whose parts unpack to more than a workbook may hold is refused as soon as the limit is
+// passed, whatever sizes the archive states (the import's limit is 200 MB; the benchmark
+// reads such a file).
+TEST_F(Import, WorkbookUnpackingBeyondTheLimitIsRefused)
+{
+    const QString path = folder.file("bomb.xlsx");
+    ASSERT_TRUE(TestWorkbooks::writeRawXlsx(
+        path,
+        R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">)"
+        R"(<sheetData><row r="1"><c r="A1"><v>1</v></c></row></sheetData></worksheet>)",
+        3 << 20, "<x/>"));
+    Workbook::Limits limits;
+    limits.maxBytes = 2 << 20;
+    int rows = 0;
+    QString error;
+    EXPECT_FALSE(Workbook::read(
+        path, [&](const QString&, int, const QStringList&) { return ++rows > 0; }, &error, limits));
+    EXPECT_TRUE(error.contains("超过2 MB")) << error.toStdString();
+    limits.maxBytes = 4 << 20;
+    EXPECT_TRUE(Workbook::read(
+        path, [&](const QString&, int, const QStringList&) { return ++rows > 0; }, &error, limits));
+    EXPECT_EQ(Workbook::Limits().maxBytes, 200LL << 20);
+}
+
+TEST_F(Import, CancelledImportStoresNothing)
+{
+    const QString path = folder.file("menu.xlsx");
+    ASSERT_TRUE(TestWorkbooks::writeXlsx(path, {menuSheet()}));
+    std::atomic<bool> cancel{true};
+    ProductImport::Control control;
+    control.cancel = &cancel;
+    QString error;
+    EXPECT_FALSE(ProductImport(folder.db(), clock).run(path, true, &error, control));
+    EXPECT_EQ(error, QString::fromUtf8(ProductImport::CancelledMessage));
+    EXPECT_EQ(catalogue(folder), before);
+}
+
+// Copies the .xlsx at `from` to `to` with the XML of its first worksheet changed by `change`.
+bool rewriteFirstSheet(const QString& from, const QString& to,
+                       const std::function<QByteArray(QByteArray)>& change)
 {
     unzFile in = unzOpen64(QFile::encodeName(from).constData());
     zipFile out = zipOpen64(QFile::encodeName(to).constData(), APPEND_STATUS_CREATE);
@@ -196,7 +303,7 @@ bool truncateFirstSheet(const QString& from, const QString& to)
         unzReadCurrentFile(in, data.data(), unsigned(data.size()));
         unzCloseCurrentFile(in);
         if (QByteArray(name) == "xl/worksheets/sheet1.xml")
-            data.truncate(data.size() / 2);
+            data = change(data);
         zipOpenNewFileInZip(out, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
                             Z_DEFAULT_COMPRESSION);
         zipWriteInFileInZip(out, data.constData(), unsigned(data.size()));
@@ -204,6 +311,12 @@ bool truncateFirstSheet(const QString& from, const QString& to)
     }
     unzClose(in);
     return zipClose(out, nullptr) == ZIP_OK;
+}
+
+// The same with the worksheet cut off half-way through its XML.
+bool truncateFirstSheet(const QString& from, const QString& to)
+{
+    return rewriteFirstSheet(from, to, [](QByteArray data) { return data.left(data.size() / 2); });
 }
 
 TEST_F(Import, XlsxWhoseSheetBreaksHalfWayStoresNothing)
@@ -223,6 +336,49 @@ TEST_F(Import, XlsxWhoseSheetBreaksHalfWayStoresNothing)
     EXPECT_FALSE(import(broken, true, &error));
     EXPECT_TRUE(error.contains("菜谱")) << error.toStdString();
     EXPECT_EQ(catalogue(folder), before);
+}
+
+TEST_F(Import, APriceBeyondTheLimitsOrAFormulaWithoutItsResultImportsNothingAndNamesTheRow)
+{
+    const QString good = folder.file("good.xlsx"), formula = folder.file("formula.xlsx");
+    ASSERT_TRUE(TestWorkbooks::writeXlsx(good, {menuSheet()}));
+    // A program that does not calculate saves the formula alone: the price of 宫保鸡丁 (C2).
+    ASSERT_TRUE(rewriteFirstSheet(good, formula, [](QByteArray xml) {
+        const qsizetype at = xml.indexOf("<v>28.5</v>");
+        return at < 0 ? xml : xml.replace(at, 11, "<f>B3*2</f>");
+    }));
+    QString error;
+    EXPECT_FALSE(import(formula, true, &error));
+    EXPECT_TRUE(error.contains("工作表“菜谱”第2行C列的公式没有保存计算结果")) << error.toStdString();
+    EXPECT_EQ(catalogue(folder), before);
+
+    const struct
+    {
+        QVariant price;
+        const char* refusal;
+    } cases[] = {
+        {1000000.01, "工作表“菜谱”第3行：“价格”不能大于1,000,000.00，没有导入任何菜谱"},
+        {"99999999999999", "工作表“菜谱”第3行：“价格”不能大于1,000,000.00，没有导入任何菜谱"},
+        {-0.5, "工作表“菜谱”第3行：“价格”不能为负数，没有导入任何菜谱"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refusal);
+        Workbook::Sheet sheet = menuSheet();
+        sheet.rows[1][2] = c.price;
+        const QString path = folder.file("limits.xlsx");
+        QFile::remove(path);
+        ASSERT_TRUE(TestWorkbooks::writeXlsx(path, {sheet}));
+        EXPECT_FALSE(import(path, true, &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.refusal));
+        EXPECT_EQ(catalogue(folder), before);
+    }
+    // The largest price there may be is taken.
+    Workbook::Sheet sheet = menuSheet();
+    sheet.rows[1][2] = 1000000;
+    ASSERT_TRUE(TestWorkbooks::writeXlsx(folder.file("max.xlsx"), {sheet}));
+    ASSERT_TRUE(import(folder.file("max.xlsx"), false, &error)) << error.toStdString();
+    EXPECT_EQ(folder.scalar("select price from product where product_name='酸辣汤'").toLongLong(),
+              10000000000);
 }
 
 TEST_F(Import, ProgramKilledHalfWayLeavesTheCatalogueAsItWas)

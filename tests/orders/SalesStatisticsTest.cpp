@@ -172,6 +172,54 @@ TEST_F(SalesShop, SummaryFollowsEveryChangeOfOrdersAndLines)
               0);
 }
 
+// Other tools replace rows with INSERT OR REPLACE, whose implicit delete fires no delete trigger
+// unless recursive_triggers is on; INSERT OR IGNORE runs the BEFORE triggers of a row it drops.
+TEST_F(SalesShop, SummaryStaysExactWhenRowsAreReplacedOrIgnored)
+{
+    for (const bool recursive : {false, true}) {
+        SCOPED_TRACE(recursive ? "recursive triggers" : "plain");
+        folder.exec(QStringLiteral("PRAGMA recursive_triggers=%1").arg(recursive ? 1 : 0));
+        folder.exec("delete from Order_detail");
+        folder.exec("delete from orders");
+        const int a = order("2026-01-05 12:00:00", {{1, 2, 76}, {2, 1, 12}});
+        const int line =
+            folder.scalar("select min(Order_Detail_ID) from Order_detail where order_id=?", {a}).toInt();
+        const QDate last(2026, 1, 31);
+
+        // A 2-unit line replaced by a 3-unit one counts 3, not 5.
+        folder.exec(
+            "insert or replace into Order_detail(Order_Detail_ID, order_id, product_id, amount, total) "
+            "values(?, ?, 1, 3, ?)",
+            {line, a, Money(114).toDb()});
+        EXPECT_EQ(
+            folder.scalar("select amount from sales_day_product where sale_day='2026-01-05' and product_id=1")
+                .toInt(),
+            3);
+        expectSameAsPlain(Jan1, last);
+        // Replaced by another dish of another order's day.
+        const int b = order("2026-01-06 12:00:00", {{3, 1, 15}});
+        folder.exec("replace into Order_detail(Order_Detail_ID, order_id, product_id, amount, total) "
+                    "values(?, ?, 3, 4, ?)",
+                    {line, b, Money(60).toDb()});
+        expectSameAsPlain(Jan1, last);
+        // Ignored: the row stays as it was and so does the summary.
+        folder.exec(
+            "insert or ignore into Order_detail(Order_Detail_ID, order_id, product_id, amount, total) "
+            "values(?, ?, 1, 9, 0)",
+            {line, a});
+        expectSameAsPlain(Jan1, last);
+        // The order itself replaced, moving its lines to another day, then an ignored replacement.
+        folder.exec(
+            "insert or replace into orders(order_id, cust_id, sale_time) values(?, 7, '2026-01-09 08:00:00')",
+            {a});
+        expectSameAsPlain(Jan1, last);
+        folder.exec(
+            "insert or ignore into orders(order_id, cust_id, sale_time) values(?, 7, '2026-01-10 08:00:00')",
+            {b});
+        expectSameAsPlain(Jan1, last);
+    }
+}
+
 // Times not in the stored form (written by hand or by another tool) are counted exactly as the
 // plain comparison on the text counts them.
 TEST_F(SalesShop, OddTimesCountAsTheTextComparisonSays)

@@ -109,7 +109,11 @@ TEST_F(Picker, AmountThatIsNotMoneyIsRefusedAndKeepsTheOldOne)
                      [&](const QString& message) { refusals << message; });
     EXPECT_FALSE(picker.setData(amount(1), "两块", Qt::EditRole));
     EXPECT_FALSE(picker.setData(amount(1), "1.23456", Qt::EditRole));
-    EXPECT_EQ(refusals.size(), 2);
+    EXPECT_FALSE(picker.setData(amount(1), "1000000.01", Qt::EditRole));
+    EXPECT_FALSE(picker.setData(amount(1), "-2", Qt::EditRole));
+    EXPECT_EQ(refusals.size(), 4);
+    EXPECT_EQ(refusals.value(2), "“金额”不能大于1,000,000.00");
+    EXPECT_EQ(refusals.value(3), "“金额”不能为负数");
     EXPECT_EQ(amount(1).data().toString(), "1.50");
     EXPECT_FALSE(picker.setData(amount(0), "3", Qt::EditRole)) << "free rows take no amount";
 }

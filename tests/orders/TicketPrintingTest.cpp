@@ -9,6 +9,7 @@
 #include "support/PdfText.h"
 #include "support/QtPrinters.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
@@ -19,9 +20,12 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -247,6 +251,45 @@ TEST(QtTicketPrinter, WithoutAPrinterTheTicketIsKeptAsAPrivatePdf)
     }
     EXPECT_TRUE(PdfText::withoutSpaces(PdfText::read(file)).contains(QString("订单号:%1").arg(id)));
     EXPECT_EQ(rig.folder.scalar("select count(*) from orders where order_id=?", {id}).toInt(), 1);
+}
+
+TEST(QtTicketPrinter, TheTicketPdfNamesTheCharactersItShowsAndIsNeverLeftCutOff)
+{
+    PrintingRig rig;
+    TicketRig::Order order;
+    order.custName = "王客户";
+    order.addr = "鼓楼区内河路";
+    order.lines = {{"鱼香肉丝", "少辣", Money(28), 1}, {"长寿面", QString(), Money(12), 2}};
+    const int id = rig.addOrder(order);
+    QtTicketPrinter paper(rig.folder.path());
+    QString error;
+    const QString file = paper.writePdf(rig.job({id}), TicketLayout::mm80(), &error);
+    ASSERT_FALSE(file.isEmpty()) << error.toStdString();
+    // Radicals (⾁ ⻥ ⻓) and traditional twins (戶 內) share these characters' glyphs.
+    const QString text = PdfText::withoutSpaces(PdfText::readAsWritten(file));
+    for (const char* word : {"鱼香肉丝", "少辣", "长寿面", "王客户", "鼓楼区内河路", "小计"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word << " in " << text.toStdString();
+    for (char16_t radical : {u'\u2F81', u'\u2EE5', u'\u2ED3', u'\u6236', u'\u5167', u'\t'})
+        EXPECT_FALSE(PdfText::readAsWritten(file).contains(QChar(radical))) << int(radical);
+
+    // A program that dies while writing the ticket (here: its file size limit is reached) leaves
+    // no ticket cut off, only the complete ones.
+    const QString tickets = rig.folder.file("tickets");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const rlimit limit{2000, 2000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        QString childError;
+        paper.writePdf(rig.job({id}), TicketLayout::mm80(), &childError);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "the child died writing";
+    const QStringList pdfs = QDir(tickets).entryList({"*.pdf"}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1) << pdfs.join(' ').toStdString();
+    EXPECT_EQ(tickets + "/" + pdfs.first(), file);
 }
 
 TEST(QtTicketPrinter, PrinterSetUpAndPreview)

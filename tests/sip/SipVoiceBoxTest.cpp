@@ -3,17 +3,20 @@
 
 #include "common/Clock.h"
 #include "common/IniFile.h"
+#include "common/WaveFile.h"
 #include "support/FakeLineView.h"
 #include "support/TempDataFolder.h"
 #include "telephony/CallLogRepository.h"
 #include "telephony/LineEngine.h"
 #include "telephony/SipVoiceBox.h"
 #include "telephony/VoiceServices.h"
-#include "telephony/WaveFile.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
@@ -43,37 +46,52 @@ public:
     QString digits_;
 };
 
-// A SIP box with direct lines 201, 202... on 127.0.0.1, the network beside it, and a real line
-// engine on a fresh data folder driving the box in real time.
+// A SIP box with direct lines 201, 202... listening on `address` (a loopback address), the
+// network beside it on 127.0.0.1 (or `gateway`: the port its lines dial through), and a real
+// line engine on a fresh data folder driving the box in real time.
 class SipRig
 {
 public:
-    explicit SipRig(int lines = 1) : network(freeUdpPort())
+    struct Options
+    {
+        int lines = 1;
+        QString address = QStringLiteral("127.0.0.1");
+        int gateway = 0;
+        bool open = true;
+    };
+    explicit SipRig(int lines = 1) : SipRig(Options{lines}) {}
+    explicit SipRig(const Options& options) : network(freeUdpPort())
     {
         SipSettings settings;
+        settings.address = options.address;
         settings.sipPort = freeUdpPort();
         settings.rtpPort = freeUdpPort();
         settings.soundCard = false;
-        for (int i = 0; i < lines; ++i)
-            settings.lines.push_back(directLine(QString::number(201 + i), QStringLiteral("127.0.0.1:%1").arg(network.port())));
-        box = std::make_unique<SipVoiceBox>(settings);
+        const int gateway = options.gateway ? options.gateway : network.port();
+        for (int i = 0; i < options.lines; ++i)
+            settings.lines.push_back(
+                directLine(QString::number(201 + i), QStringLiteral("127.0.0.1:%1").arg(gateway)));
+        box = std::make_unique<SipVoiceBox>(settings, data.file(QStringLiteral("sip")));
+        box->setStatusReporter([this](const QString& text) { reports << text; });
         QString error;
         started = box->start(&error);
         EXPECT_TRUE(started) << error.toStdString();
-        box->initialize();
+        // A box selected by another serial stays closed.
+        box->initializeOfSerial(options.open ? SipVoiceBox::SerialBase : SipVoiceBox::SerialBase + 1);
 
         QDir(data.path()).mkpath(QStringLiteral("wavefile"));
         EngineSettings engineSettings;
         engineSettings.ProgramFolder = data.path();
         engineSettings.RecordFolder = data.file(QStringLiteral("wavefile/"));
-        engine = std::make_unique<LineEngine>(box.get(), clock, data.db(), log, digits, display, engineSettings);
-        for (int i = 0; i < lines; ++i) {
+        engine =
+            std::make_unique<LineEngine>(box.get(), clock, data.db(), log, digits, display, engineSettings);
+        for (int i = 0; i < options.lines; ++i) {
             views.push_back(std::make_unique<FakeLineView>());
             const int index = engine->addLine(i, i + 1, views.back().get());
             views.back()->attach(engine.get(), index);
             engine->line(index).AutoRecord = 1;
         }
-        engine->setDeviceOpen(true);
+        engine->setDeviceOpen(options.open);
         engine->start();
     }
     ~SipRig()
@@ -88,7 +106,8 @@ public:
     QStringList rows() const
     {
         QSqlQuery q(data.db());
-        q.exec(QStringLiteral("select call_type, status, call_tel, if_record, rec_file, line_no from call_info order by call_id"));
+        q.exec(QStringLiteral("select call_type, status, call_tel, if_record, rec_file, line_no from "
+                              "call_info order by call_id"));
         QStringList out;
         while (q.next())
             out << QStringLiteral("type=%1 status=%2 tel=%3 rec=%4 line=%5")
@@ -112,6 +131,7 @@ public:
     std::unique_ptr<SipVoiceBox> box;
     bool started = false;
     CallLogRepository log{data.db()};
+    QStringList reports;
     DigitLog digits;
     FakeEngineDisplay display;
     std::vector<std::unique_ptr<FakeLineView>> views;
@@ -154,7 +174,8 @@ TEST(SipVoiceBox, CallerIdentityBecomesTheNationalNumber)
         {"", ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(SipVoiceBox::nationalNumber(QString::fromUtf8(c.identity)), QString::fromUtf8(c.number)) << c.identity;
+        EXPECT_EQ(SipVoiceBox::nationalNumber(QString::fromUtf8(c.identity)), QString::fromUtf8(c.number))
+            << c.identity;
 }
 
 TEST(SipVoiceBox, SettingsRefuseLinesThatCannotWork)
@@ -169,6 +190,7 @@ TEST(SipVoiceBox, SettingsRefuseLinesThatCannotWork)
         {"[sip]\nlines=1\n[sip1]\ntype=direct\n", ""},
         {"[sip]\n", "lines"},
         {"[sip]\nlines=1\ntransport=tls\n[sip1]\ntype=direct\n", "transport"},
+        {"[sip]\nlines=1\naddress=shop-pc\n[sip1]\ntype=direct\n", "address"},
         {"[sip]\nlines=1\n[sip1]\ntype=fxo\n", "type"},
         {"[sip]\nlines=2\n[sip1]\ntype=direct\n[sip2]\nuser=202\n", "[sip2]"},
     };
@@ -199,15 +221,16 @@ TEST(SipVoiceBox, IncomingCallIsAnsweredRecordedAndLogged)
     ASSERT_TRUE(call);
     ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag; }));
     EXPECT_EQ(rig.engine->line(0).PhoneNumber, QStringLiteral("13812345678"));
-    EXPECT_EQ(rig.engine->line(0).LineState, 1);
+    EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::Ringing);
 
     rig.engine->line(0).AnswerRequest = true;
     ASSERT_TRUE(rig.waitFor([&] { return rig.network.isTalking(call); }));
-    EXPECT_EQ(rig.engine->line(0).LineState, 3);
+    EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::Talking);
     ASSERT_TRUE(rig.network.play(call, tone));
     QTest::qWait(1700);
     rig.network.hangUp(call); // the caller ends the talk
-    ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).LineState == 0 && rig.rows().size() == 1; }));
+    ASSERT_TRUE(rig.waitFor(
+        [&] { return rig.engine->line(0).LineState == LineStateCode::Idle && rig.rows().size() == 1; }));
     EXPECT_EQ(rig.rows(), QStringList{QStringLiteral("type=0 status=1 tel=13812345678 rec=1 line=1")});
     expectCleanRecording(rig.recordingOf(0), 1000, 1400);
 }
@@ -216,7 +239,8 @@ TEST(SipVoiceBox, DtmfOfBothMethodsReachesTheEngine)
 {
     SipRig rig;
     ASSERT_TRUE(rig.started);
-    LinphoneCall* call = rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("01087654321"));
+    LinphoneCall* call =
+        rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("01087654321"));
     ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag; }));
     EXPECT_EQ(rig.engine->line(0).PhoneNumber, QStringLiteral("01087654321"));
     rig.engine->line(0).AnswerRequest = true;
@@ -237,9 +261,12 @@ TEST(SipVoiceBox, TwoLinesTalkAtOnceWithTheirOwnRecordings)
     const QString high = rig.data.file(QStringLiteral("high.wav"));
     writeToneFile(low, 1000, 1500);
     writeToneFile(high, 1400, 1500);
-    LinphoneCall* first = rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13800000001"));
-    LinphoneCall* second = rig.network.call(QStringLiteral("202"), rig.boxPort(), QStringLiteral("13800000002"));
-    ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag && rig.engine->line(1).IncomingFlag; }));
+    LinphoneCall* first =
+        rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13800000001"));
+    LinphoneCall* second =
+        rig.network.call(QStringLiteral("202"), rig.boxPort(), QStringLiteral("13800000002"));
+    ASSERT_TRUE(
+        rig.waitFor([&] { return rig.engine->line(0).IncomingFlag && rig.engine->line(1).IncomingFlag; }));
     rig.engine->line(0).AnswerRequest = true;
     rig.engine->line(1).AnswerRequest = true;
     ASSERT_TRUE(rig.waitFor([&] { return rig.network.isTalking(first) && rig.network.isTalking(second); }));
@@ -252,8 +279,10 @@ TEST(SipVoiceBox, TwoLinesTalkAtOnceWithTheirOwnRecordings)
     rig.network.hangUp(second);
     ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 2; }));
     const QStringList rows = rig.rows();
-    EXPECT_TRUE(rows.contains(QStringLiteral("type=0 status=1 tel=13800000001 rec=1 line=1"))) << rows.join('\n').toStdString();
-    EXPECT_TRUE(rows.contains(QStringLiteral("type=0 status=1 tel=13800000002 rec=1 line=2"))) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("type=0 status=1 tel=13800000001 rec=1 line=1")))
+        << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.contains(QStringLiteral("type=0 status=1 tel=13800000002 rec=1 line=2")))
+        << rows.join('\n').toStdString();
     const bool firstIsRowZero = rows[0].contains(QStringLiteral("13800000001"));
     expectCleanRecording(rig.recordingOf(firstIsRowZero ? 0 : 1), 1000, 1400);
     expectCleanRecording(rig.recordingOf(firstIsRowZero ? 1 : 0), 1400, 1000);
@@ -263,15 +292,17 @@ TEST(SipVoiceBox, CallerWhoHangsUpWhileRingingLeavesAMissedCall)
 {
     SipRig rig;
     ASSERT_TRUE(rig.started);
-    LinphoneCall* call = rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13912345678"));
+    LinphoneCall* call =
+        rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13912345678"));
     ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag; }));
     EXPECT_EQ(rig.engine->line(0).RingCount, 1);
     // Rings repeat while nobody answers.
-    ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).RingCount == 2; }, SipVoiceBox::RingIntervalMs + 1000));
+    ASSERT_TRUE(
+        rig.waitFor([&] { return rig.engine->line(0).RingCount == 2; }, SipVoiceBox::RingIntervalMs + 1000));
     rig.network.hangUp(call);
     ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; }));
     EXPECT_EQ(rig.rows(), QStringList{QStringLiteral("type=0 status=0 tel=13912345678 rec=0 line=1")});
-    EXPECT_EQ(rig.engine->line(0).LineState, 0);
+    EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::Idle);
 }
 
 TEST(SipVoiceBox, CallOutEndsWithTheOtherSide)
@@ -282,7 +313,9 @@ TEST(SipVoiceBox, CallOutEndsWithTheOtherSide)
         const char* row;
     } cases[] = {
         {SipNetwork::Answer::Accept, "type=1 status=1 tel=88886666 rec=1 line=1"},
-        {SipNetwork::Answer::Busy, "type=1 status=0 tel=88886666 rec=1 line=1"},
+        // A busy call has no talk: whether a recording had started before the refusal came is
+        // a race of no interest; an empty recording file is never left (checked below).
+        {SipNetwork::Answer::Busy, "type=1 status=0 tel=88886666"},
     };
     for (const auto& c : cases) {
         SipRig rig;
@@ -290,16 +323,24 @@ TEST(SipVoiceBox, CallOutEndsWithTheOtherSide)
         rig.network.setAnswer(c.answer);
         EXPECT_EQ(rig.engine->AutoCall(0, QStringLiteral("88886666")), QString());
         if (c.answer == SipNetwork::Answer::Accept) {
-            ASSERT_TRUE(rig.waitFor([&] { return rig.network.incoming() && rig.network.isTalking(rig.network.incoming()); }));
+            ASSERT_TRUE(rig.waitFor(
+                [&] { return rig.network.incoming() && rig.network.isTalking(rig.network.incoming()); }));
             EXPECT_EQ(rig.network.incomingUser(), QStringLiteral("88886666"));
             ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).CallStatus == 1; }));
-            EXPECT_EQ(rig.engine->line(0).LineState, 15);
+            EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::OutgoingTalk);
             QTest::qWait(500);
             rig.network.hangUp(rig.network.incoming());
         }
         ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; })) << c.row;
-        EXPECT_EQ(rig.rows(), QStringList{QString::fromUtf8(c.row)});
-        EXPECT_EQ(rig.engine->line(0).LineState, 0);
+        ASSERT_EQ(rig.rows().size(), 1);
+        EXPECT_TRUE(rig.rows().first().startsWith(QString::fromUtf8(c.row)))
+            << rig.rows().first().toStdString();
+        const QString recording = rig.recordingOf(0);
+        if (c.answer == SipNetwork::Answer::Busy) {
+            EXPECT_FALSE(QFileInfo(recording).isFile() && QFileInfo(recording).size() <= 44)
+                << "an empty recording file was left";
+        }
+        EXPECT_EQ(rig.engine->line(0).LineState, LineStateCode::Idle);
     }
 }
 
@@ -316,17 +357,210 @@ TEST(SipVoiceBox, LineThatCannotRegisterSaysWhyWithoutItsPassword)
     line.user = QStringLiteral("201");
     line.password = QStringLiteral("s3cret-Pw");
     settings.lines.push_back(line);
-    SipVoiceBox box(settings);
+    TempDataFolder data;
+    SipVoiceBox box(settings, data.file(QStringLiteral("sip")));
     QStringList reports;
     box.setStatusReporter([&](const QString& text) { reports << text; });
     ASSERT_TRUE(box.start());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !reports.isEmpty(); }, 8000));
-    EXPECT_TRUE(reports.first().startsWith(QStringLiteral("SIP线路0（201@127.0.0.1:%1）注册失败：").arg(network.port())))
+    EXPECT_TRUE(reports.first().startsWith(
+        QStringLiteral("SIP线路0（201@127.0.0.1:%1）注册失败：").arg(network.port())))
         << reports.first().toStdString();
-    EXPECT_GT(reports.first().size(), QStringLiteral("SIP线路0（201@127.0.0.1:%1）注册失败：").arg(network.port()).size());
+    EXPECT_GT(reports.first().size(),
+              QStringLiteral("SIP线路0（201@127.0.0.1:%1）注册失败：").arg(network.port()).size());
     const auto status = box.lineStatus();
     ASSERT_EQ(status.size(), 1u);
-    EXPECT_TRUE(status[0].registration.startsWith(QStringLiteral("注册失败："))) << status[0].registration.toStdString();
+    EXPECT_TRUE(status[0].registration.startsWith(QStringLiteral("注册失败：")))
+        << status[0].registration.toStdString();
     for (const QString& shown : reports + QStringList{status[0].name, status[0].kind, status[0].registration})
         EXPECT_FALSE(shown.contains(QStringLiteral("s3cret"))) << shown.toStdString();
+}
+
+// "拒接" and the blacklist refuse a ringing call without answering it: the caller gets 603
+// Decline, never a 200 OK that a carrier would bill, and the call is logged as rejected.
+TEST(SipVoiceBox, RejectedCallIsDeclinedNeverAnswered)
+{
+    SipRig rig;
+    ASSERT_TRUE(rig.started);
+    rig.engine->line(0).RejectEnabled = true;
+    rig.data.exec("insert into spec_phone(tel, cust_id, cust_name, type) values('13500000002', -999, '', 2)");
+    const struct
+    {
+        const char* caller;
+        bool pressReject; // else the blacklist rejects
+    } cases[] = {{"13500000001", true}, {"13500000002", false}};
+    for (const auto& c : cases) {
+        const int rowsBefore = int(rig.rows().size());
+        LinphoneCall* call =
+            rig.network.call(QStringLiteral("201"), rig.boxPort(), QString::fromUtf8(c.caller));
+        if (c.pressReject) { // the blacklist rejects within the poll that announces the call
+            ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag; })) << c.caller;
+            rig.engine->line(0).HangUpRequest = true;
+        }
+        ASSERT_TRUE(rig.waitFor([&] {
+            return rig.network.hasEnded(call) && int(rig.rows().size()) == rowsBefore + 1;
+        })) << c.caller;
+        EXPECT_FALSE(rig.network.wasAnswered(call)) << c.caller;
+        EXPECT_EQ(rig.network.endStatus(call), 603) << c.caller;
+        EXPECT_EQ(rig.rows().last(), QStringLiteral("type=0 status=2 tel=%1 rec=0 line=1").arg(c.caller));
+    }
+}
+
+// Messages are handled as fast as they come, not one per timer tick: a burst of 100 OPTIONS is
+// answered at once, and a flood of INVITEs for nobody (50 a second) does not hold up a real call.
+TEST(SipVoiceBox, BurstsAndFloodsAreAnsweredWithoutDelayingARealCall)
+{
+    SipRig rig;
+    ASSERT_TRUE(rig.started);
+    SipWire wire;
+    wire.sendOptions(QStringLiteral("127.0.0.1"), rig.boxPort(), 100);
+    EXPECT_TRUE(rig.waitFor([&] { return wire.received(QStringLiteral("SIP/2.0 200")).size() == 100; }, 1500))
+        << wire.received(QStringLiteral("SIP/2.0 200")).size();
+
+    QTimer flood;
+    int invites = 0;
+    QObject::connect(&flood, &QTimer::timeout, [&] {
+        // Two per tick: the test's event loop does not keep a 20 ms pace on a busy machine.
+        for (int i = 0; i < 2; ++i, ++invites)
+            wire.sendInvite(QStringLiteral("999"), QStringLiteral("127.0.0.1"), rig.boxPort());
+    });
+    flood.start(20);
+    QTest::qWait(1000); // the flood is under way
+    LinphoneCall* call =
+        rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13912345678"));
+    ASSERT_TRUE(call);
+    EXPECT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag; }, 1500));
+    flood.stop();
+    EXPECT_GE(invites, 40);
+    // Every INVITE of the flood was refused (no such line), none left unanswered.
+    EXPECT_TRUE(rig.waitFor([&] { return wire.received(QStringLiteral("SIP/2.0 404")).size() == invites; }))
+        << wire.received(QStringLiteral("SIP/2.0 404")).size() << " of " << invites;
+    rig.network.hangUp(call);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; }));
+}
+
+// The box listens on its own address only, and a call it places names the line's user and that
+// address in From and Contact, and offers its sound there.
+TEST(SipVoiceBox, CallsOutNameTheLineAndTheConfiguredAddress)
+{
+    SipWire gateway;
+    SipRig rig(SipRig::Options{1, QStringLiteral("127.0.0.2"), gateway.port()});
+    ASSERT_TRUE(rig.started);
+    gateway.sendOptions(QStringLiteral("127.0.0.1"), rig.boxPort(), 1);
+    gateway.sendOptions(QStringLiteral("127.0.0.2"), rig.boxPort(), 1);
+    ASSERT_TRUE(rig.waitFor([&] { return gateway.received(QStringLiteral("SIP/2.0 200")).size() == 1; }));
+
+    EXPECT_EQ(rig.engine->AutoCall(0, QStringLiteral("88886666")), QString());
+    ASSERT_TRUE(rig.waitFor([&] { return !gateway.received(QStringLiteral("INVITE ")).isEmpty(); }));
+    const QString invite = gateway.received(QStringLiteral("INVITE ")).first();
+    EXPECT_TRUE(invite.startsWith(QStringLiteral("INVITE sip:88886666@127.0.0.1:%1").arg(gateway.port())))
+        << invite.toStdString();
+    EXPECT_TRUE(sipHeader(invite, QStringLiteral("From")).contains(QStringLiteral("sip:201@127.0.0.2")))
+        << invite.toStdString();
+    EXPECT_TRUE(sipHeader(invite, QStringLiteral("Contact"))
+                    .contains(QStringLiteral("127.0.0.2:%1").arg(rig.boxPort())))
+        << invite.toStdString();
+    EXPECT_EQ(sipHeader(invite, QStringLiteral("c=")), QStringLiteral("IN IP4 127.0.0.2"))
+        << invite.toStdString();
+    EXPECT_EQ(gateway.received(QStringLiteral("SIP/2.0 200")).size(), 1) << "an answer came from 127.0.0.1";
+}
+
+// Numbers are dialled as digits, '*', '#' and a leading '+'; separators go, anything else (a
+// host, a parameter) is refused.
+TEST(SipVoiceBox, DialledNumbersAreCleanedOrRefused)
+{
+    const struct
+    {
+        const char* typed;
+        const char* user; // empty: refused
+    } cases[] = {
+        {"0591-8765 4321", "059187654321"},
+        {"(0591) 8765.4321", "059187654321"},
+        {"+8613812345678", "+8613812345678"},
+        {"*72#", "*72#"},
+        {"123@other.host", ""},
+        {"123;maddr=10.0.0.9", ""},
+        {"12+3", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SipVoiceBox::dialledUser(QString::fromUtf8(c.typed)), QString::fromUtf8(c.user)) << c.typed;
+
+    SipRig rig;
+    ASSERT_TRUE(rig.started);
+    rig.network.setAnswer(SipNetwork::Answer::Busy);
+    EXPECT_EQ(rig.engine->AutoCall(0, QStringLiteral("0591-8765 4321")), QString());
+    ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; }));
+    EXPECT_EQ(rig.network.incomingUser(), QStringLiteral("059187654321"));
+    EXPECT_EQ(rig.engine->AutoCall(0, QStringLiteral("123@other.host")), QString());
+    ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 2; }));
+    EXPECT_EQ(rig.network.incomingUser(), QStringLiteral("059187654321")) << "the refused number was dialled";
+    ASSERT_FALSE(rig.reports.isEmpty());
+    EXPECT_TRUE(rig.reports.last().contains(QStringLiteral("123@other.host")))
+        << rig.reports.last().toStdString();
+}
+
+// A SIP box the box selection did not open takes no calls: they are refused at once instead of
+// ringing unseen.
+TEST(SipVoiceBox, BoxThatIsNotOpenedRefusesCalls)
+{
+    SipRig rig(SipRig::Options{1, QStringLiteral("127.0.0.1"), 0, false});
+    ASSERT_TRUE(rig.started);
+    LinphoneCall* call =
+        rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13912345678"));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.network.hasEnded(call); }));
+    EXPECT_EQ(rig.network.endStatus(call), 480);
+    EXPECT_FALSE(rig.network.wasAnswered(call));
+}
+
+// When the sound of a call cannot be delivered at hang-up, no recording-like file is left and
+// the engine hears why; the stack keeps nothing in the system's temporary folder.
+TEST(SipVoiceBox, LostRecordingIsReportedAndNothingGoesToTheTemporaryFolder)
+{
+    QTemporaryDir temp;
+    const QByteArray oldTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", temp.path().toLocal8Bit());
+    {
+        SipRig rig;
+        ASSERT_TRUE(rig.started);
+        LinphoneCall* call =
+            rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13912345678"));
+        ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag; }));
+        rig.engine->line(0).AnswerRequest = true;
+        ASSERT_TRUE(rig.waitFor([&] { return rig.network.isTalking(call); }));
+        QTest::qWait(300);
+        const QString target = rig.engine->line(0).RecordFile;
+        ASSERT_TRUE(QFile::exists(target));
+        // The call's own recorder file is lost (a clean-up, a failing disk).
+        const QDir privateFolder(rig.data.file(QStringLiteral("sip")));
+        const QStringList recorders = privateFolder.entryList({QStringLiteral("line*.wav")}, QDir::Files);
+        ASSERT_EQ(recorders.size(), 1);
+        ASSERT_TRUE(QFile::remove(privateFolder.filePath(recorders.first())));
+        rig.network.hangUp(call);
+        ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; }));
+        EXPECT_FALSE(QFile::exists(target)) << "an empty file passes for a recording";
+        EXPECT_FALSE(rig.box->recordError(0).isEmpty());
+        ASSERT_EQ(rig.display.lastingNotices.size(), 1);
+        EXPECT_TRUE(rig.display.lastingNotices.first().contains(QStringLiteral("录音失败")));
+    }
+    qputenv("TMPDIR", oldTemp);
+    EXPECT_EQ(QDir(temp.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList());
+}
+
+// Without sound card the lines still send sound, so a gateway that ends silent calls keeps them.
+TEST(SipVoiceBox, LineWithoutSoundCardStillSendsSound)
+{
+    SipRig rig;
+    ASSERT_TRUE(rig.started);
+    LinphoneCall* call =
+        rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13912345678"));
+    ASSERT_TRUE(rig.waitFor([&] { return rig.engine->line(0).IncomingFlag; }));
+    rig.engine->line(0).AnswerRequest = true;
+    ASSERT_TRUE(rig.waitFor([&] { return rig.network.isTalking(call); }));
+    // 20 ms packets: a second of talk brings about 50.
+    EXPECT_TRUE(rig.waitFor([&] { return rig.network.soundPacketsReceived(call) >= 25; }, 2000))
+        << rig.network.soundPacketsReceived(call);
+    rig.network.hangUp(call);
+    ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; }));
 }

@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "telephony/LineStates.h"
 #include "telephony/LineView.h"
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <ostream>
 #include <utility>
 
 class LineEngine;
@@ -82,3 +84,9 @@ public:
     bool active = true;
     int restores = 0;
 };
+
+// Test messages show a line state by its name and number.
+inline std::ostream& operator<<(std::ostream& out, LineStateCode state)
+{
+    return out << LineStates::text(state).toStdString() << '(' << LineStates::code(state) << ')';
+}

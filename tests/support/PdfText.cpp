@@ -43,6 +43,11 @@ QString read(const QString& file, int page, const QStringList& options)
     return foldRadicals(QString::fromUtf8(runPdftotext(args)));
 }
 
+QString readAsWritten(const QString& file)
+{
+    return QString::fromUtf8(runPdftotext({file, "-"}));
+}
+
 QList<Page> words(const QString& file)
 {
     QList<Page> pages;

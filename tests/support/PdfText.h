@@ -18,6 +18,10 @@ QString foldRadicals(const QString& text);
 // in front. Fails the current test and returns an empty text when pdftotext fails.
 QString read(const QString& file, int page = 0, const QStringList& options = {});
 
+// The text of `file` exactly as its text layer names it, without folding radicals: for the
+// PDFs whose text layer must name the ordinary characters.
+QString readAsWritten(const QString& file);
+
 // Every word with its box in PDF points (pdftotext -bbox), and the page size.
 struct Word
 {

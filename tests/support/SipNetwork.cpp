@@ -2,6 +2,7 @@
 #include "support/SipNetwork.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QtEndian>
 #include <cmath>
 
@@ -19,10 +20,9 @@ SipNetwork::SipNetwork(int port) : m_port(port)
     linphone_config_unref(config);
     linphone_core_set_user_data(m_core, this);
     LinphoneCoreCbs* cbs = linphone_factory_create_core_cbs(factory);
-    linphone_core_cbs_set_call_state_changed(
-        cbs, [](LinphoneCore* lc, LinphoneCall* call, LinphoneCallState state, const char*) {
-            of(lc)->onState(call, int(state));
-        });
+    linphone_core_cbs_set_call_state_changed(cbs,
+                                             [](LinphoneCore* lc, LinphoneCall* call, LinphoneCallState state,
+                                                const char*) { of(lc)->onState(call, int(state)); });
     linphone_core_add_callbacks(m_core, cbs);
     linphone_core_cbs_unref(cbs);
     LinphoneTransports* transports = linphone_factory_create_transports(factory);
@@ -74,6 +74,8 @@ void SipNetwork::onState(LinphoneCall* call, int state)
     if (!m_states.count(call))
         linphone_call_ref(call);
     m_states[call] = state;
+    if (state == LinphoneCallConnected || state == LinphoneCallStreamsRunning)
+        m_answered.insert(call);
     if (state == LinphoneCallIncomingReceived) {
         m_incoming = call;
         m_incomingUser = QString::fromUtf8(linphone_address_get_username(linphone_call_get_to_address(call)));
@@ -96,7 +98,8 @@ LinphoneCall* SipNetwork::call(const QString& user, int boxPort, const QString& 
     LinphoneAddress* address = linphone_core_create_address(m_core, to.constData());
     LinphoneCallParams* params = linphone_core_create_call_params(m_core, nullptr);
     if (!assertedIdentity.isEmpty())
-        linphone_call_params_add_custom_header(params, "P-Asserted-Identity", assertedIdentity.toUtf8().constData());
+        linphone_call_params_add_custom_header(params, "P-Asserted-Identity",
+                                               assertedIdentity.toUtf8().constData());
     LinphoneCall* call = linphone_core_invite_address_with_params(m_core, address, params);
     linphone_call_params_unref(params);
     linphone_address_unref(address);
@@ -112,8 +115,25 @@ bool SipNetwork::isTalking(LinphoneCall* call) const
 bool SipNetwork::hasEnded(LinphoneCall* call) const
 {
     const auto it = m_states.find(call);
-    return it != m_states.end() &&
-           (it->second == LinphoneCallEnd || it->second == LinphoneCallReleased || it->second == LinphoneCallError);
+    return it != m_states.end() && (it->second == LinphoneCallEnd || it->second == LinphoneCallReleased ||
+                                    it->second == LinphoneCallError);
+}
+
+int SipNetwork::endStatus(LinphoneCall* call) const
+{
+    const LinphoneErrorInfo* info = linphone_call_get_error_info(call);
+    return info ? linphone_error_info_get_protocol_code(info) : 0;
+}
+
+qint64 SipNetwork::soundPacketsReceived(LinphoneCall* call) const
+{
+    LinphoneCallStats* stats = linphone_call_get_audio_stats(call);
+    if (!stats)
+        return 0;
+    const rtp_stats_t* rtp = linphone_call_stats_get_rtp_stats(stats);
+    const qint64 packets = rtp ? qint64(rtp->packet_recv) : 0;
+    linphone_call_stats_unref(stats);
+    return packets;
 }
 
 bool SipNetwork::play(LinphoneCall* call, const QString& file)
@@ -140,7 +160,8 @@ void writeToneFile(const QString& path, double hz, int ms)
     const int samples = 8 * ms;
     QByteArray data(samples * 2, '\0');
     for (int i = 0; i < samples; ++i)
-        qToLittleEndian(qint16(std::lround(12000 * std::sin(2 * M_PI * hz * i / 8000.0))), data.data() + 2 * i);
+        qToLittleEndian(qint16(std::lround(12000 * std::sin(2 * M_PI * hz * i / 8000.0))),
+                        data.data() + 2 * i);
     QByteArray header(44, '\0');
     char* h = header.data();
     memcpy(h, "RIFF", 4);
@@ -181,4 +202,104 @@ double toneShare(const QString& wavePath, double hz)
     const double power = s1 * s1 + s2 * s2 - coeff * s1 * s2;
     // A pure sine of amplitude A over n samples: power = (A n / 2)^2, total = A^2 n / 2.
     return power / (total * n / 2);
+}
+
+SipWire::SipWire()
+{
+    m_socket.bind(QHostAddress::LocalHost, 0);
+    QObject::connect(&m_socket, &QUdpSocket::readyRead, [this] { readPending(); });
+}
+
+void SipWire::send(const QByteArray& message, const QString& host, int port)
+{
+    m_socket.writeDatagram(message, QHostAddress(host), quint16(port));
+}
+
+void SipWire::sendOptions(const QString& host, int port, int count)
+{
+    for (int i = 0; i < count; ++i) {
+        const int n = ++m_sequence;
+        const QString request =
+            QStringLiteral("OPTIONS sip:%1:%2 SIP/2.0\r\n"
+                           "Via: SIP/2.0/UDP 127.0.0.1:%3;branch=z9hG4bK-wire-%4;rport\r\n"
+                           "Max-Forwards: 70\r\n"
+                           "From: <sip:wire@127.0.0.1:%3>;tag=w%4\r\n"
+                           "To: <sip:%1:%2>\r\n"
+                           "Call-ID: wire-%4@127.0.0.1\r\n"
+                           "CSeq: 1 OPTIONS\r\n"
+                           "Content-Length: 0\r\n\r\n")
+                .arg(host)
+                .arg(port)
+                .arg(this->port())
+                .arg(n);
+        send(request.toUtf8(), host, port);
+    }
+}
+
+void SipWire::sendInvite(const QString& user, const QString& host, int port)
+{
+    const int n = ++m_sequence;
+    const QString request = QStringLiteral("INVITE sip:%5@%1:%2 SIP/2.0\r\n"
+                                           "Via: SIP/2.0/UDP 127.0.0.1:%3;branch=z9hG4bK-wire-%4;rport\r\n"
+                                           "Max-Forwards: 70\r\n"
+                                           "From: <sip:13800000000@127.0.0.1:%3>;tag=w%4\r\n"
+                                           "To: <sip:%5@%1:%2>\r\n"
+                                           "Call-ID: wire-%4@127.0.0.1\r\n"
+                                           "CSeq: 1 INVITE\r\n"
+                                           "Contact: <sip:13800000000@127.0.0.1:%3>\r\n"
+                                           "Content-Length: 0\r\n\r\n")
+                                .arg(host)
+                                .arg(port)
+                                .arg(this->port())
+                                .arg(n)
+                                .arg(user);
+    send(request.toUtf8(), host, port);
+}
+
+void SipWire::readPending()
+{
+    while (m_socket.hasPendingDatagrams()) {
+        QHostAddress from;
+        quint16 fromPort = 0;
+        QByteArray data(int(m_socket.pendingDatagramSize()), '\0');
+        m_socket.readDatagram(data.data(), data.size(), &from, &fromPort);
+        const QString message = QString::fromUtf8(data);
+        m_received << message;
+        // A final refusal of an INVITE is acknowledged within its own transaction.
+        static const QRegularExpression refusal(QStringLiteral("^SIP/2.0 [3-6]\\d\\d"));
+        if (!refusal.match(message).hasMatch() ||
+            !sipHeader(message, QStringLiteral("CSeq")).endsWith(QLatin1String("INVITE")))
+            continue;
+        const QString uri = sipHeader(message, QStringLiteral("To"))
+                                .section(QLatin1Char('<'), 1)
+                                .section(QLatin1Char('>'), 0, 0);
+        const QString ack =
+            QStringLiteral("ACK %1 SIP/2.0\r\nVia: %2\r\nMax-Forwards: 70\r\nFrom: %3\r\nTo: %4\r\n"
+                           "Call-ID: %5\r\nCSeq: 1 ACK\r\nContent-Length: 0\r\n\r\n")
+                .arg(uri, sipHeader(message, QStringLiteral("Via")),
+                     sipHeader(message, QStringLiteral("From")), sipHeader(message, QStringLiteral("To")),
+                     sipHeader(message, QStringLiteral("Call-ID")));
+        m_socket.writeDatagram(ack.toUtf8(), from, fromPort);
+    }
+}
+
+QStringList SipWire::received(const QString& startLine) const
+{
+    QStringList out;
+    for (const QString& message : m_received)
+        if (message.startsWith(startLine))
+            out << message;
+    return out;
+}
+
+QString sipHeader(const QString& message, const QString& name)
+{
+    const bool sdpLine = name.endsWith(QLatin1Char('='));
+    for (const QString& line : message.split(QStringLiteral("\r\n"))) {
+        if (sdpLine && line.startsWith(name))
+            return line.mid(name.size()).trimmed();
+        if (!sdpLine && line.startsWith(name + QLatin1Char(':'), Qt::CaseInsensitive))
+            return line.mid(name.size() + 1).trimmed();
+    }
+    return {};
 }

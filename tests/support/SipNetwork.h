@@ -2,8 +2,11 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+#include <QUdpSocket>
 #include <map>
+#include <set>
 
 typedef struct _LinphoneCore LinphoneCore;
 typedef struct _LinphoneCall LinphoneCall;
@@ -35,6 +38,12 @@ public:
 
     bool isTalking(LinphoneCall* call) const;
     bool hasEnded(LinphoneCall* call) const;
+    // The call was answered at some time (200 OK), even if only for a moment.
+    bool wasAnswered(LinphoneCall* call) const { return m_answered.count(call) > 0; }
+    // The SIP status that ended the call (486, 603...), 0 when none came.
+    int endStatus(LinphoneCall* call) const;
+    // RTP packets of the call's sound that reached the network so far.
+    qint64 soundPacketsReceived(LinphoneCall* call) const;
     // Plays a wave file into the call.
     bool play(LinphoneCall* call, const QString& file);
     // One key, by RFC 4733 or by SIP INFO.
@@ -52,7 +61,37 @@ private:
     LinphoneCall* m_incoming = nullptr;
     QString m_incomingUser;
     std::map<LinphoneCall*, int> m_states;
+    std::set<LinphoneCall*> m_answered;
 };
+
+// A bare SIP endpoint on a UDP port of 127.0.0.1 that writes requests by hand and keeps every
+// message it receives as text: it shows what the box puts on the wire, and it floods. Final
+// answers to its INVITEs are acknowledged, so the box does not repeat them.
+class SipWire
+{
+public:
+    SipWire();
+
+    int port() const { return m_socket.localPort(); }
+    // `count` OPTIONS at once to host:port.
+    void sendOptions(const QString& host, int port, int count);
+    // One INVITE without sound offer for `user` at host:port.
+    void sendInvite(const QString& user, const QString& host, int port);
+    // Received messages whose first line starts with `startLine` ("SIP/2.0 200", "INVITE ").
+    QStringList received(const QString& startLine) const;
+
+private:
+    void readPending();
+    void send(const QByteArray& message, const QString& host, int port);
+
+    QUdpSocket m_socket;
+    QStringList m_received;
+    int m_sequence = 0;
+};
+
+// The value of the first `name` header of a SIP message (compact forms not handled), or the line
+// of its sound offer that starts with `name` when `name` ends with '=' ("c=").
+QString sipHeader(const QString& message, const QString& name);
 
 // A wave file of `ms` milliseconds of a sine tone at `hz` (8 kHz mono 16-bit).
 void writeToneFile(const QString& path, double hz, int ms);

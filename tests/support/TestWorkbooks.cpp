@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/TestWorkbooks.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <algorithm>
+#include <minizip/zip.h>
 
 namespace TestWorkbooks {
 
@@ -37,6 +40,49 @@ bool writeXls(const QString& path, const QList<Workbook::Sheet>& sheets, QString
 bool writeXlsx(const QString& path, const QList<Workbook::Sheet>& sheets, QString* error)
 {
     return Workbook::writeXlsx(path, sheets, error);
+}
+
+bool writeRawXlsx(const QString& path, const QByteArray& sheetXml, qint64 padding, const QByteArray& unit)
+{
+    zipFile zip = zipOpen64(QFile::encodeName(path).constData(), APPEND_STATUS_CREATE);
+    if (!zip)
+        return false;
+    bool ok = true;
+    const auto part = [&](const char* name, const QList<QByteArray>& pieces, qint64 pad = 0,
+                          int padAfter = 0) {
+        ok = ok && zipOpenNewFileInZip64(zip, name, nullptr, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                         Z_BEST_SPEED, 1) == ZIP_OK;
+        for (int i = 0; i < pieces.size() && ok; ++i) {
+            ok = zipWriteInFileInZip(zip, pieces.at(i).constData(), unsigned(pieces.at(i).size())) == ZIP_OK;
+            if (i == padAfter && pad > 0) {
+                const QByteArray spaces = unit.repeated((1 << 20) / std::max<qsizetype>(1, unit.size()));
+                for (qint64 left = pad; left > 0 && ok; left -= spaces.size())
+                    ok = zipWriteInFileInZip(zip, spaces.constData(),
+                                             unsigned(std::min<qint64>(left, spaces.size()))) == ZIP_OK;
+            }
+        }
+        ok = ok && zipCloseFileInZip(zip) == ZIP_OK;
+    };
+    part(
+        "[Content_Types].xml",
+        {R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+         R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+         R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>)"});
+    part(
+        "xl/workbook.xml",
+        {R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
+         R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
+         "<sheet name=\"\xe8\x8f\x9c\xe8\xb0\xb1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"});
+    part(
+        "xl/_rels/workbook.xml.rels",
+        {R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/></Relationships>)"});
+    const qsizetype cut = sheetXml.indexOf("</sheetData>");
+    if (cut < 0)
+        part("xl/worksheets/sheet1.xml", {sheetXml});
+    else
+        part("xl/worksheets/sheet1.xml", {sheetXml.left(cut), sheetXml.mid(cut)}, padding, 0);
+    return zipClose(zip, nullptr) == ZIP_OK && ok;
 }
 
 QStringList readAll(const QString& path, QString* error)

@@ -15,6 +15,12 @@ namespace TestWorkbooks {
 bool writeXls(const QString& path, const QList<Workbook::Sheet>& sheets, QString* error = nullptr);
 bool writeXlsx(const QString& path, const QList<Workbook::Sheet>& sheets, QString* error = nullptr);
 
+// An .xlsx of one worksheet "菜谱" whose sheet part is `sheetXml` as it stands (for crafted and
+// hostile workbooks); `padding` bytes of `unit` repeated go in before "</sheetData>", written in
+// pieces, so a small file can unpack to any size.
+bool writeRawXlsx(const QString& path, const QByteArray& sheetXml, qint64 padding = 0,
+                  const QByteArray& unit = " ");
+
 // Every row of a workbook as read back: "sheet|row|cell1|cell2...".
 QStringList readAll(const QString& path, QString* error = nullptr);
 

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -189,6 +190,61 @@ TEST(CallLogDelete, RowsGoInOneStepWithTheirRecordingsAndTellWhetherTodayChanged
     EXPECT_FALSE(CallLog::deleteCalls(folder.db(), folder.path(), {four}, today, &error).has_value());
     EXPECT_TRUE(QFile::exists(folder.file("wavefile/4.wav")));
     EXPECT_EQ(folder.scalar("select count(*) from call_info").toInt(), 1);
+}
+
+// rec_file is text any tool may have written: deleting a call removes a file only inside the
+// recordings folder, whatever the name says, and names every file it left.
+TEST(CallLogDelete, RecordingsOutsideTheRecordingsFolderAreRefusedNeverDeleted)
+{
+    TempDataFolder folder;
+    QTemporaryDir elsewhere;
+    const QString outside = elsewhere.filePath("secret.wav");
+    touch(outside);
+    touch(folder.file("notes.wav"));
+    touch(folder.file("wavefile/8.wav"));
+    ASSERT_TRUE(QFile::link(outside, folder.file("wavefile/7.wav")));
+    struct Case
+    {
+        QString recFile;
+        QString file; // the file the row names, which must survive
+    };
+    const Case cases[] = {
+        {QDir(folder.path()).relativeFilePath(outside), outside}, // "../…/secret.wav"
+        {"wavefile/../notes.wav", folder.file("notes.wav")},
+        {outside, outside},
+        {"data/calllog2.db", folder.file("data/calllog2.db")},
+        {"wavefile/../data/calllog2.db", folder.file("data/calllog2.db")},
+        {"wavefile/7.wav", folder.file("wavefile/7.wav")}, // a link out of the folder
+    };
+    int id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.recFile.toStdString());
+        store(folder, {id, "2026-03-01 10:00:00", "1", "", 0, 1, 30, 1, c.recFile});
+        CallLogRow row;
+        row.call_id = id++;
+        row.start_time = "2026-03-01 10:00:00";
+        row.if_record = 1;
+        row.rec_file = c.recFile;
+        QString error;
+        QStringList refused;
+        ASSERT_TRUE(
+            CallLog::deleteCalls(folder.db(), folder.path(), {row}, QDate(2026, 3, 2), &error, &refused));
+        EXPECT_EQ(folder.scalar("select count(*) from call_info where call_id=?", {row.call_id}).toInt(), 0);
+        EXPECT_TRUE(QFileInfo(c.file).exists() || QFileInfo(c.file).isSymLink());
+        EXPECT_EQ(refused.size(), 1) << refused.join(", ").toStdString();
+    }
+    EXPECT_TRUE(QFile::exists(outside));
+    // A recording inside the folder still goes.
+    CallLogRow inside;
+    inside.call_id = 99;
+    inside.if_record = 1;
+    inside.rec_file = "wavefile/8.wav";
+    QString error;
+    QStringList refused;
+    ASSERT_TRUE(
+        CallLog::deleteCalls(folder.db(), folder.path(), {inside}, QDate(2026, 3, 2), &error, &refused));
+    EXPECT_FALSE(QFile::exists(folder.file("wavefile/8.wav")));
+    EXPECT_TRUE(refused.isEmpty());
 }
 
 TEST(CallLogSpecialList, ReplacesTheNumbersRowAndKeepsTheListOnFailure)

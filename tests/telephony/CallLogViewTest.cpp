@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
-#include "customers/ui/HistoryComboBox.h"
 #include "customers/ui/TfrmNewCust.h"
+#include "support/PdfText.h"
 #include "telephony/CallLogModel.h"
 #include "telephony/CallLogRepository.h"
 #include "telephony/FakeMediaPlayer.h"
@@ -433,6 +434,20 @@ TEST(CallStatisticsWindow, FillsGridFootersAndChartsAndPrintsBothParts)
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(dir.filePath("stats.pdf"));
-    EXPECT_EQ(window.printReport(&printer), 2); // the grid's page, then the chart's
-    EXPECT_GT(QFileInfo(dir.filePath("stats.pdf")).size(), 0);
+    EXPECT_EQ(window.printReport(&printer), 2); // the grid's page, then the charts'
+    // The pies print under the daily chart, each slice named with its share in a legend that
+    // reads at the printed size.
+    const QList<PdfText::Page> pages = PdfText::words(dir.filePath("stats.pdf"));
+    ASSERT_EQ(pages.size(), 2);
+    QStringList words;
+    for (const PdfText::Word& w : pages.at(1).words) {
+        words << w.text;
+        if (w.text == "66.7%" || w.text == "33.3%") {
+            EXPECT_GE(w.yMax - w.yMin, 6.0) << "a legend smaller than 6 pt";
+        }
+    }
+    for (const char* title : {"话务统计表", "呼叫类型情况", "状态情况", "线路情况"})
+        EXPECT_TRUE(words.contains(QString::fromUtf8(title))) << title;
+    EXPECT_GE(words.count("66.7%"), 1) << words.join(' ').toStdString();  // incoming calls
+    EXPECT_GE(words.count("100.0%"), 1) << words.join(' ').toStdString(); // one line
 }

@@ -5,9 +5,14 @@
 
 #include "common/TextCodec.h"
 
+#include <QDir>
 #include <QFile>
+
 #include <QTemporaryDir>
 #include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,10 +95,11 @@ TEST(CallRecording, FolderThatCannotBeWrittenRaisesOneLastingNotice)
     answeredCall(t, 1000);
     answeredCall(t, 1000);
     ASSERT_EQ(t.display.lastingNotices.size(), 1);
-    EXPECT_TRUE(t.display.lastingNotices.first().startsWith("线路1录音出错：Not a directory"))
+    EXPECT_TRUE(t.display.lastingNotices.first().startsWith("录音失败：录音文件夹不存在\n线路1"))
         << t.display.lastingNotices.first().toStdString();
-    EXPECT_EQ(debugLog(t).count("线路1录音出错：Not a directory"), 2);
-    EXPECT_EQ(t.rows().filter("rec=0").size(), 2); // logged, unrecorded
+    EXPECT_EQ(debugLog(t).count("线路1录音失败：录音文件夹不存在（Not a directory）"), 2);
+    EXPECT_EQ(t.rows().filter("rec=0").size(), 2); // logged, unrecorded, and the row says why
+    EXPECT_EQ(t.rows().filter("remark=录音失败：录音文件夹不存在").size(), 2);
 }
 
 TEST(CallRecording, RecordingCutShortByAFullDiskRaisesANotice)
@@ -104,8 +110,11 @@ TEST(CallRecording, RecordingCutShortByAFullDiskRaisesANotice)
     answeredCall(t, 5000);
     EXPECT_EQ(WaveFile::readInfo(t.data.file("wavefile/1.wav"))->durationMs, 2000);
     ASSERT_EQ(t.display.lastingNotices.size(), 1);
-    EXPECT_TRUE(t.display.lastingNotices.first().startsWith("线路1录音出错：" + qt_error_string(ENOSPC)))
+    EXPECT_TRUE(t.display.lastingNotices.first().startsWith("录音失败：磁盘空间不足"))
         << t.display.lastingNotices.first().toStdString();
+    // What was recorded stays the call's; the row says it is cut short.
+    EXPECT_TRUE(t.rows().first().endsWith("rec=wavefile/1.wav dur=5 line=1 remark=录音不完整：磁盘空间不足"))
+        << t.rows().first().toStdString();
     answeredCall(t, 5000);
     EXPECT_EQ(t.display.lastingNotices.size(), 1);
     EXPECT_EQ(debugLog(t).count(qt_error_string(ENOSPC)), 2);
@@ -113,4 +122,92 @@ TEST(CallRecording, RecordingCutShortByAFullDiskRaisesANotice)
     t.box.setRecordingSpace(-1); // room again: no more notices
     answeredCall(t, 1000);
     EXPECT_EQ(debugLog(t).count(qt_error_string(ENOSPC)), 2);
+}
+
+// A box whose recording came to nothing (the delivery of a call's recording failed, or the file
+// kept only its header): the call is logged without recording, its row says why, and the
+// operator is told once per cause. No header-only file is left behind.
+TEST(CallRecording, RecordingWithoutSoundIsNotLogged)
+{
+    struct Case
+    {
+        QString boxReason; // empty: a box that cannot tell
+        QString shown;
+    };
+    for (const Case& c : {Case{qt_error_string(ENOSPC), "磁盘空间不足"}, Case{"", "录音文件没有声音"},
+                          Case{"无法写入录音文件", "录音文件无法写入（无法写入录音文件）"}}) {
+        EngineRig t;
+        t.stamped.failedDelivery = c.boxReason;
+        answeredCall(t, 3000);
+        answeredCall(t, 3000);
+        const QString row = "1 type=0 status=1 tel=" + Caller +
+                            " cust=-999/未知 loc=未知 rec=0 dur=3 line=1 remark=录音失败：" + c.shown;
+        ASSERT_EQ(t.rows().size(), 2);
+        EXPECT_EQ(t.rows().first(), row);
+        ASSERT_EQ(t.display.lastingNotices.size(), 1) << c.shown.toStdString();
+        EXPECT_TRUE(t.display.lastingNotices.first().startsWith("录音失败：" + c.shown))
+            << t.display.lastingNotices.first().toStdString();
+        EXPECT_TRUE(QDir(t.data.file("wavefile")).isEmpty());
+    }
+
+    // A talk too short to hold sound is no failure.
+    EngineRig t;
+    t.stamped.failedDelivery = QString();
+    answeredCall(t, 0);
+    EXPECT_TRUE(t.display.lastingNotices.isEmpty());
+}
+
+// The operator is warned before the disk is full: once when the free space of the recording
+// folder falls to the freespace setting, again only after it was above it.
+TEST(CallRecording, LowFreeSpaceIsWarnedOnceBeforeRecording)
+{
+    EngineRig t;
+    qint64 freeMb = 500;
+    t.engine->setFreeSpaceProbe([&](const QString&) { return freeMb; });
+    t.engine->settings().freespace = 100;
+    answeredCall(t, 1000);
+    freeMb = 100;
+    answeredCall(t, 1000);
+    freeMb = 60;
+    answeredCall(t, 1000);
+    ASSERT_EQ(t.display.lastingNotices.size(), 1);
+    EXPECT_TRUE(t.display.lastingNotices.first().startsWith("录音磁盘空间不足：剩余100 MB（警戒值100 MB）"))
+        << t.display.lastingNotices.first().toStdString();
+    EXPECT_EQ(debugLog(t).count("录音磁盘空间不足"), 1);
+    freeMb = 400;
+    answeredCall(t, 1000);
+    freeMb = 90;
+    answeredCall(t, 1000);
+    EXPECT_EQ(t.display.lastingNotices.size(), 2);
+    EXPECT_EQ(t.rows().filter("rec=wavefile/").size(), 5); // warned, still recorded
+}
+
+// A real full disk: recordings go to a file system of a few dozen KB.
+TEST(CallRecording, FullFileSystemLosesNoRecordingSilently)
+{
+    EngineRig t;
+    const QByteArray target = QFile::encodeName(t.data.file("wavefile"));
+    if (::mount("tmpfs", target.constData(), "tmpfs", 0, "size=48k") != 0)
+        GTEST_SKIP() << "cannot mount a small file system here (" << std::strerror(errno)
+                     << "); needs root in a namespace that allows mounts";
+    struct Unmount
+    {
+        QByteArray path;
+        ~Unmount() { ::umount2(path.constData(), MNT_DETACH); }
+    } unmount{target};
+
+    answeredCall(t, 6000); // 16 KB a second: the disk fills during the call
+    answeredCall(t, 2000); // nothing fits any more
+    const QStringList rows = t.rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_TRUE(rows.at(0).contains(" rec=wavefile/1.wav dur=6 line=1 remark=录音不完整：磁盘空间不足"))
+        << rows.at(0).toStdString();
+    EXPECT_TRUE(rows.at(1).contains(" rec=0 dur=2 line=1 remark=录音失败：磁盘空间不足"))
+        << rows.at(1).toStdString();
+    ASSERT_EQ(t.display.lastingNotices.size(), 1);
+    EXPECT_TRUE(t.display.lastingNotices.first().startsWith("录音失败：磁盘空间不足"));
+    EXPECT_FALSE(QFile::exists(t.data.file("wavefile/2.wav"))); // no empty file left
+    const auto first = WaveFile::readInfo(t.data.file("wavefile/1.wav"));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_GT(first->dataBytes, 0);
 }

@@ -112,8 +112,8 @@ TEST(CallRecovery, ClosingTheProgramFinishesTheCallOnEveryLine)
     t.box.handsetOffHook(1);
     t.run(200);
     t.run(3000);
-    ASSERT_EQ(t.line(0).LineState, 3);
-    ASSERT_EQ(t.line(1).LineState, 3);
+    ASSERT_EQ(t.line(0).LineState, LineStateCode::Talking);
+    ASSERT_EQ(t.line(1).LineState, LineStateCode::Talking);
     t.engine->shutdown();
     t.engine->shutdown(); // once only
     EXPECT_EQ(t.clock.activeTimers(), 0);

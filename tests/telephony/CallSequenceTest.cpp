@@ -53,7 +53,7 @@ TEST(CallSequence, CallRingingRightAfterTheLastOneEndedIsTaken)
         t.box.handsetOnHook(0);
         t.run(200);
         EXPECT_EQ(t.rows(), QStringList({missed(1, First, 0), answered(2, Second, 2)}));
-        EXPECT_EQ(t.line().LineState, 0);
+        EXPECT_EQ(t.line().LineState, LineStateCode::Idle);
     }
 }
 
@@ -72,7 +72,7 @@ TEST(CallSequence, EventsOfTheEndedCallAreDropped)
     EXPECT_EQ(t.box.pendingEvents(0), 0);
     t.run(1000);
     EXPECT_EQ(t.rows(), QStringList({answered(1, First, 1)}));
-    EXPECT_EQ(t.states, std::vector<int>({0, 1, 3, 0}));
+    EXPECT_EQ(t.states, std::vector<LineStateCode>({Idle, Ringing, Talking, Idle}));
 }
 
 TEST(CallSequence, NumberBeforeTheFirstRingBelongsToThatCall)
@@ -148,7 +148,7 @@ TEST(CallSequence, NumberLongBeforeTheRingIsForgotten)
     t.run(LineEngine::EarlyNumberLimitMs + 200);
     t.box.ring(0);
     t.run(200);
-    EXPECT_EQ(t.line().LineState, 1);
+    EXPECT_EQ(t.line().LineState, LineStateCode::Ringing);
     EXPECT_FALSE(t.line().IncomingFlag);
     EXPECT_TRUE(t.line().PhoneNumber.isEmpty());
 }
@@ -180,7 +180,7 @@ TEST(CallSequence, CallerHangingUpWhileItRingsLeavesOneMissedCall)
         t.box.stopCall(0); // some exchanges report both
         t.run(1000);
         EXPECT_EQ(t.rows(), c.rows);
-        EXPECT_EQ(t.line().LineState, 0);
+        EXPECT_EQ(t.line().LineState, LineStateCode::Idle);
     }
 }
 
@@ -205,7 +205,7 @@ TEST(CallSequence, NumberAfterOffHookOnlyShowsTheCaller)
     t.run(2000);
     t.box.handsetOnHook(0);
     t.run(200);
-    EXPECT_EQ(t.states, std::vector<int>({0, 1, 3, 0}));
+    EXPECT_EQ(t.states, std::vector<LineStateCode>({Idle, Ringing, Talking, Idle}));
     EXPECT_EQ(t.driverCalls(),
               QStringList({"startRecordFile <data>/wavefile/1.wav -> 1", "stopRecordFile 1", "hangUp"}));
     EXPECT_EQ(t.rows(), QStringList({"1 type=0 status=1 tel=" + Second +

@@ -18,11 +18,12 @@ QByteArray readAll(const QString& path)
 TEST(DebugLog, EventsAreLoggedInGbkOnlyWhenDebugIsOn)
 {
     EngineRig t;
-    t.box.startCall(0, "13812345678");
+    t.box.ring(0);
     t.run(200);
     EXPECT_FALSE(QFile::exists(t.data.file("debug.log")));
 
     t.engine->settings().debug = 1;
+    t.box.callerNumber(0, "13812345678");
     t.run(200);
     t.box.stopCall(0);
     t.run(200);
@@ -41,9 +42,9 @@ TEST(DebugLog, EmptiedOnlyOnceLargerThanTheLimit)
         qint64 size;
         qint64 expected;
     };
-    for (const Case c : {Case{LineEngine::DebugLogLimit - 1, LineEngine::DebugLogLimit - 1 + line.size()},
-                         Case{LineEngine::DebugLogLimit, LineEngine::DebugLogLimit + line.size()},
-                         Case{LineEngine::DebugLogLimit + 1, line.size()}}) {
+    for (const Case c : {Case{DebugLog::SizeLimit - 1, DebugLog::SizeLimit - 1 + line.size()},
+                         Case{DebugLog::SizeLimit, DebugLog::SizeLimit + line.size()},
+                         Case{DebugLog::SizeLimit + 1, line.size()}}) {
         EngineRig t;
         t.engine->settings().debug = 1;
         QFile log(t.data.file("debug.log"));

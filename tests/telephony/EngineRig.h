@@ -2,79 +2,73 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "common/WaveFile.h"
 #include "support/FakeLineView.h"
+#include "support/ForwardingVoiceBox.h"
 #include "support/QtPrinters.h"
 #include "support/TempDataFolder.h"
 #include "telephony/CallLogRepository.h"
 #include "telephony/LineEngine.h"
 #include "telephony/SimVoiceBox.h"
 #include "telephony/VoiceServices.h"
-#include "telephony/WaveFile.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
+
 #include <vector>
+
+// Scenario tables name the line states without the enum's name.
+using enum LineStateCode;
 
 // Passes every driver call on to the simulated box and notes when the line was seized and
 // released, so tests can see the blocking pauses between the two.
-class StampingBox : public VoiceBox
+class StampingBox : public ForwardingVoiceBox
 {
 public:
-    StampingBox(VoiceBox& box, const Clock& clock) : m_box(box), m_clock(clock) {}
+    StampingBox(VoiceBox& box, const Clock& clock) : ForwardingVoiceBox(box), m_clock(clock) {}
 
-    int initialize() override { return m_box.initialize(); }
-    int initializeOfSerial(int serial) override { return m_box.initializeOfSerial(serial); }
-    int channelCount() override { return m_box.channelCount(); }
-    int serialOf(int channel) override { return m_box.serialOf(channel); }
-    void setOffHookType(int channel, int type) override { m_box.setOffHookType(channel, type); }
-    void setLocalTelSpeed(int channel, int value, int offHook) override
-    {
-        m_box.setLocalTelSpeed(channel, value, offHook);
-    }
-    int getEvent(int channel, VoiceBoxEvent& event) override { return m_box.getEvent(channel, event); }
-    void clearEvents(int channel) override { m_box.clearEvents(channel); }
     void offHook(int channel) override
     {
         stamp(channel, "offHook");
-        m_box.offHook(channel);
+        ForwardingVoiceBox::offHook(channel);
     }
     void hangUp(int channel) override
     {
         stamp(channel, "hangUp");
-        m_box.hangUp(channel);
+        ForwardingVoiceBox::hangUp(channel);
     }
     void startDial(int channel, const QString& digits, int mode) override
     {
         stamp(channel, "startDial");
-        m_box.startDial(channel, digits, mode);
+        ForwardingVoiceBox::startDial(channel, digits, mode);
     }
-    void startFlash(int channel, int durationMs, int mode) override
-    {
-        m_box.startFlash(channel, durationMs, mode);
-    }
-    int startPlayFile(int channel, const QString& file, int flag) override
-    {
-        return m_box.startPlayFile(channel, file, flag);
-    }
-    void stopPlayFile(int channel, int handle) override { m_box.stopPlayFile(channel, handle); }
-    void closeDoPlay(int channel) override { m_box.closeDoPlay(channel); }
     int startRecordFile(int channel, const QString& file) override
     {
-        return m_box.startRecordFile(channel, file);
+        m_recording = file;
+        return ForwardingVoiceBox::startRecordFile(channel, file);
     }
-    void stopRecordFile(int channel, int handle) override { m_box.stopRecordFile(channel, handle); }
-    QString recordError(int channel) override { return m_box.recordError(channel); }
-    int isMicIn(int channel) override { return m_box.isMicIn(channel); }
-    void enableMic(int channel, int on) override { m_box.enableMic(channel, on); }
-    void enableMicSpk(int channel, int on) override { m_box.enableMicSpk(channel, on); }
-    void disable() override { m_box.disable(); }
+    void stopRecordFile(int channel, int handle) override
+    {
+        ForwardingVoiceBox::stopRecordFile(channel, handle);
+        if (failedDelivery)
+            QFile::resize(m_recording, WaveWriter::HeaderBytes);
+    }
+    QString recordError(int channel) override
+    {
+        return failedDelivery ? *failedDelivery : ForwardingVoiceBox::recordError(channel);
+    }
 
     // "<ms> <call>" of line 0.
     QStringList stamps;
+    // Plays a box that could not deliver its recordings: each keeps only its header, and the box
+    // gives this reason (empty: a box that cannot tell).
+    std::optional<QString> failedDelivery;
 
 private:
     void stamp(int channel, const char* call)
@@ -83,8 +77,8 @@ private:
             stamps.append(QStringLiteral("%1 %2").arg(m_clock.elapsedMs()).arg(QLatin1String(call)));
     }
 
-    VoiceBox& m_box;
     const Clock& m_clock;
+    QString m_recording;
 };
 
 // A line engine over a simulated box, a virtual clock, a fresh database and fake windows. Time
@@ -196,7 +190,7 @@ public:
     std::vector<std::unique_ptr<FakeLineView>> views;
     std::unique_ptr<LineEngine> engine;
     // LineState of line 0 after each poll, repeats left out.
-    std::vector<int> states{0};
+    std::vector<LineStateCode> states{LineStateCode::Idle};
 
 private:
     void makeEngine(int lines)

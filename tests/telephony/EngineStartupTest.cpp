@@ -370,7 +370,9 @@ TEST(EngineStartup, RowsLeftByTheLastRunAreStoredAtStart)
     row.call_id = 9041;
     row.call_tel = "13912345678";
     row.start_time = row.end_time = f.clock.now();
-    ASSERT_TRUE(CallRecoveryFile(f.folder.path()).write({{row}, {}}));
+    CallRecoveryFile::Contents left;
+    left.waiting = {row};
+    ASSERT_TRUE(CallRecoveryFile(f.folder.path()).write(left));
     Start s(f.context, f.clock, 1);
     ASSERT_TRUE(s.startup.StartEngine(s.windows));
     EXPECT_EQ(f.count("select count(*) from call_info where call_id=9041 and call_tel='13912345678'"), 1);

@@ -56,8 +56,12 @@ protected:
         context.database = &data.database();
         context.values = &values;
         context.clock = &clock;
-        window = std::make_unique<TfrmInCall>(context, areaCodes, &mainWindow,
-                                              [] { return std::make_unique<FakeOrderWindow>(); });
+        CallWindowHooks hooks;
+        hooks.pickCustomer = [this](QWidget* callWindow, const QString& number) {
+            return pick && pick(callWindow, number);
+        };
+        window = std::make_unique<TfrmInCall>(
+            context, areaCodes, &mainWindow, [] { return std::make_unique<FakeOrderWindow>(); }, hooks);
         window->attach(engine.get(), engine->addLine(0, 1, window.get()));
         engine->setDeviceOpen(true);
         engine->start();
@@ -86,6 +90,7 @@ protected:
     ProgramValues values;
     AreaCodeCache areaCodes;
     AppContext context;
+    CallWindowHooks::PickCustomer pick; // what the window's "查找已有客户" opens
     QWidget mainWindow;
     std::unique_ptr<TfrmInCall> window;
     std::unique_ptr<LineEngine> engine;
@@ -150,15 +155,19 @@ TEST_F(InCallWindowTest, CallButtonsSetRequestsOnlyInTheirStates)
     struct Case
     {
         const char* button;
-        int state;
+        LineStateCode state;
         bool answer, hangUp;
     };
     const Case cases[] = {
-        {"SpeedButton1", 0, false, false}, {"SpeedButton1", 1, true, false},
-        {"SpeedButton1", 3, false, false}, {"btHangup", 1, false, false},
-        {"btHangup", 2, false, false},     {"btHangup", 3, false, true},
-        {"btHangup", 15, false, true},     {"cxButton2", 0, false, true},
-        {"cxButton2", 1, false, true},
+        {"SpeedButton1", LineStateCode::Idle, false, false},
+        {"SpeedButton1", LineStateCode::Ringing, true, false},
+        {"SpeedButton1", LineStateCode::Talking, false, false},
+        {"btHangup", LineStateCode::Ringing, false, false},
+        {"btHangup", LineStateCode::Idle, false, false},
+        {"btHangup", LineStateCode::Talking, false, true},
+        {"btHangup", LineStateCode::OutgoingTalk, false, true},
+        {"cxButton2", LineStateCode::Idle, false, true},
+        {"cxButton2", LineStateCode::Ringing, false, true},
     };
     for (const Case& c : cases) {
         line.LineState = c.state;
@@ -167,7 +176,7 @@ TEST_F(InCallWindowTest, CallButtonsSetRequestsOnlyInTheirStates)
         EXPECT_EQ(line.AnswerRequest, c.answer) << c.button << " in state " << c.state;
         EXPECT_EQ(line.HangUpRequest, c.hangUp) << c.button << " in state " << c.state;
     }
-    line.LineState = 0;
+    line.LineState = LineStateCode::Idle;
 
     child<QPushButton>("cxButton1")->click();
     EXPECT_TRUE(line.NoRecord);
@@ -410,12 +419,12 @@ TEST_F(InCallWindowTest, TheCustomerSearchEndsWithTheCall)
 {
     QPointer<QDialog> search;
     int result = -1;
-    CallWindowHooks::setPickCustomer([&](QWidget* callWindow, const QString&) {
+    pick = [&](QWidget* callWindow, const QString&) {
         search = new QDialog(callWindow);
         search->setModal(true);
         result = search->exec();
         return result == QDialog::Accepted;
-    });
+    };
     ASSERT_TRUE(box.startCall(0, "87654321"));
     run(400);
     ASSERT_TRUE(window->isVisible());
@@ -432,7 +441,6 @@ TEST_F(InCallWindowTest, TheCustomerSearchEndsWithTheCall)
     ASSERT_TRUE(search);
     EXPECT_EQ(result, QDialog::Rejected);
     EXPECT_FALSE(search->isVisible());
-    CallWindowHooks::setPickCustomer({});
 }
 
 // "查看相关记录" of the customer screens: the customer's orders first, with the statistics and calls
@@ -443,10 +451,11 @@ TEST_F(InCallWindowTest, CustomerRecordsShowTheOrdersStatisticsAndCallsOfTheCust
               "values(5, '2026-01-04 11:00:00', '87654321', 2, '李四', 0, 1), "
               "(6, '2026-01-04 11:30:00', '059187654321', 1, '张三', 0, 1)");
     QList<int> ordersFor;
-    CallWindowHooks::setOrdersView([&](QWidget* parent, int custId) {
+    CallWindowHooks pages;
+    pages.ordersView = [&](QWidget* parent, int custId) {
         ordersFor << custId;
         return new QWidget(parent);
-    });
+    };
     bool inspected = false;
     QTimer::singleShot(0, [&] {
         auto* records = qobject_cast<TfrmInCall*>(QApplication::activeModalWidget());
@@ -468,8 +477,7 @@ TEST_F(InCallWindowTest, CustomerRecordsShowTheOrdersStatisticsAndCallsOfTheCust
         EXPECT_EQ(records->findChild<QTableView*>("grdCalls")->model()->rowCount(), 1) << "李四's call only";
         records->reject();
     });
-    TfrmInCall::showCustomerRecords(context, areaCodes, 2, "李四", &mainWindow);
+    TfrmInCall::showCustomerRecords(context, areaCodes, 2, "李四", &mainWindow, pages);
     EXPECT_TRUE(inspected);
     EXPECT_EQ(ordersFor, QList<int>{2});
-    CallWindowHooks::setOrdersView({});
 }

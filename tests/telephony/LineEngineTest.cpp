@@ -20,7 +20,7 @@ struct Scenario
     std::string name;
     std::function<void(EngineRig&)> prepare; // settings, line fields, database rows
     std::function<void(EngineRig&)> script;
-    std::vector<int> states;
+    std::vector<LineStateCode> states;
     QStringList driverCalls;
     QStringList rows;
     std::function<void(EngineRig&)> check; // what only this scenario shows
@@ -69,7 +69,7 @@ std::vector<Scenario> scenarios()
         {"IncomingAnsweredOnHandset",
          [](EngineRig& t) { t.views[0]->addCustomer(Caller, 7, QStringLiteral("张三")); },
          [](EngineRig& t) { answeredOnHandset(t, 10000); },
-         {0, 1, 3, 0},
+         {Idle, Ringing, Talking, Idle},
          {Recording1, "stopRecordFile 1", "hangUp"},
          {"1 type=0 status=1 tel=13812345678 cust=7/张三 loc=未知 rec=wavefile/1.wav dur=10 line=1"},
          [](EngineRig& t) {
@@ -90,7 +90,7 @@ std::vector<Scenario> scenarios()
              t.box.remoteHangUp(0);
              t.run(200);
          },
-         {0, 1, 3, 0},
+         {Idle, Ringing, Talking, Idle},
          {"offHook", "enableMicSpk 1", "enableMic 1", Recording1, "stopRecordFile 1", "enableMicSpk 0",
           "enableMic 0", "hangUp", "enableMicSpk 0", "enableMic 0"},
          {"1 type=0 status=1 tel=13812345678 cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=5 line=1"},
@@ -108,7 +108,7 @@ std::vector<Scenario> scenarios()
              t.box.handsetOnHook(0);
              t.run(200);
          },
-         {0, 1, 3, 0},
+         {Idle, Ringing, Talking, Idle},
          {"offHook", "enableMicSpk 1", "enableMic 1", Recording1, "stopRecordFile 1", "enableMicSpk 0",
           "enableMic 0", "hangUp", "enableMicSpk 0", "enableMic 0"},
          {"1 type=0 status=1 tel=13812345678 cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=5 line=1"},
@@ -126,7 +126,7 @@ std::vector<Scenario> scenarios()
              t.line().HangUpRequest = true; // the window's reject button
              t.run(200);
          },
-         {0, 1, 0},
+         {Idle, Ringing, Idle},
          {"offHook", "hangUp", "hangUp"},
          {"1 type=0 status=2 tel=13812345678 cust=-999/未知 loc=未知 rec=0 dur=0 line=1"},
          [](EngineRig& t) {
@@ -143,11 +143,11 @@ std::vector<Scenario> scenarios()
              t.box.startCall(0, QStringLiteral("13900000000"));
              t.run(400);
          },
-         {0, 1, 0},
+         {Idle}, // rung, announced and rejected within the first poll
          {"offHook", "hangUp", "hangUp"},
          {"1 type=0 status=2 tel=13900000000 cust=-999/未知 loc=未知 rec=0 dur=0 line=1"},
          [](EngineRig& t) {
-             EXPECT_EQ(t.stamped.stamps, QStringList({"400 offHook", "800 hangUp", "800 hangUp"}));
+             EXPECT_EQ(t.stamped.stamps, QStringList({"200 offHook", "600 hangUp", "600 hangUp"}));
          }},
 
         {"MissedCallOnMailboxLine",
@@ -159,7 +159,7 @@ std::vector<Scenario> scenarios()
              t.box.stopCall(0);
              t.run(200);
          },
-         {0, 1, 0},
+         {Idle, Ringing, Idle},
          {"hangUp"},
          {"1 type=0 status=0 tel=13812345678 cust=-999/未知 loc=未知 rec=0 dur=8 line=1"},
          [](EngineRig& t) {
@@ -181,7 +181,7 @@ std::vector<Scenario> scenarios()
              t.box.stopCall(0);
              t.run(200);
          },
-         {0, 1, 0},
+         {Idle, Ringing, Idle},
          {"hangUp"},
          {"1 type=0 status=0 tel= cust=-999/未知 loc=未知 rec=0 dur=0 line=1",
           "2 type=0 status=0 tel=13812345678 cust=-999/未知 loc=未知 rec=0 dur=0 line=1"},
@@ -210,7 +210,7 @@ std::vector<Scenario> scenarios()
              t.box.stopCall(0);
              t.run(200);
          },
-         {0, 1, 0, 1, 0},
+         {Idle, Ringing, Idle, Ringing, Idle},
          {"hangUp", "hangUp"},
          {"1 type=0 status=0 tel=13812345678 cust=-999/未知 loc=北京 rec=0 dur=0 line=1",
           "2 type=0 status=0 tel=9 cust=-999/未知 loc=北京 rec=0 dur=0 line=1"},
@@ -237,7 +237,7 @@ std::vector<Scenario> scenarios()
              t.box.handsetOnHook(0);
              t.run(200);
          },
-         {0, 1, 3, 0},
+         {Idle, Ringing, Talking, Idle},
          {Recording1, "stopRecordFile 1", "hangUp"},
          {"1 type=0 status=1 tel= cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=2 line=1"},
          [](EngineRig& t) { EXPECT_TRUE(t.views[0]->actions.contains("caption 来电号码...")); }},
@@ -256,7 +256,7 @@ std::vector<Scenario> scenarios()
              t.box.stopCall(0);
              t.run(200);
          },
-         {0, 12, 15, 1, 0},
+         {Idle, Dialling, OutgoingTalk, Ringing, Idle},
          {"enableMicSpk 1", "enableMic 1", "offHook", "startDial 88001234 mode=0", Recording1,
           "stopRecordFile 1", "enableMicSpk 0", "enableMic 0", "hangUp", "enableMicSpk 0", "enableMic 0",
           "hangUp", "enableMicSpk 0", "enableMic 0"},
@@ -267,7 +267,7 @@ std::vector<Scenario> scenarios()
         {"DoNotRecordListedCaller",
          [](EngineRig& t) { blacklist(t, Caller, 0); },
          [](EngineRig& t) { answeredOnHandset(t, 2000); },
-         {0, 1, 3, 0},
+         {Idle, Ringing, Talking, Idle},
          {"hangUp"},
          {"1 type=0 status=1 tel=13812345678 cust=-999/未知 loc=未知 rec=0 dur=2 line=1"},
          {}},
@@ -286,7 +286,7 @@ std::vector<Scenario> scenarios()
              t.box.handsetOnHook(0);
              t.run(200);
          },
-         {0, 1, 3, 0},
+         {Idle, Ringing, Talking, Idle},
          {Recording1, "stopRecordFile 1", "hangUp"},
          {"1 type=0 status=1 tel=13812345678 cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=8 line=1"},
          [](EngineRig& t) {
@@ -299,9 +299,10 @@ std::vector<Scenario> scenarios()
         {"RecordingStartFailureNamesTheChannel",
          [](EngineRig& t) { t.engine->settings().RecordFolder = t.data.file("missing/"); },
          [](EngineRig& t) { answeredOnHandset(t, 2000); },
-         {0, 1, 3, 0},
+         {Idle, Ringing, Talking, Idle},
          {"startRecordFile <data>/missing/1.wav -> -1", "hangUp"},
-         {"1 type=0 status=1 tel=13812345678 cust=-999/未知 loc=未知 rec=0 dur=2 line=1"},
+         {"1 type=0 status=1 tel=13812345678 cust=-999/未知 loc=未知 rec=0 dur=2 line=1 "
+          "remark=录音失败：录音文件夹不存在"},
          [](EngineRig& t) { EXPECT_TRUE(t.display.statusHistory.contains("0号线路录音出错！")); }},
 
         {"OutgoingOnHandsetWithRingBackWindowHidden",
@@ -323,7 +324,7 @@ std::vector<Scenario> scenarios()
              t.box.handsetOnHook(0);
              t.run(200);
          },
-         {0, 11, 14, 15, 0},
+         {Idle, OffHook, RingBack, OutgoingTalk, Idle},
          {Recording1, "stopRecordFile 1", "hangUp"},
          {"1 type=1 status=1 tel=13812345678 cust=7/张三 loc=未知 rec=wavefile/1.wav dur=3 line=1"},
          [](EngineRig& t) {
@@ -340,7 +341,7 @@ std::vector<Scenario> scenarios()
              t.line().HangUpRequest = true; // the window's hang-up button
              t.run(200);
          },
-         {0, 12, 15, 0},
+         {Idle, Dialling, OutgoingTalk, Idle},
          {"enableMicSpk 1", "enableMic 1", "offHook", "startDial 088001234 mode=0", Recording1, "hangUp",
           "stopRecordFile 1", "enableMicSpk 0", "enableMic 0", "hangUp"},
          {"1 type=1 status=0 tel=88001234 cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=4 line=1"},
@@ -358,7 +359,7 @@ std::vector<Scenario> scenarios()
              t.line().HangUpRequest = true;
              t.run(200);
          },
-         {0, 12, 15, 0},
+         {Idle, Dialling, OutgoingTalk, Idle},
          {"enableMicSpk 1", "enableMic 1", "offHook", "startDial 088001234 mode=0", Recording1, "hangUp",
           "stopRecordFile 1", "enableMicSpk 0", "enableMic 0", "hangUp"},
          {"1 type=1 status=1 tel=88001234 cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=5 line=1"},
@@ -378,7 +379,7 @@ std::vector<Scenario> scenarios()
              t.line().HangUpRequest = true;
              t.run(200);
          },
-         {0, 12, 15, 0},
+         {Idle, Dialling, OutgoingTalk, Idle},
          {"enableMicSpk 1", "enableMic 1", "offHook", "startDial 088001234 mode=0", Recording1,
           "stopRecordFile 1", "hangUp", "enableMicSpk 0", "enableMic 0", "hangUp"},
          {"1 type=1 status=1 tel=88001234 cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=5 line=1"},
@@ -394,7 +395,7 @@ std::vector<Scenario> scenarios()
              t.box.remoteHangUp(0);
              t.run(200);
          },
-         {0, 1, 0},
+         {Idle, Ringing, Idle},
          {"hangUp"},
          {"1 type=0 status=0 tel= cust=-999/ loc=未知 rec=0 dur=0 line=1"}, // as on a line never shown
          {}},
@@ -415,7 +416,7 @@ std::vector<Scenario> scenarios()
              t.box.handsetOnHook(0);
              t.run(200);
          },
-         {0, 11, 14, 0, 1, 3, 0},
+         {Idle, OffHook, RingBack, Idle, Ringing, Talking, Idle},
          {"hangUp", "startRecordFile <data>/wavefile/2.wav -> 1", "stopRecordFile 1", "hangUp"},
          {"1 type=1 status=0 tel=88001234 cust=-999/未知 loc=未知 rec=0 dur=0 line=1",
           "2 type=0 status=1 tel= cust=-999/未知 loc=未知 rec=wavefile/2.wav dur=0 line=1"},
@@ -508,7 +509,8 @@ TEST(LineEngine, VoiceMenuHeardFourTimesWithoutKeysThenCallEnds)
     t.box.startCall(0, Caller);
     t.run(60000);
 
-    EXPECT_EQ(t.states, std::vector<int>({0, 1, 4, 0}));
+    // The ring, the number and the welcome prompt come in the first poll.
+    EXPECT_EQ(t.states, std::vector<LineStateCode>({Idle, PlayingPrompt, Idle}));
     const QStringList calls = t.driverCalls();
     EXPECT_EQ(countStarts(calls, "<data>/welcome.wav"), 1);
     // Heard in full four times; the fifth start is the repetition that ends the call at once.
@@ -539,16 +541,16 @@ TEST(LineEngine, EndOfRingSoundEndsThePollPass)
     t.run(200); // line 0 takes the end of the ring sound: line 1 waits
     EXPECT_EQ(t.line(0).PlayHandle, -1);
     EXPECT_EQ(t.box.pendingEvents(1), 1);
-    EXPECT_EQ(t.line(1).LineState, 0);
+    EXPECT_EQ(t.line(1).LineState, LineStateCode::Idle);
     t.run(200);
-    EXPECT_EQ(t.line(1).LineState, 1);
+    EXPECT_EQ(t.line(1).LineState, LineStateCode::Ringing);
 
     // Answering from the window stops a ring sound that is still playing.
     t.run(3400);
     ASSERT_NE(t.line(0).PlayHandle, -1);
     t.line(0).AnswerRequest = true;
     t.run(200);
-    EXPECT_EQ(t.line(0).LineState, 3);
+    EXPECT_EQ(t.line(0).LineState, LineStateCode::Talking);
     EXPECT_EQ(t.line(0).PlayHandle, -1);
     EXPECT_TRUE(t.box.playingFile(0).isEmpty());
     EXPECT_EQ(t.driverCalls().last(), "closeDoPlay");
@@ -566,7 +568,7 @@ TEST(LineEngine, RowThatCannotBeStoredIsKeptForTheNextCall)
     t.run(400);
     t.box.stopCall(0);
     t.run(200);
-    EXPECT_EQ(t.states, std::vector<int>({0, 1, 0})); // the line is freed all the same
+    EXPECT_EQ(t.states, std::vector<LineStateCode>({Idle, Ringing, Idle})); // the line is freed all the same
     EXPECT_EQ(t.driverCalls(), QStringList({"hangUp"}));
     EXPECT_EQ(t.engine->unsavedRowCount(), 1);
     EXPECT_TRUE(t.display.statusHistory.contains("线路1通话记录保存失败  （1条通话记录未保存）"));

@@ -35,7 +35,7 @@ TEST(LineTimeouts, BusyToneEndsTheCallExceptOnAnOutgoingHandsetCall)
         t.run(2200);
         t.box.busy(0); // the caller is gone, the exchange gives the busy tone
         t.run(200);
-        EXPECT_EQ(t.states, std::vector<int>({0, 1, 3, 0}));
+        EXPECT_EQ(t.states, std::vector<LineStateCode>({Idle, Ringing, Talking, Idle}));
         EXPECT_EQ(t.rows(), QStringList({"1 type=0 status=1 tel=" + Caller +
                                          " cust=-999/未知 loc=未知 rec=wavefile/1.wav dur=2 line=1"}));
     }
@@ -48,7 +48,7 @@ TEST(LineTimeouts, BusyToneEndsTheCallExceptOnAnOutgoingHandsetCall)
         t.run(200);
         t.box.busy(0); // the handset still has to be put down
         t.run(200);
-        EXPECT_EQ(t.line().LineState, 14);
+        EXPECT_EQ(t.line().LineState, LineStateCode::RingBack);
         EXPECT_TRUE(t.rows().isEmpty());
         t.box.handsetOnHook(0);
         t.run(200);
@@ -64,15 +64,15 @@ TEST(LineTimeouts, VoiceMenuWithoutAKeyForAMinuteEndsTheCall)
     menu.prompt = t.prompt("welcome.wav", 120000);
     t.line().SpeechMode = 1;
     t.box.startCall(0, Caller);
-    t.run(400); // the box answers with the welcome at 0.4 s
-    ASSERT_EQ(t.line().LineState, 4);
-    t.run(LineEngine::IdleLimitMs - 400);
-    EXPECT_EQ(t.line().LineState, 4);
+    t.run(400); // the box answers with the welcome at the first poll, 0.2 s
+    ASSERT_EQ(t.line().LineState, LineStateCode::PlayingPrompt);
+    t.run(LineEngine::IdleLimitMs - 600);
+    EXPECT_EQ(t.line().LineState, LineStateCode::PlayingPrompt);
     t.box.dtmf(0, QStringLiteral("9")); // a key starts the minute again
     t.run(LineEngine::IdleLimitMs - 200);
-    EXPECT_EQ(t.line().LineState, 4);
+    EXPECT_EQ(t.line().LineState, LineStateCode::PlayingPrompt);
     t.run(400);
-    EXPECT_EQ(t.line().LineState, 0);
+    EXPECT_EQ(t.line().LineState, LineStateCode::Idle);
     EXPECT_EQ(t.rows(), QStringList({"1 type=0 status=0 tel=" + Caller +
                                      " cust=-999/未知 loc=未知 rec=0 dur=119 line=1"}));
 }
@@ -85,13 +85,13 @@ TEST(LineTimeouts, VoiceMessageEndsAfterTwentyMinutesNotAfterAMinute)
     t.run(400);
     // What the mailbox does when the caller starts speaking.
     t.box.offHook(0);
-    t.line().LineState = 5;
+    t.line().LineState = LineStateCode::RecordingMessage;
     t.line().VoiceStep = 5;
     t.line().StateTicks = 0;
     t.line().IdleTicks = 0;
     t.run(LineEngine::MessageLimitMs - 400);
-    EXPECT_EQ(t.line().LineState, 5);
+    EXPECT_EQ(t.line().LineState, LineStateCode::RecordingMessage);
     t.run(400);
-    EXPECT_EQ(t.line().LineState, 0);
+    EXPECT_EQ(t.line().LineState, LineStateCode::Idle);
     EXPECT_EQ(t.rows().size(), 1);
 }

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The desktop's media back-end on real wave files, as the recording player uses it. Skipped with
 // the reason where the machine has no back-end or no audio output.
+#include "common/WaveFile.h"
 #include "telephony/RecordingPlayback.h"
-#include "telephony/WaveFile.h"
 #include "telephony/ui/QtMediaPlayer.h"
 
 #include <QCoreApplication>

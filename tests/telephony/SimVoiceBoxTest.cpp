@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/SimVoiceBox.h"
 #include "common/Clock.h"
-#include "telephony/WaveFile.h"
+#include "common/WaveFile.h"
 
 #include <QFile>
 #include <QProcess>

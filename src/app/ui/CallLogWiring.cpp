@@ -28,7 +28,7 @@ const QString TodayView = QStringLiteral("todayCalls");
 
 QDate today(const AppContext& context)
 {
-    return context.clock ? context.clock->now().date() : QDate::currentDate();
+    return context.now().date();
 }
 
 QString layoutFile(const AppContext& context)
@@ -51,33 +51,6 @@ std::function<QString()> recordingsFolder(const AppContext& context, const Telep
             return settings->DataFolder;
         return values ? values->ProgramFolder : QString();
     };
-}
-
-CallLogHooks callLogHooks(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& telephony)
-{
-    CallLogHooks hooks;
-    QPointer<TMainForm> main(&mainForm);
-    const AppContext* ctx = &context;
-    TelephonyWorkspace* lines = &telephony;
-    hooks.showDetails = [ctx, lines](QWidget* parent, const TfrmInCall::LoggedCall& call) {
-        return TfrmInCall::showLoggedCall(*ctx, lines->AreaCodes(), call, parent);
-    };
-    hooks.dial = [main](const QString& number) {
-        if (main)
-            main->DialNumber(number);
-    };
-    hooks.firstLineRejects = [lines]() -> std::optional<bool> {
-        LineEngine* engine = lines->engine();
-        if (!engine || engine->LineCount() == 0)
-            return std::nullopt;
-        return engine->line(0).RejectEnabled;
-    };
-    hooks.recordingsFolder = recordingsFolder(context, telephony);
-    hooks.customers.dial = hooks.dial;
-    hooks.customers.firstLineRejects = hooks.firstLineRejects;
-    ProgramValues* values = context.values;
-    hooks.customers.currentUserId = [values] { return values ? values->CurrentUserId : 0; };
-    return hooks;
 }
 
 // The "未回电" button and its list, kept up to date as calls are logged.
@@ -127,6 +100,33 @@ private:
 };
 
 } // namespace
+
+CallLogHooks callLogHooks(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& telephony)
+{
+    CallLogHooks hooks;
+    QPointer<TMainForm> main(&mainForm);
+    const AppContext* ctx = &context;
+    TelephonyWorkspace* lines = &telephony;
+    hooks.showDetails = [ctx, lines](QWidget* parent, const TfrmInCall::LoggedCall& call) {
+        return TfrmInCall::showLoggedCall(*ctx, lines->AreaCodes(), call, parent, {},
+                                          lines->callWindowHooks());
+    };
+    hooks.dial = [main](const QString& number) {
+        if (main)
+            main->DialNumber(number);
+    };
+    hooks.firstLineRejects = [lines]() -> std::optional<bool> {
+        LineEngine* engine = lines->engine();
+        if (!engine || engine->LineCount() == 0)
+            return std::nullopt;
+        return engine->line(0).RejectEnabled;
+    };
+    hooks.recordingsFolder = recordingsFolder(context, telephony);
+    hooks.customers.dial = hooks.dial;
+    hooks.customers.firstLineRejects = hooks.firstLineRejects;
+    hooks.customers.currentUserId = [ctx] { return ctx->currentUserId(); };
+    return hooks;
+}
 
 void wireCallLog(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& telephony)
 {

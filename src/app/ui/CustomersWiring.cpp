@@ -6,10 +6,8 @@
 #include "app/ui/SalesStatisticsWiring.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
-#include "common/Clock.h"
 #include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
-#include "core/ProgramValues.h"
 #include "customers/NumberLocation.h"
 #include "customers/ui/CustomerHooks.h"
 #include "customers/ui/TfrmCustBlack.h"
@@ -25,7 +23,8 @@
 
 namespace {
 
-CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets)
+CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets,
+                            CustomerHooks::CustomerView ordersView)
 {
     CustomerHooks hooks;
     QPointer<TMainForm> main(&mainForm);
@@ -40,18 +39,21 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
         return engine->line(0).RejectEnabled;
     };
     const OrderEntryServices orders = orderEntryServices(context, mainForm, tickets);
-    hooks.openOrder = [orders](QWidget* parent, int custId, int orderType) {
-        OrderEntry::openOrder(parent, orders, custId, orderType);
+    hooks.openNewOrder = [orders](QWidget* parent, int custId) {
+        OrderEntry::openNewOrder(parent, orders, custId);
     };
+    hooks.ordersView = std::move(ordersView);
     hooks.statisticsView = customerSalesView(context);
     const AppContext* ctx = &context;
-    hooks.viewRelatedRecords = [ctx](QWidget* parent, int custId, const QString& custName) {
+    CallWindowHooks pages;
+    pages.ordersView = hooks.ordersView;
+    pages.statisticsView = hooks.statisticsView;
+    hooks.viewRelatedRecords = [ctx, pages](QWidget* parent, int custId, const QString& custName) {
         // The window locates no caller (its customer page stays hidden), so no area codes.
         static const AreaCodeCache noAreaCodes;
-        TfrmInCall::showCustomerRecords(*ctx, noAreaCodes, custId, custName, parent);
+        TfrmInCall::showCustomerRecords(*ctx, noAreaCodes, custId, custName, parent, pages);
     };
-    ProgramValues* values = context.values;
-    hooks.currentUserId = [values] { return values ? values->CurrentUserId : 0; };
+    hooks.currentUserId = [ctx] { return ctx->currentUserId(); };
     if (TfrmFirst* first = mainForm.findChild<TfrmFirst*>()) {
         QPointer<TfrmFirst> workspace(first);
         hooks.showWorkspace = [workspace] {
@@ -67,31 +69,35 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
 void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets,
                    std::function<QWidget*(QWidget* parent, int custId)> ordersView)
 {
-    CustomerHooks hooks = customerHooks(context, mainForm, tickets);
-    hooks.ordersView = std::move(ordersView);
+    const CustomerHooks hooks = customerHooks(context, mainForm, tickets, std::move(ordersView));
     const QSqlDatabase db = context.db();
     mainForm.setHandler(MainAction::CustInfo, [&mainForm, db, hooks] {
         mainForm.openDocument(QStringLiteral("frmCustInfo"),
                               [db, hooks] { return new TfrmCustInfo(db, hooks); });
     });
-    Clock* clock = context.clock;
-    mainForm.setHandler(MainAction::CustBlack, [&mainForm, db, clock] {
-        TfrmCustBlack dialog(
-            db, [clock] { return clock ? clock->now() : QDateTime::currentDateTime(); }, &mainForm);
+    const AppContext* ctx = &context;
+    mainForm.setHandler(MainAction::CustBlack, [&mainForm, db, ctx] {
+        TfrmCustBlack dialog(db, [ctx] { return ctx->now(); }, &mainForm);
         execWindowModal(dialog);
-    });
-
-    // One picker per call window, made on first use and kept (with its last result) as the
-    // window's child.
-    CallWindowHooks::setPickCustomer([db, hooks](QWidget* callWindow, const QString& number) {
-        auto* picker = callWindow->findChild<TfrmQryCust2*>(QString(), Qt::FindDirectChildrenOnly);
-        if (!picker)
-            picker = new TfrmQryCust2(db, hooks, callWindow);
-        return picker->pickFor(number);
     });
 
     if (TfrmFirst* workspace = mainForm.findChild<TfrmFirst*>())
         workspace->setViewFactory(QStringLiteral("acQryCust"), [db, hooks](QWidget* parent) {
             return new TfrmQryCust(db, hooks, parent);
         });
+}
+
+CallWindowHooks::PickCustomer customerPicker(AppContext& context, TMainForm& mainForm,
+                                             OrderTicketSink* tickets, CustomerHooks::CustomerView ordersView)
+{
+    const CustomerHooks hooks = customerHooks(context, mainForm, tickets, std::move(ordersView));
+    const QSqlDatabase db = context.db();
+    // One picker per call window, made on first use and kept (with its last result) as the
+    // window's child.
+    return [db, hooks](QWidget* callWindow, const QString& number) {
+        auto* picker = callWindow->findChild<TfrmQryCust2*>(QString(), Qt::FindDirectChildrenOnly);
+        if (!picker)
+            picker = new TfrmQryCust2(db, hooks, callWindow);
+        return picker->pickFor(number);
+    };
 }

@@ -190,7 +190,7 @@ void LineButtonBar::viewCall(int line)
         return;
     }
     QString error;
-    const QDate today = m_context.clock ? m_context.clock->now().date() : QDate::currentDate();
+    const QDate today = m_context.now().date();
     const auto call = LineMenu::latestCallToday(m_context.db(), m_engine->line(line).LineNo, today, &error);
     if (!call) {
         if (!error.isEmpty())

@@ -18,7 +18,7 @@ const QString TrendWindow = QStringLiteral("frmProductDays");
 
 QDate today(const AppContext& context)
 {
-    return (context.clock ? context.clock->now() : QDateTime::currentDateTime()).date();
+    return context.now().date();
 }
 
 TfrmProductSales* openRanking(AppContext& context, TMainForm& mainForm)

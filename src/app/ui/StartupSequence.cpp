@@ -71,7 +71,14 @@ TMainForm* StartupSequence::run()
         }
     }
 
-    {
+    if (m_unattendedPassword) {
+        LoginSession session(db);
+        const auto outcome = session.logIn(UserAccounts::administratorName(db), *m_unattendedPassword);
+        if (outcome.result != LoginSession::Result::LoggedIn)
+            return fail(outcome.message);
+        values.CurrentUserId = outcome.userId;
+        values.CurrentUserName = outcome.userName;
+    } else {
         TFrmLogin login(db, values);
         if (login.exec() != QDialog::Accepted) {
             m_mainForm.reset();

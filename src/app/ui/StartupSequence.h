@@ -4,6 +4,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 
 struct AppContext;
 class TMainForm;
@@ -25,6 +26,10 @@ public:
     void setCreateWorkspace(Step step) { m_createWorkspace = std::move(step); }
     // Creates the shared recording player.
     void setCreatePlayer(Step step) { m_createPlayer = std::move(step); }
+    // Logs in as the administrator with this password instead of asking through the login
+    // dialog: for proving an installation without anybody at the keyboard. The password is
+    // checked like a typed one; a wrong one ends the start.
+    void setUnattendedLogin(const QString& administratorPassword) { m_unattendedPassword = administratorPassword; }
     // How long the splash stays (the About window, shown without waiting for input).
     void setSplashMs(int ms) { m_splashMs = ms; }
 
@@ -43,6 +48,7 @@ private:
     Step m_startSms;
     Step m_createWorkspace;
     Step m_createPlayer;
+    std::optional<QString> m_unattendedPassword;
     int m_splashMs = 2000;
     int m_exitCode = 0;
 };

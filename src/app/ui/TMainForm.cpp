@@ -17,6 +17,7 @@
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "maintenance/ui/TMsgForm.h"
+#include "maintenance/ui/TfrmUpdate.h"
 #include "telephony/LineEngine.h"
 
 #include <QApplication>
@@ -395,6 +396,8 @@ void TMainForm::setBuiltInHandlers()
         execWindowModal(dialog);
     });
     setHandler(MainAction::Manual, [this] { ManualLauncher::open(this); });
+    if (m_context.conf && m_context.clock && m_context.processRunner)
+        setHandler(MainAction::OnlineUpdate, [this] { TfrmUpdate::open(m_context, this); });
     setHandler(MainAction::CompanyWeb, [values] {
         if (!values->CompanyWeb.trimmed().isEmpty())
             QDesktopServices::openUrl(QUrl::fromUserInput(values->CompanyWeb.trimmed()));

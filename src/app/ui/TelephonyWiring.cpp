@@ -2,11 +2,11 @@
 #include "app/ui/TelephonyWiring.h"
 
 #include "app/MainActions.h"
+#include "app/ui/ActionTable.h"
 #include "app/ui/LineButtonBar.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
 #include "customers/ui/CustomerPages.h"
-#include "telephony/ui/CallWindowHooks.h"
 #include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
 #include "telephony/ui/TfrmSysConf.h"
@@ -76,8 +76,10 @@ std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainFor
             guarded->announceShutdown();
     });
     telephony->setOrderWindows(orders.pooledWindows);
-    CallWindowHooks::setOrdersView(orders.ordersView);
-    CallWindowHooks::setStatisticsView(orders.statisticsView);
+    telephony->setCallWindowHooks(orders.hooks);
+    // Low on space, the administrator gets the recording clean-up window when it is offered.
+    if (mainForm.actions().hasHandler(MainAction::ClrFiles))
+        telephony->setRecordingCleanup([&mainForm] { mainForm.trigger(MainAction::ClrFiles); });
     telephony->start();
     mainForm.setLineEngine(telephony->engine());
     if (orders.modifier && telephony->callWindows())

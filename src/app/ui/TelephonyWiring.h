@@ -12,14 +12,13 @@ class TMainForm;
 class TelephonyWorkspace;
 
 // What the call windows open for orders: their pooled order windows and the order editor of
-// "修改订单". Empty members leave those buttons without effect.
+// "修改订单", and what they borrow from the other subsystems (the customer picker, the pages
+// "订餐记录" and "订餐统计"). Empty members leave those controls without effect.
 struct CallWindowOrders
 {
     OrderWindowPool::Factory pooledWindows;
     TfrmInCall::OrderModifier modifier;
-    // The pages "订餐记录" and "订餐统计" for the window's customer; empty ones stay disabled.
-    std::function<QWidget*(QWidget* parent, int custId)> ordersView;
-    std::function<QWidget*(QWidget* parent, int custId)> statisticsView;
+    CallWindowHooks hooks;
 };
 
 // Puts the workspace window into the main window with every subsystem's pages, then starts the

@@ -33,16 +33,92 @@ struct Layout
     QList<QPair<int, int>> pages; // [first, last) rows of each page
 };
 
-int textFlags(const QVariant& alignment)
+// Texts wrap between words; `breakWords` (a column too narrow for its longest word) lets them
+// wrap anywhere as well.
+int textFlags(const QVariant& alignment, bool breakWords = false)
 {
-    int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+    const int flags = breakWords ? Qt::TextWordWrap | Qt::TextWrapAnywhere : Qt::TextWordWrap;
     const int align = alignment.isValid() ? alignment.toInt() : int(Qt::AlignLeft | Qt::AlignVCenter);
     return flags | align;
 }
 
+// A cell's text; a check box prints as "是" or "否".
 QString cellText(const QAbstractItemModel* model, int row, int section)
 {
-    return model->data(model->index(row, section), Qt::DisplayRole).toString();
+    const QModelIndex index = model->index(row, section);
+    const QVariant display = model->data(index, Qt::DisplayRole);
+    if (!display.isValid()) {
+        const QVariant check = model->data(index, Qt::CheckStateRole);
+        if (check.isValid())
+            return check.toInt() == Qt::Unchecked ? QStringLiteral("否") : QStringLiteral("是");
+    }
+    return display.toString();
+}
+
+// The widest run of `text` that must stay on one line: a number, a time, a word. Chinese
+// characters may each start a new line, as may a blank.
+int widestUnbreakable(const QFontMetrics& fm, const QString& text)
+{
+    int widest = 0;
+    qsizetype start = 0;
+    const auto close = [&](qsizetype end) {
+        if (end > start)
+            widest = std::max(widest, fm.horizontalAdvance(text.mid(start, end - start)));
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isSpace() || c.unicode() >= 0x2E80) {
+            close(i);
+            start = i + 1;
+            if (!c.isSpace())
+                widest = std::max(widest, fm.horizontalAdvance(c));
+        }
+    }
+    close(text.size());
+    return widest;
+}
+
+// What a column needs: its widest text on one line, and its widest unbreakable run.
+struct ColumnNeed
+{
+    int natural = 1;
+    int minimum = 1;
+};
+
+// The left edges of the columns, and the right edge last. Columns are sized to their content:
+// when every text fits on one line, each column gets its widest text and the room left over is
+// shared by the columns' weights; otherwise every column keeps its widest unbreakable run and
+// the columns whose texts can wrap give up the rest, in proportion to what they would need on one
+// line. Only when even the unbreakable runs do not fit are they shrunk and broken.
+QList<int> columnEdges(const QList<ColumnNeed>& needs, const QList<Column>& columns, int pageWidth)
+{
+    const int count = int(needs.size());
+    qint64 natural = 0, minimum = 0, weights = 0, slack = 0;
+    for (int i = 0; i < count; ++i) {
+        natural += needs[i].natural;
+        minimum += needs[i].minimum;
+        weights += std::max(1, columns[i].weight);
+        slack += needs[i].natural - needs[i].minimum;
+    }
+    QList<qint64> widths(count);
+    for (int i = 0; i < count; ++i) {
+        const ColumnNeed& n = needs[i];
+        if (natural <= pageWidth)
+            widths[i] = n.natural +
+                        (pageWidth - natural) * std::max(1, columns[i].weight) / std::max<qint64>(1, weights);
+        else if (minimum <= pageWidth)
+            widths[i] =
+                n.minimum + (pageWidth - minimum) * (n.natural - n.minimum) / std::max<qint64>(1, slack);
+        else
+            widths[i] = n.minimum * pageWidth / std::max<qint64>(1, minimum);
+    }
+    QList<int> edges{0};
+    qint64 left = 0;
+    for (int i = 0; i < count; ++i) {
+        left += widths[i];
+        edges.append(i == count - 1 ? pageWidth : int(std::min<qint64>(left, pageWidth)));
+    }
+    return edges;
 }
 
 int cellHeight(const QFontMetrics& fm, int width, const QString& text, int flags, int padding)
@@ -114,16 +190,26 @@ int paintPages(QPainter& painter, QPrinter* printer, const QAbstractItemModel* m
 
     Layout layout;
     layout.padding = std::max(1, bodyFm.height() / 4);
-    int totalWeight = 0;
-    for (const Column& c : columns)
-        totalWeight += std::max(1, c.weight);
-    int left = 0, sum = 0;
-    layout.x.append(0);
-    for (const Column& c : columns) {
-        sum += std::max(1, c.weight);
-        left = int(qint64(pageWidth) * sum / std::max(1, totalWeight));
-        layout.x.append(left);
+    const int rows = model->rowCount();
+    QList<ColumnNeed> needs;
+    for (int i = 0; i < columns.size(); ++i) {
+        const QString caption =
+            model->headerData(columns[i].section, Qt::Horizontal, Qt::DisplayRole).toString();
+        ColumnNeed need{headerFm.horizontalAdvance(caption), widestUnbreakable(headerFm, caption)};
+        for (int r = 0; r < rows; ++r) {
+            const QString text = cellText(model, r, columns[i].section);
+            need.natural = std::max(need.natural, bodyFm.horizontalAdvance(text));
+            need.minimum = std::max(need.minimum, widestUnbreakable(bodyFm, text));
+        }
+        // A pixel to spare, so that a text measured to fit is not wrapped by rounding.
+        need.natural += 2 * layout.padding + 2;
+        need.minimum += 2 * layout.padding + 2;
+        needs.append(need);
     }
+    layout.x = columnEdges(needs, columns, pageWidth);
+    QList<bool> breakWords;
+    for (int i = 0; i < columns.size(); ++i)
+        breakWords.append(layout.x[i + 1] - layout.x[i] < needs[i].minimum);
 
     layout.titleHeight = titleFm.height() * 2;
     layout.footerHeight = bodyFm.height() * 2;
@@ -135,18 +221,17 @@ int paintPages(QPainter& painter, QPrinter* printer, const QAbstractItemModel* m
             model->headerData(columns[i].section, Qt::Horizontal, Qt::DisplayRole).toString();
         layout.headerHeight =
             std::max(layout.headerHeight, cellHeight(headerFm, layout.x[i + 1] - layout.x[i], text,
-                                                     textFlags({}), layout.padding));
+                                                     textFlags({}, true), layout.padding));
     }
     const int rowSpace = std::max(1, layout.bodyBottom - layout.bodyTop - layout.headerHeight);
 
-    const int rows = model->rowCount();
     for (int r = 0; r < rows; ++r) {
         int h = bodyFm.height() + 2 * layout.padding;
         for (int i = 0; i < columns.size(); ++i) {
             const QVariant align = model->data(model->index(r, columns[i].section), Qt::TextAlignmentRole);
             h = std::max(h, cellHeight(bodyFm, layout.x[i + 1] - layout.x[i],
-                                       cellText(model, r, columns[i].section), textFlags(align),
-                                       layout.padding));
+                                       cellText(model, r, columns[i].section),
+                                       textFlags(align, breakWords[i]), layout.padding));
         }
         // A row taller than a page is cut at the page's foot rather than never printed.
         layout.rowHeights.append(std::min(h, rowSpace));
@@ -155,8 +240,8 @@ int paintPages(QPainter& painter, QPrinter* printer, const QAbstractItemModel* m
     if (!totals.isEmpty()) {
         totalsHeight = headerFm.height() + 2 * layout.padding;
         for (int i = 0; i < columns.size() && i < totals.size(); ++i)
-            totalsHeight = std::max(totalsHeight, cellHeight(headerFm, layout.x[i + 1] - layout.x[i], totals[i],
-                                                             textFlags({}), layout.padding));
+            totalsHeight = std::max(totalsHeight, cellHeight(headerFm, layout.x[i + 1] - layout.x[i],
+                                                             totals[i], textFlags({}, true), layout.padding));
         totalsHeight = std::min(totalsHeight, rowSpace);
     }
     int first = 0, used = 0;
@@ -193,7 +278,7 @@ int paintPages(QPainter& painter, QPrinter* printer, const QAbstractItemModel* m
             painter.drawRect(cell);
             painter.drawText(
                 cell.adjusted(layout.padding, layout.padding, -layout.padding, -layout.padding),
-                textFlags({}),
+                textFlags({}, true),
                 model->headerData(columns[i].section, Qt::Horizontal, Qt::DisplayRole).toString());
         }
         y += layout.headerHeight;
@@ -210,8 +295,8 @@ int paintPages(QPainter& painter, QPrinter* printer, const QAbstractItemModel* m
                 painter.setClipRect(cell);
                 painter.drawText(
                     cell.adjusted(layout.padding, layout.padding, -layout.padding, -layout.padding),
-                    textFlags(model->data(index, Qt::TextAlignmentRole)),
-                    model->data(index, Qt::DisplayRole).toString());
+                    textFlags(model->data(index, Qt::TextAlignmentRole), breakWords[i]),
+                    cellText(model, r, columns[i].section));
                 painter.restore();
             }
             y += h;
@@ -223,8 +308,9 @@ int paintPages(QPainter& painter, QPrinter* printer, const QAbstractItemModel* m
                 painter.fillRect(cell, QColor(240, 240, 240));
                 painter.setPen(gridPen);
                 painter.drawRect(cell);
-                painter.drawText(cell.adjusted(layout.padding, layout.padding, -layout.padding, -layout.padding),
-                                 textFlags({}), i < totals.size() ? totals[i] : QString());
+                painter.drawText(
+                    cell.adjusted(layout.padding, layout.padding, -layout.padding, -layout.padding),
+                    textFlags({}, true), i < totals.size() ? totals[i] : QString());
             }
             painter.setFont(bodyFont);
         }

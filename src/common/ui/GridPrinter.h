@@ -13,15 +13,17 @@ class QTableView;
 class QWidget;
 
 // Prints a list the way it is shown on screen: a title, then a ruled table of the grid's columns
-// with its column headers repeated on every page, and the page number at the foot. Columns share
-// the printable width in proportion to their widths on screen, and a text too long for its
-// column wraps within its cell.
+// with its column headers repeated on every page, and the page number at the foot. Columns are
+// sized to their content: a number, a time or a word is never broken inside its column while the
+// page has room for it, and only texts that can wrap (Chinese text, several words) wrap within
+// their cells. Room left over is shared by the columns' weights. A check box prints as "是" or
+// "否".
 namespace GridPrinter {
 
 struct Column
 {
     int section = 0;  // model column
-    int weight = 100; // share of the printable width, relative to the other columns
+    int weight = 100; // share of the room left over, relative to the other columns
 };
 
 // The columns a view shows, in their on-screen order, weighted by their on-screen widths; hidden

@@ -3,6 +3,8 @@
 
 #include "common/ui/WindowModal.h"
 
+#include <cstdio>
+
 namespace {
 Prompter* g_installed = nullptr;
 }
@@ -32,6 +34,17 @@ bool QMessageBoxPrompter::ask(QWidget* parent, const QString& caption, const QSt
     QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
     return execWindowModal(box) == QMessageBox::Yes;
+}
+
+void ConsolePrompter::message(QWidget*, const QString& caption, const QString& text, QMessageBox::Icon)
+{
+    std::fprintf(stderr, "%s: %s\n", qPrintable(caption), qPrintable(text));
+}
+
+bool ConsolePrompter::ask(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon)
+{
+    message(parent, caption, text, icon);
+    return false;
 }
 
 void ScriptedPrompter::message(QWidget*, const QString& caption, const QString& text, QMessageBox::Icon)

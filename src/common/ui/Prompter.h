@@ -32,6 +32,15 @@ public:
     bool ask(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon) override;
 };
 
+// For a start without anybody at the screen (proving an installation): every message goes to
+// standard error, every question is answered No.
+class ConsolePrompter : public Prompter
+{
+public:
+    void message(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon) override;
+    bool ask(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon) override;
+};
+
 // For widget tests: records every text shown and answers questions from a queue (No when empty).
 class ScriptedPrompter : public Prompter
 {

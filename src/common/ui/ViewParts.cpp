@@ -3,6 +3,7 @@
 
 #include "common/ui/GridPainters.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDialog>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableView>
 
 QLabel* viewTitle(const QString& caption, QWidget* parent)
@@ -85,10 +87,34 @@ void makeHistoryBox(QComboBox* box)
     box->setEditable(true); // creates the box's inline completer, removed next
     box->setCompleter(nullptr);
     box->setInsertPolicy(QComboBox::NoInsert);
+    box->lineEdit()->setMaxLength(SearchTextLimit);
 }
 
 void markNotYetAvailable(QWidget* widget)
 {
     widget->setEnabled(false);
     widget->setToolTip(notYetAvailableHint());
+}
+
+void markNotYetAvailable(QAction* entry)
+{
+    entry->setEnabled(false);
+    entry->setToolTip(notYetAvailableHint());
+}
+
+void markTabAvailable(QTabWidget* tabs, int index, bool available)
+{
+    tabs->setTabEnabled(index, available);
+    tabs->setTabToolTip(index, available ? QString() : notYetAvailableHint());
+}
+
+void replacePageContent(QWidget* page, QWidget* view)
+{
+    QLayout* layout = page->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (view)
+        layout->addWidget(view);
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QAbstractItemModel;
+class QAction;
 class QComboBox;
 class QDateEdit;
 class QDialog;
@@ -12,6 +13,7 @@ class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTabWidget;
 class QTableView;
 class QWidget;
 
@@ -32,9 +34,14 @@ QDateEdit* dateBox(QWidget* parent, const char* name);
 QTableView* readOnlyGrid(QWidget* parent, const char* name, QAbstractItemModel* model,
                          QAbstractItemView::SelectionMode selection = QAbstractItemView::SingleSelection);
 
+// The longest text a search box takes. Names, numbers and addresses are far shorter; a longer
+// text (a paste gone wrong, a key held down) would only make every search slower.
+inline constexpr int SearchTextLimit = 64;
+
 // Makes `box` an editable box over a history of texts: what is typed stays exactly as typed (no
 // inline completion, which would turn a typed "87" into a remembered "876" before Enter searches),
-// and Enter adds nothing to the list by itself; the drop-down still offers the history.
+// and Enter adds nothing to the list by itself; the drop-down still offers the history. It takes
+// at most SearchTextLimit characters.
 void makeHistoryBox(QComboBox* box);
 
 // A one-line editor under `name` that hides what is typed.
@@ -51,5 +58,13 @@ DialogButtons okCancelButtons(QDialog* dialog, const QString& cancelCaption);
 
 // The tooltip of a control whose screen comes with a later version: "此功能将在后续版本提供".
 QString notYetAvailableHint();
-// Disables `widget` with notYetAvailableHint() as its tooltip, until its screen lands.
+// Disables `widget` (or a menu entry) with notYetAvailableHint() as its tooltip, until its screen
+// lands.
 void markNotYetAvailable(QWidget* widget);
+void markNotYetAvailable(QAction* entry);
+// Enables tab `index` of `tabs` when its page is available, else disables it with
+// notYetAvailableHint() as its tooltip.
+void markTabAvailable(QTabWidget* tabs, int index, bool available);
+// Replaces what `page` shows (the widgets in its layout) by `view`; null leaves the page empty.
+// For pages made afresh each time they are shown.
+void replacePageContent(QWidget* page, QWidget* view);

@@ -14,21 +14,21 @@ struct CustomerHooks
 {
     // The shared dialling operation.
     std::function<void(const QString& number)> dial;
-    // Opens the order entry dialog for a customer; orderType 0 delivery, 2 pick-up.
-    std::function<void(QWidget* parent, int custId, int orderType)> openOrder;
+    // A new order for a customer: order entry asks delivery or pick-up ("选择订餐类型"), then
+    // opens its dialog.
+    std::function<void(QWidget* parent, int custId)> openNewOrder;
     // The editor's pages "订餐记录" and "订餐统计" for a customer: a widget made for `parent`,
     // asked again each time the page is shown.
-    std::function<QWidget*(QWidget* parent, int custId)> ordersView;
-    std::function<QWidget*(QWidget* parent, int custId)> statisticsView;
+    using CustomerView = std::function<QWidget*(QWidget* parent, int custId)>;
+    CustomerView ordersView;
+    CustomerView statisticsView;
     // "查看相关记录": the customer's calls and contacts window, modal.
     std::function<void(QWidget* parent, int custId, const QString& custName)> viewRelatedRecords;
     // Whether line index 0 rejects blacklisted callers; empty when there is no line.
     std::function<std::optional<bool>()> firstLineRejects;
     // "关闭" of the management window: brings the workspace to the front.
     std::function<void()> showWorkspace;
-    // Who is logged in: 0 is the administrator.
+    // Who is logged in (AppContext::currentUserId()); left empty, nobody is known and the
+    // administrator's entries stay hidden.
     std::function<int()> currentUserId;
 };
-
-// The tooltip of a control whose screen does not exist yet.
-QString laterReleaseHint();

@@ -3,16 +3,11 @@
 
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
-#include "common/ui/WindowModal.h"
 #include "customers/CustomerListModel.h"
 
-#include <QAction>
-#include <QDialog>
 #include <QHeaderView>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTreeView>
-#include <QVBoxLayout>
 
 QTreeView* customerTree(QWidget* parent, const char* name, CustomerListModel* model, const CustomerHooks& hooks)
 {
@@ -58,34 +53,6 @@ void addToSpecialList(QWidget* parent, const QSqlDatabase& db, int custId, Speci
 
 void orderForCustomer(QWidget* parent, const CustomerHooks& hooks, int custId)
 {
-    if (!hooks.openOrder || custId < 0)
-        return;
-    QDialog dialog(parent);
-    dialog.setObjectName(QStringLiteral("frmOrderType"));
-    dialog.setWindowTitle(QStringLiteral("选择订餐类型"));
-    auto* layout = new QVBoxLayout(&dialog);
-    auto* kinds = new QListWidget(&dialog);
-    kinds->setObjectName(QStringLiteral("lbOrderType"));
-    kinds->addItems({QStringLiteral("外  卖"), QStringLiteral("自  取")});
-    kinds->setCurrentRow(0);
-    layout->addWidget(kinds);
-    const DialogButtons buttons = okCancelButtons(&dialog, QStringLiteral("取消"));
-    layout->addLayout(buttons.row);
-    QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    QObject::connect(kinds, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-    if (execWindowModal(dialog) != QDialog::Accepted)
-        return;
-    hooks.openOrder(parent, custId, kinds->currentRow() == 1 ? 2 : 0);
-}
-
-void markLaterRelease(QWidget* control)
-{
-    control->setEnabled(false);
-    control->setToolTip(laterReleaseHint());
-}
-
-void markLaterRelease(QAction* entry)
-{
-    entry->setEnabled(false);
-    entry->setToolTip(laterReleaseHint());
+    if (hooks.openNewOrder && custId >= 0)
+        hooks.openNewOrder(parent, custId);
 }

@@ -8,7 +8,6 @@
 #include <QString>
 
 class CustomerListModel;
-class QAction;
 class QMenu;
 class QTreeView;
 class QWidget;
@@ -29,9 +28,6 @@ struct SpecialListTexts
 void addToSpecialList(QWidget* parent, const QSqlDatabase& db, int custId, SpecialList list,
                       const SpecialListTexts& texts);
 
-// The "订餐" entry: the order-type dialog "选择订餐类型", then the order entry for the customer.
+// The "订餐" entry: order entry's own way into a new order for the customer (it asks delivery or
+// pick-up first).
 void orderForCustomer(QWidget* parent, const CustomerHooks& hooks, int custId);
-
-// A menu entry or button whose screen does not exist yet.
-void markLaterRelease(QWidget* control);
-void markLaterRelease(QAction* entry);

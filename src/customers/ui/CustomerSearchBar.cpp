@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "customers/ui/CustomerSearchBar.h"
 
-#include "customers/ui/HistoryComboBox.h"
+#include "common/ui/HistoryComboBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "customers/ui/TfrmArea130.h"
 
-#include "core/AppContext.h"
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "core/AppContext.h"
 #include "customers/PhoneDirectory.h"
-#include "customers/ui/HistoryComboBox.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "customers/ui/TfrmCommonPhone.h"
 
-#include "core/AppContext.h"
 #include "common/ui/GridPrinter.h"
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "core/AppContext.h"
 #include "customers/PhoneDirectory.h"
-#include "customers/ui/HistoryComboBox.h"
 
 #include <QAction>
 #include <QHBoxLayout>

@@ -4,6 +4,7 @@
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "common/ui/WindowModal.h"
+#include "core/UserRights.h"
 #include "customers/CustomerListModel.h"
 #include "customers/CustomerSearch.h"
 #include "customers/ui/CustomerScreenParts.h"
@@ -66,8 +67,8 @@ TfrmCustInfo::TfrmCustInfo(const QSqlDatabase& db, CustomerHooks hooks, QWidget*
         b->setToolTip(spec.hint);
         connect(b, &QPushButton::clicked, this, spec.slot);
         top->addWidget(b);
-        if (spec.slot == &TfrmCustInfo::orderForCurrent && !m_hooks.openOrder)
-            markLaterRelease(b);
+        if (spec.slot == &TfrmCustInfo::orderForCurrent && !m_hooks.openNewOrder)
+            markNotYetAvailable(b);
     }
 
     m_model = new CustomerListModel(m_db, this);
@@ -83,7 +84,7 @@ TfrmCustInfo::TfrmCustInfo(const QSqlDatabase& db, CustomerHooks hooks, QWidget*
         if (slot)
             connect(a, &QAction::triggered, this, slot);
         else
-            markLaterRelease(a);
+            markNotYetAvailable(a);
         return a;
     };
     entry("acAdd", QStringLiteral("新增客户"), &TfrmCustInfo::addCustomer);
@@ -96,8 +97,8 @@ TfrmCustInfo::TfrmCustInfo(const QSqlDatabase& db, CustomerHooks hooks, QWidget*
     entry("acImport", QStringLiteral("导入客户资料"), nullptr);
     QAction* exportEntry = entry("acExport", QStringLiteral("导出客户资料"), nullptr);
     QAction* sync = entry("acSync", QStringLiteral("同步Outlook联系人"), nullptr);
-    const int user = m_hooks.currentUserId ? m_hooks.currentUserId() : 0;
-    if (user != 0)
+    // Without a way to know the user nobody is known, and nobody known is no administrator.
+    if (!m_hooks.currentUserId || !UserRights::isAdministratorId(m_hooks.currentUserId()))
         for (QAction* a : {noRecord, m_acBlacklist, exportEntry, sync})
             a->setVisible(false);
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {

@@ -158,12 +158,8 @@ void TfrmNewCust::buildUi()
     m_statisticsPage->setObjectName(QStringLiteral("tsStats"));
     new QVBoxLayout(m_statisticsPage);
     m_pages->addTab(m_statisticsPage, QStringLiteral("订餐统计"));
-    m_pages->setTabEnabled(1, bool(m_hooks.ordersView));
-    m_pages->setTabEnabled(2, bool(m_hooks.statisticsView));
-    if (!m_hooks.ordersView)
-        m_pages->setTabToolTip(1, laterReleaseHint());
-    if (!m_hooks.statisticsView)
-        m_pages->setTabToolTip(2, laterReleaseHint());
+    markTabAvailable(m_pages, 1, bool(m_hooks.ordersView));
+    markTabAvailable(m_pages, 2, bool(m_hooks.statisticsView));
     layout->addWidget(m_pages, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -431,13 +427,7 @@ void TfrmNewCust::pageShown(int index)
     if (!page || !make)
         return;
     // Each showing reads the customer's orders afresh.
-    QLayout* layout = page->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (QWidget* view = make(page, m_customer.cust_id))
-        layout->addWidget(view);
+    replacePageContent(page, make(page, m_customer.cust_id));
 }
 
 void TfrmNewCust::print()

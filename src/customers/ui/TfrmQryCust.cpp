@@ -2,13 +2,13 @@
 #include "customers/ui/TfrmQryCust.h"
 
 #include "common/ui/GridPrinter.h"
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "common/ui/WindowModal.h"
 #include "customers/CustomerListModel.h"
 #include "customers/ui/CustomerScreenParts.h"
 #include "customers/ui/CustomerSearchBar.h"
-#include "customers/ui/HistoryComboBox.h"
 #include "customers/ui/TfrmNewCust.h"
 
 #include <QAction>
@@ -48,15 +48,16 @@ TfrmQryCust::TfrmQryCust(const QSqlDatabase& db, CustomerHooks hooks, QWidget* p
         if (run)
             connect(a, &QAction::triggered, this, std::move(run));
         else
-            markLaterRelease(a);
+            markNotYetAvailable(a);
         return a;
     };
     entry("acEdit", QStringLiteral("修改客户资料"), [this] { editCustomer(); });
-    entry("acOrder", QStringLiteral("订餐"), m_hooks.openOrder ? std::function<void()>([this] {
-        if (m_model->rowCount() > 0)
-            orderForCustomer(this, m_hooks, currentCustId());
-    })
-                                                              : std::function<void()>());
+    entry("acOrder", QStringLiteral("订餐"),
+          m_hooks.openNewOrder ? std::function<void()>([this] {
+              if (m_model->rowCount() > 0)
+                  orderForCustomer(this, m_hooks, currentCustId());
+          })
+                               : std::function<void()>());
     entry("acRelated", QStringLiteral("查看相关记录"),
           m_hooks.viewRelatedRecords ? std::function<void()>([this] {
               const int id = currentCustId();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "customers/ui/TfrmQryCust2.h"
 
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "common/ui/WindowModal.h"
@@ -8,7 +9,6 @@
 #include "customers/CustomerRecords.h"
 #include "customers/ui/CustomerScreenParts.h"
 #include "customers/ui/CustomerSearchBar.h"
-#include "customers/ui/HistoryComboBox.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

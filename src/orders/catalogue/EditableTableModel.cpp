@@ -2,6 +2,7 @@
 #include "orders/catalogue/EditableTableModel.h"
 
 #include "common/Money.h"
+#include "orders/AmountLimits.h"
 #include "orders/catalogue/MoneyEntry.h"
 
 #include <QSqlError>
@@ -365,6 +366,10 @@ bool EditableTableModel::setData(const QModelIndex& index, const QVariant& value
         if (text.trimmed().isEmpty()) {
             stored = QVariant();
         } else if (const auto amount = MoneyEntry::parse(text)) {
+            if (const QString refusal = AmountLimits::priceRefusal(c.caption, *amount); !refusal.isEmpty()) {
+                emit refused(refusal);
+                return false;
+            }
             stored = amount->toDb();
         } else {
             emit refused(MoneyEntry::refusal(text));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/catalogue/SpecialRequirementPicker.h"
 
+#include "orders/AmountLimits.h"
 #include "orders/catalogue/MoneyEntry.h"
 
 #include <QSqlError>
@@ -165,6 +166,11 @@ bool SpecialRequirementPicker::setData(const QModelIndex& index, const QVariant&
         if (text.trimmed().isEmpty()) {
             row.amount.reset();
         } else if (const auto amount = MoneyEntry::parse(text)) {
+            if (const QString refusal = AmountLimits::priceRefusal(QStringLiteral("金额"), *amount);
+                !refusal.isEmpty()) {
+                emit refused(refusal);
+                return false;
+            }
             row.amount = amount;
         } else {
             emit refused(MoneyEntry::refusal(text));

@@ -33,8 +33,8 @@ bool OrderEntry::openOrder(QWidget* parent, const OrderEntryServices& services, 
 
 bool OrderEntry::openOrderEditor(QWidget* parent, const OrderEntryServices& services, int orderId, int custId)
 {
-    const int user = services.context.values ? services.context.values->CurrentUserId : -1;
-    const QString refusal = OrderCatalogue(services.context.db()).editRefusal(orderId, user);
+    const QString refusal =
+        OrderCatalogue(services.context.db()).editRefusal(orderId, services.context.currentUserId());
     if (!refusal.isEmpty()) {
         Prompter::instance().message(parent, QStringLiteral("提示"), refusal);
         return false;

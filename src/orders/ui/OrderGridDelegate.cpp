@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/ui/OrderGridDelegate.h"
 
+#include "common/ui/ViewParts.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QHelpEvent>
@@ -63,7 +65,7 @@ bool OrderGridDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
                                   const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (event && index.column() == m_columns.ellipsis && !m_ellipsisEnabled) {
-        QToolTip::showText(event->globalPos(), QStringLiteral("此功能将在后续版本提供"), view);
+        QToolTip::showText(event->globalPos(), notYetAvailableHint(), view);
         return true;
     }
     return QStyledItemDelegate::helpEvent(event, view, option, index);

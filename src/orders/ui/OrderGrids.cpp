@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QSet>
 #include <QSplitter>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -52,10 +53,48 @@ void OrderGrids::setData(OrderListData data)
 
 void OrderGrids::setQuickFilter(const QString& text)
 {
+    // The operator's selection is kept by order id: a list reloaded because an order was stored
+    // elsewhere must not turn "结算" into settling whatever moved into the selected rows.
+    const bool hadRows = m_orderModel->rowCount() > 0;
+    QSet<int> selectedIds;
+    for (const OrderListRow& o : selectedOrders())
+        selectedIds.insert(o.orderId);
+    const OrderListRow* current = currentOrder();
+    const int currentId = current ? current->orderId : 0;
+
     m_filter = text;
     m_orderModel->setRows(quickFilter(m_data.orders, text));
-    focusRow(0);
+    if (hadRows)
+        restoreSelection(selectedIds, currentId);
+    else
+        focusRow(0);
     emit shownChanged();
+}
+
+void OrderGrids::restoreSelection(const QSet<int>& selectedIds, int currentId)
+{
+    QItemSelection selection;
+    int currentRow = -1;
+    const QList<OrderListRow>& shown = m_orderModel->rows();
+    const int last = m_orderModel->columnCount() - 1;
+    for (int row = 0; row < shown.size(); ++row) {
+        if (shown.at(row).orderId == currentId)
+            currentRow = row;
+        if (!selectedIds.contains(shown.at(row).orderId))
+            continue;
+        int end = row;
+        while (end + 1 < shown.size() && selectedIds.contains(shown.at(end + 1).orderId)) {
+            ++end;
+            if (shown.at(end).orderId == currentId)
+                currentRow = end;
+        }
+        selection.select(m_orderModel->index(row, 0), m_orderModel->index(end, last));
+        row = end;
+    }
+    QItemSelectionModel* model = m_orders->selectionModel();
+    model->setCurrentIndex(m_orderModel->index(std::max(currentRow, 0), 0), QItemSelectionModel::NoUpdate);
+    model->select(selection, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    showLinesOfCurrent();
 }
 
 const QList<OrderListRow>& OrderGrids::shownOrders() const

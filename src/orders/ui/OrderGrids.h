@@ -3,6 +3,7 @@
 
 #include "orders/OrderViews.h"
 
+#include <QSet>
 #include <QWidget>
 
 class OrderLineModel;
@@ -22,7 +23,9 @@ public:
     QTableView* ordersGrid() const { return m_orders; }
     QTableView* linesGrid() const { return m_lines; }
 
-    // Shows `data`, keeping the quick search; the first order becomes the focused one.
+    // Shows `data`, keeping the quick search. The orders selected and focused before stay
+    // selected and focused where they are still listed; in a list that was empty the first
+    // order becomes the focused one.
     void setData(OrderListData data);
     const OrderListData& data() const { return m_data; }
     // Shows only the orders the quick search finds (empty: all of them).
@@ -49,6 +52,7 @@ signals:
 
 private:
     void showLinesOfCurrent();
+    void restoreSelection(const QSet<int>& selectedIds, int currentId);
 
     OrderListData m_data;
     QString m_filter;

@@ -19,7 +19,7 @@ void OrderViewServices::announceChange(QWidget* view) const
 
 QDate OrderViewServices::today() const
 {
-    return (context.clock ? context.clock->now() : QDateTime::currentDateTime()).date();
+    return context.now().date();
 }
 
 bool OrderViewServices::editIfAllowed(QWidget* parent, const OrderListRow* order) const

@@ -1,11 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/ui/QtTicketPrinter.h"
 
+#include "common/PrivateFiles.h"
+#include "common/ui/PdfUnicodeMap.h"
 #include "common/ui/WindowModal.h"
 #include "orders/Ticket.h"
 #include "orders/TicketLayout.h"
 #include "orders/ui/TicketRenderer.h"
 
+#include <QBuffer>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -16,6 +19,8 @@
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QRawFont>
+#include <QSaveFile>
 #include <QStringList>
 #include <QTimer>
 
@@ -83,33 +88,40 @@ TicketPaperOutput::Outcome QtTicketPrinter::print(const TicketJob& job, const Ti
 QString QtTicketPrinter::writePdf(const TicketJob& job, const TicketLayout& layout, QString* error) const
 {
     const QString folder = m_dataFolder + QStringLiteral("tickets");
-    if (!QDir().mkpath(folder)
-        || !QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+    if (!PrivateFiles::makeFolder(folder, nullptr) ||
+        !QFile::setPermissions(folder, PrivateFiles::FolderMode)) {
         *error = QStringLiteral("无法创建目录") + folder;
         return {};
     }
+    QByteArray pdf;
+    {
+        QBuffer buffer(&pdf);
+        buffer.open(QIODevice::WriteOnly);
+        QPdfWriter writer(&buffer);
+        writer.setTitle(QString::fromUtf8(DocumentName));
+        writer.setCreator(QStringLiteral("Quorvel"));
+        writer.setPageLayout(QPageLayout(ticketPageSize(layout), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                         QPageLayout::Millimeter));
+        if (TicketRenderer(layout).render(job, &writer) <= 0) {
+            *error = QStringLiteral("无法生成PDF");
+            return {};
+        }
+    }
+    // A search for a dish finds it: the text layer names the characters, not radicals.
+    pdf = PdfUnicodeMap::withOrdinaryCharacters(pdf, QRawFont::fromFont(TicketRenderer::font(10)));
+
     const QString stem = folder + QLatin1Char('/') + fileStem(job);
     QString path = stem + QStringLiteral(".pdf");
     for (int n = 2; QFile::exists(path); ++n)
         path = stem + QStringLiteral("-%1.pdf").arg(n);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        *error = file.errorString();
-        return {};
-    }
-    bool drawn = false;
-    {
-        QPdfWriter pdf(&file);
-        pdf.setTitle(QString::fromUtf8(DocumentName));
-        pdf.setCreator(QStringLiteral("Quorvel"));
-        pdf.setPageLayout(
-            QPageLayout(ticketPageSize(layout), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
-        drawn = TicketRenderer(layout).render(job, &pdf) > 0;
-    }
-    file.close();
-    if (!drawn || file.error() != QFileDevice::NoError) {
-        *error = drawn ? file.errorString() : QStringLiteral("无法生成PDF");
-        file.remove();
+    // Written under a temporary name and renamed when complete, so a crash or a full disk never
+    // leaves a ticket cut off.
+    QSaveFile file(path);
+    QString permissionError;
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file, &permissionError) ||
+        file.write(pdf) != pdf.size() || !file.commit()) {
+        *error = permissionError.isEmpty() ? file.errorString() : permissionError;
+        file.cancelWriting();
         return {};
     }
     return path;

@@ -3,6 +3,7 @@
 
 #include "common/Clock.h"
 #include "common/DateText.h"
+#include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "orders/OrderEntryModels.h"
 #include "orders/ui/OrderGridDelegate.h"
@@ -204,7 +205,7 @@ void TfrmNewOrder2::buildUi()
 
 QDateTime TfrmNewOrder2::now() const
 {
-    return m_services.context.clock ? m_services.context.clock->now() : QDateTime::currentDateTime();
+    return m_services.context.now();
 }
 
 void TfrmNewOrder2::initialise()
@@ -249,6 +250,9 @@ void TfrmNewOrder2::initialise()
         m_orderNo->clear();
         m_status->setText(QStringLiteral("0"));
         m_payment->setCurrentIndex(m_payment->count() > 0 ? 0 : -1);
+        m_draft.header.shipDate = m_shipDate->dateTime();
+        m_draft.header.payment = m_payment->currentIndex() >= 0 ? m_payment->currentData() : QVariant();
+        rememberShown();
     }
     m_header->setVisible(m_params.orderType == OrderType::Delivery);
     refreshBasket();
@@ -312,6 +316,7 @@ void TfrmNewOrder2::loadStoredOrder()
     // The order keeps the type it was taken as: a pick-up order edited stays a pick-up order.
     m_params.orderType = order->orderType;
     m_draft.header = order->header;
+    m_draft.storedHeader = order->header;
     m_draft.setStoredLines(order->lines);
     showHeader(order->header);
     showOrderNumber();
@@ -328,16 +333,27 @@ void TfrmNewOrder2::showHeader(const OrderHeader& h)
     m_shipTel->setEditText(h.shipTel);
     m_remark->setPlainText(h.remark);
     m_payment->setCurrentIndex(h.payment.isNull() ? -1 : m_payment->findData(h.payment.toInt()));
+    rememberShown();
+}
+
+void TfrmNewOrder2::rememberShown()
+{
+    m_shownShipDate = m_shipDate->dateTime();
+    m_shownPayment = m_payment->currentIndex();
 }
 
 void TfrmNewOrder2::readHeader()
 {
     OrderHeader& h = m_draft.header;
     h.custName = m_custName->text();
-    h.shipDate = m_shipDate->dateTime();
+    // The time editor shows hours and minutes only and no invalid time, and the payment list
+    // only the methods that still exist: what the operator did not touch keeps the stored value.
+    if (m_shipDate->dateTime() != m_shownShipDate)
+        h.shipDate = m_shipDate->dateTime();
     h.shipAddr = m_shipAddr->currentText();
     h.shipTel = m_shipTel->currentText();
-    h.payment = m_payment->currentIndex() >= 0 ? m_payment->currentData() : QVariant();
+    if (m_payment->currentIndex() != m_shownPayment)
+        h.payment = m_payment->currentIndex() >= 0 ? m_payment->currentData() : QVariant();
     h.remark = m_remark->toPlainText();
 }
 
@@ -348,7 +364,7 @@ SaveResult TfrmNewOrder2::save(QString* error)
         editor->clearFocus();
     m_products->setFocus();
     readHeader();
-    m_total->setText(m_draft.total().format());
+    m_total->setText(totalText());
 
     const OrderSaver::Outcome outcome = OrderSaver(m_services.context.db()).save(m_params, m_draft);
     if (outcome.result != SaveResult::Stored) {
@@ -383,8 +399,14 @@ void TfrmNewOrder2::updateFooters()
     m_productFooter->setText(QStringLiteral("数量：%1").arg(m_productModel->totalQuantity()));
     m_basketFooter->setText(QStringLiteral("数量：%1    小计：%2    共 %3 项")
                                 .arg(m_draft.totalQuantity())
-                                .arg(m_draft.total().format())
+                                .arg(totalText())
                                 .arg(m_draft.lines().size()));
+}
+
+QString TfrmNewOrder2::totalText() const
+{
+    const std::optional<Money> total = m_draft.total();
+    return total ? total->format() : QStringLiteral("超出范围");
 }
 
 void TfrmNewOrder2::addFocusedProduct()
@@ -392,7 +414,12 @@ void TfrmNewOrder2::addFocusedProduct()
     const int row = m_products->currentIndex().row();
     if (row < 0 || row >= m_productModel->rowCount())
         return;
-    const int line = m_draft.addProduct(m_productModel->row(row));
+    QString refusal;
+    const int line = m_draft.addProduct(m_productModel->row(row), &refusal);
+    if (line < 0) {
+        Prompter::instance().message(this, QStringLiteral("提示"), refusal);
+        return;
+    }
     m_productModel->rowChanged(row);
     refreshBasket();
     m_basket->setCurrentIndex(m_basketModel->index(line, BasketModel::Name));
@@ -448,7 +475,9 @@ void TfrmNewOrder2::deliveryLimitChosen(int index)
 void TfrmNewOrder2::typeSearch(const QString& text)
 {
     m_search.type(text);
-    const int product = m_search.firstMatch(m_productModel->quickCodes());
+    int product = m_search.firstMatch(m_productModel->quickCodes());
+    if (product < 0 && showCategoryOfSearch())
+        product = m_search.firstMatch(m_productModel->quickCodes());
     if (product >= 0) {
         m_products->setCurrentIndex(m_productModel->index(product, ProductListModel::Name));
         m_products->scrollTo(m_products->currentIndex());
@@ -456,6 +485,46 @@ void TfrmNewOrder2::typeSearch(const QString& text)
     const int line = m_search.firstMatch(m_basketModel->quickCodes());
     if (line >= 0)
         m_basket->setCurrentIndex(m_basketModel->index(line, BasketModel::Name));
+}
+
+bool TfrmNewOrder2::showCategoryOfSearch()
+{
+    QString error;
+    const std::optional<int> groupId = m_catalogue.categoryOfQuickCode(m_search.buffer(), &error);
+    if (!error.isEmpty())
+        qWarning("quick code search: %s", qPrintable(error));
+    if (!groupId)
+        return false;
+    for (int i = 0; i < m_categories->count(); ++i) {
+        if (m_categories->item(i)->data(Qt::UserRole).toInt() == *groupId) {
+            selectCategory(i);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool TfrmNewOrder2::searchFound(const QTableView* grid, const QStringList& codes) const
+{
+    const int row = grid->currentIndex().row();
+    return m_search.buffer().isEmpty() ||
+           (row >= 0 && row < codes.size() && codes.at(row).contains(m_search.buffer(), Qt::CaseSensitive));
+}
+
+void TfrmNewOrder2::enterPressed(bool remove)
+{
+    // With a code typed, Enter acts only on a row that code found: the row focused before the
+    // typing is not what the operator asked for.
+    const bool found = remove ? searchFound(m_basket, m_basketModel->quickCodes())
+                              : searchFound(m_products, m_productModel->quickCodes());
+    if (!found)
+        Prompter::instance().message(this, QStringLiteral("提示"),
+                                     QStringLiteral("没有找到菜品: ") + m_search.buffer());
+    else if (remove)
+        removeFocusedLine();
+    else
+        addFocusedProduct();
+    m_search.clear();
 }
 
 bool TfrmNewOrder2::eventFilter(QObject* watched, QEvent* event)
@@ -469,11 +538,7 @@ bool TfrmNewOrder2::eventFilter(QObject* watched, QEvent* event)
         return true; // the buffer, not the window
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (key->modifiers() & Qt::ShiftModifier)
-            removeFocusedLine();
-        else
-            addFocusedProduct();
-        m_search.clear();
+        enterPressed(key->modifiers() & Qt::ShiftModifier);
         return true;
     default:
         break;

@@ -58,11 +58,20 @@ private:
     void fillCustomerFields(int custId);
     void loadStoredOrder();
     void readHeader();
+    void rememberShown();
     void showHeader(const OrderHeader& header);
     void refreshBasket();
     void updateFooters();
+    QString totalText() const;
     void showOrderNumber();
     void typeSearch(const QString& text);
+    // Shows the category holding the first dish whose quick code contains the typed code; false
+    // when no category has one.
+    bool showCategoryOfSearch();
+    // Whether the grid's focused row is one the typed code found (always, when nothing is typed).
+    bool searchFound(const QTableView* grid, const QStringList& codes) const;
+    // Enter adds the focused dish, Shift+Enter removes the focused basket line.
+    void enterPressed(bool remove);
     void deliveryLimitChosen(int index);
     void productClicked(const QModelIndex& index);
     void basketClicked(const QModelIndex& index);
@@ -85,6 +94,8 @@ private:
     QLineEdit* m_custName = nullptr;
     QComboBox* m_shipLimit = nullptr;
     QDateTimeEdit* m_shipDate = nullptr;
+    QDateTime m_shownShipDate; // what showHeader put into the editors, to tell what the operator changed
+    int m_shownPayment = -1;
     QComboBox* m_shipAddr = nullptr;
     QComboBox* m_shipTel = nullptr;
     QComboBox* m_payment = nullptr;

@@ -4,10 +4,10 @@
 
 #include "common/ui/FileChooser.h"
 #include "common/ui/GridLayoutFile.h"
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "common/ui/WindowModal.h"
-#include "customers/ui/HistoryComboBox.h"
 #include "orders/OrderExport.h"
 #include "orders/ui/OrderGrids.h"
 #include "orders/ui/TfrmCheckOut2.h"

@@ -44,6 +44,7 @@ TfrmSelProductSpec::TfrmSelProductSpec(QSqlDatabase db, QWidget* parent) : QDial
     m_search = new QLineEdit(this);
     m_search->setObjectName(QStringLiteral("edtSearch"));
     m_search->setPlaceholderText(QStringLiteral("名称"));
+    m_search->setMaxLength(SearchTextLimit);
     m_grid = new QTableView(this);
     m_grid->setObjectName(QStringLiteral("gridSpec"));
     m_grid->setModel(m_picker);

@@ -6,23 +6,19 @@
 
 class QWidget;
 
-// What a call window borrows from screens of other subsystems, set once by the application's
-// wiring (telephony cannot include them). Empty until set.
-namespace CallWindowHooks {
+// What a call window borrows from screens of other subsystems (telephony cannot include them),
+// handed in by the application's wiring when the windows are made. An empty member leaves its
+// control without effect or its page disabled.
+struct CallWindowHooks
+{
+    // "查找已有客户": lets the operator pick an existing customer and attaches `number` to it; true
+    // when a number was attached (the call window then looks the caller up again).
+    using PickCustomer = std::function<bool(QWidget* callWindow, const QString& number)>;
+    // The pages "订餐记录" and "订餐统计" for the window's customer (-999 when the caller is not a
+    // customer): a widget made for `parent`, asked again each time the page is shown.
+    using CustomerView = std::function<QWidget*(QWidget* parent, int custId)>;
 
-// "查找已有客户": lets the operator pick an existing customer and attaches `number` to it; true
-// when a number was attached (the call window then looks the caller up again).
-using PickCustomer = std::function<bool(QWidget* callWindow, const QString& number)>;
-void setPickCustomer(PickCustomer pick);
-const PickCustomer& pickCustomer();
-
-// The pages "订餐记录" and "订餐统计" for the window's customer (-999 when the caller is not a
-// customer): a widget made for `parent`, asked again each time the page is shown. Without one the
-// page is disabled.
-using CustomerView = std::function<QWidget*(QWidget* parent, int custId)>;
-void setOrdersView(CustomerView view);
-const CustomerView& ordersView();
-void setStatisticsView(CustomerView view);
-const CustomerView& statisticsView();
-
-} // namespace CallWindowHooks
+    PickCustomer pickCustomer;
+    CustomerView ordersView;
+    CustomerView statisticsView;
+};

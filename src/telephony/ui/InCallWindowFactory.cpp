@@ -6,9 +6,9 @@
 #include "telephony/ui/TfrmInCall.h"
 
 InCallWindowFactory::InCallWindowFactory(const AppContext& context, QWidget* mainWindow,
-                                         OrderWindowPool::Factory orderWindows)
+                                         OrderWindowPool::Factory orderWindows, CallWindowHooks hooks)
     : m_context(context), m_mainWindow(mainWindow), m_orderWindows(std::move(orderWindows)),
-      m_stack(std::make_unique<CallWindowStack>(mainWindow))
+      m_hooks(std::move(hooks)), m_stack(std::make_unique<CallWindowStack>(mainWindow))
 {
 }
 
@@ -20,8 +20,8 @@ InCallWindowFactory::~InCallWindowFactory()
 LineView* InCallWindowFactory::createLineWindow(LineEngine& engine, int line)
 {
     static const AreaCodeCache noAreaCodes;
-    auto* window =
-        new TfrmInCall(m_context, m_areaCodes ? *m_areaCodes : noAreaCodes, m_mainWindow, m_orderWindows);
+    auto* window = new TfrmInCall(m_context, m_areaCodes ? *m_areaCodes : noAreaCodes, m_mainWindow,
+                                  m_orderWindows, m_hooks);
     window->setObjectName(QStringLiteral("frmInCall%1").arg(line));
     // The engine adds the line's record right after this; the window only looks it up later.
     window->attach(&engine, line);

@@ -4,6 +4,7 @@
 #include "core/AppContext.h"
 #include "orders/OrderWindowPool.h"
 #include "telephony/LineBar.h"
+#include "telephony/ui/CallWindowHooks.h"
 
 #include <QPointer>
 #include <memory>
@@ -20,7 +21,7 @@ class InCallWindowFactory : public LineWindowFactory
 {
 public:
     InCallWindowFactory(const AppContext& context, QWidget* mainWindow,
-                        OrderWindowPool::Factory orderWindows = {});
+                        OrderWindowPool::Factory orderWindows = {}, CallWindowHooks hooks = {});
 
     // The area codes the windows locate numbers with: the start-up's cache, which exists only
     // once the workspace does and is filled while the lines start, so it is handed over by
@@ -42,6 +43,7 @@ private:
     const AreaCodeCache* m_areaCodes = nullptr;
     QWidget* m_mainWindow;
     OrderWindowPool::Factory m_orderWindows;
+    CallWindowHooks m_hooks;
     std::vector<QPointer<TfrmInCall>> m_windows; // by line
     std::unique_ptr<CallWindowStack> m_stack;
 };

@@ -83,11 +83,10 @@ QChartView* chartView(QWidget* parent, const char* name)
     return view;
 }
 
-// A pie of talking time by group, each slice labelled with its text and share.
-void fillPie(QChartView* view, const QString& title, const QList<CallStatistics::Share>& shares,
-             const std::function<QString(int)>& label)
+// A pie of talking time by group, each slice named with its text and share.
+void fillPieChart(QChart* chart, const QString& title, const QList<CallStatistics::Share>& shares,
+                  const std::function<QString(int)>& label)
 {
-    QChart* chart = view->chart();
     chart->removeAllSeries();
     chart->setTitle(title);
     auto* series = new QPieSeries(chart);
@@ -97,9 +96,58 @@ void fillPie(QChartView* view, const QString& title, const QList<CallStatistics:
     for (QPieSlice* slice : series->slices()) {
         const double percent = total > 0 ? slice->value() * 100.0 / total : 0.0;
         slice->setLabel(slice->label() + QStringLiteral(" ") + QString::number(percent, 'f', 1) + u'%');
-        slice->setLabelVisible(true);
     }
     chart->addSeries(series);
+}
+
+// On screen the slices carry their names outside the pie, on lines.
+void fillPie(QChartView* view, const QString& title, const QList<CallStatistics::Share>& shares,
+             const std::function<QString(int)>& label)
+{
+    fillPieChart(view->chart(), title, shares, label);
+    for (QAbstractSeries* series : view->chart()->series())
+        for (QPieSlice* slice : static_cast<QPieSeries*>(series)->slices()) {
+            slice->setLabelPosition(QPieSlice::LabelOutside);
+            slice->setLabelVisible(true);
+        }
+}
+
+const QString PrintFont = QStringLiteral("Noto Sans CJK SC");
+
+// Lays `chart` out at the size it takes on the paper and draws it there, so that its texts print
+// at their own point sizes however large the page's dots are. Takes the chart.
+void paintAtPrintedSize(QPainter& painter, const QRect& target, int dotsPerInch, QChart* chart)
+{
+    QChartView view;
+    view.setRenderHint(QPainter::Antialiasing);
+    view.setFrameShape(QFrame::NoFrame);
+    view.setChart(chart);
+    const qreal screenDots = qreal(view.logicalDpiX());
+    const QSize size(qRound(target.width() * screenDots / dotsPerInch),
+                     qRound(target.height() * screenDots / dotsPerInch));
+    view.resize(size);
+    chart->resize(size);
+    view.render(&painter, target, QRect(QPoint(0, 0), size));
+}
+
+// On paper a pie names its slices in a legend under it: small slices' names, drawn at them,
+// would run into each other at the printed size.
+QChart* paperPie(const QString& title, const QList<CallStatistics::Share>& shares,
+                 const std::function<QString(int)>& label)
+{
+    auto* chart = new QChart;
+    fillPieChart(chart, title, shares, label);
+    chart->setTitleFont(QFont(PrintFont, 10, QFont::Bold));
+    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setFont(QFont(PrintFont, 8));
+    chart->legend()->setVisible(true);
+    chart->setMargins(QMargins(2, 2, 2, 2));
+    return chart;
+}
+
+QString lineText(int line)
+{
+    return QStringLiteral("线路") + QString::number(line);
 }
 
 } // namespace
@@ -235,8 +283,7 @@ void TFrmCallInfo::fillCharts()
 
     fillPie(m_byType, QStringLiteral("呼叫类型情况"), m_result.byType, CallStatistics::typeText);
     fillPie(m_byStatus, QStringLiteral("状态情况"), m_result.byStatus, CallStatistics::statusSliceText);
-    fillPie(m_byLine, QStringLiteral("线路情况"), m_result.byLine,
-            [](int line) { return QStringLiteral("线路") + QString::number(line); });
+    fillPie(m_byLine, QStringLiteral("线路情况"), m_result.byLine, lineText);
 }
 
 void TFrmCallInfo::fitColumns()
@@ -279,8 +326,21 @@ int TFrmCallInfo::printReport(QPrinter* printer)
     const int titleHeight = QFontMetrics(titleFont, printer).height() * 2;
     painter.drawText(QRect(0, 0, page.width(), titleHeight), Qt::AlignHCenter | Qt::AlignTop,
                      QStringLiteral("话务统计表"));
-    const QRect chartArea(0, titleHeight, page.width(), std::min(page.height() - titleHeight, page.width() * 3 / 4));
+    // The daily chart, then the three pies side by side under it.
+    const int dpi = printer->resolution();
+    const int dailyHeight = std::min((page.height() - titleHeight) / 2, page.width() * 3 / 4);
+    const QRect chartArea(0, titleHeight, page.width(), dailyHeight);
     m_daily->render(&painter, chartArea);
+    const int pieTop = chartArea.bottom() + dpi / 6;
+    const int pieWidth = page.width() / 3;
+    const QRect pieArea(0, pieTop, pieWidth, std::min(page.height() - pieTop, pieWidth * 3 / 2));
+    paintAtPrintedSize(painter, pieArea, dpi,
+                       paperPie(QStringLiteral("呼叫类型情况"), m_result.byType, CallStatistics::typeText));
+    paintAtPrintedSize(
+        painter, pieArea.translated(pieWidth, 0), dpi,
+        paperPie(QStringLiteral("状态情况"), m_result.byStatus, CallStatistics::statusSliceText));
+    paintAtPrintedSize(painter, pieArea.translated(2 * pieWidth, 0), dpi,
+                       paperPie(QStringLiteral("线路情况"), m_result.byLine, lineText));
     painter.end();
     return gridPages + 1;
 }

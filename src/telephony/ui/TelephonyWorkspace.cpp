@@ -63,7 +63,7 @@ bool TelephonyWorkspace::start()
     hooks.openRecordingCleanup = m_recordingCleanup;
     m_startup = std::make_unique<EngineStartup>(m_context, m_box.get(), *m_engine, m_bar, std::move(hooks));
 
-    m_windows = std::make_unique<InCallWindowFactory>(m_context, m_host, m_orderWindows);
+    m_windows = std::make_unique<InCallWindowFactory>(m_context, m_host, m_orderWindows, m_callWindowHooks);
     m_windows->setAreaCodes(&m_startup->AreaCodes());
     return m_startup->StartEngine(*m_windows);
 }

@@ -3,6 +3,7 @@
 
 #include "customers/NumberLocation.h"
 #include "orders/OrderWindowPool.h"
+#include "telephony/ui/CallWindowHooks.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -52,6 +53,9 @@ public:
     void openTelephoneSettings(int page);
     // The order windows every call window keeps a pool of; set before start().
     void setOrderWindows(OrderWindowPool::Factory factory) { m_orderWindows = std::move(factory); }
+    // What the call windows borrow from the other subsystems; set before start().
+    void setCallWindowHooks(CallWindowHooks hooks) { m_callWindowHooks = std::move(hooks); }
+    const CallWindowHooks& callWindowHooks() const { return m_callWindowHooks; }
 
     LineEngine* engine() const { return m_engine.get(); }
     VoiceBox* voiceBox() const { return m_box.get(); }
@@ -78,4 +82,5 @@ private:
     std::unique_ptr<InCallWindowFactory> m_windows;
     bool m_shutDown = false;
     OrderWindowPool::Factory m_orderWindows;
+    CallWindowHooks m_callWindowHooks;
 };

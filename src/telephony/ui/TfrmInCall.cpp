@@ -4,12 +4,11 @@
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "common/ui/WindowModal.h"
-#include "core/ProgramValues.h"
+#include "core/UserRights.h"
 #include "customers/NumberLocation.h"
 #include "telephony/CallerLookup.h"
 #include "telephony/InCallModels.h"
 #include "telephony/LineEngine.h"
-#include "telephony/ui/CallWindowHooks.h"
 #include "telephony/ui/CallWindowStack.h"
 
 #include <QApplication>
@@ -91,9 +90,9 @@ void adoptOrderWindows(TfrmInCall* callWindow, OrderWindowPool& pool, const std:
 } // namespace
 
 TfrmInCall::TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, QWidget* mainWindow,
-                       const OrderWindowPool::Factory& orderWindows)
+                       const OrderWindowPool::Factory& orderWindows, const CallWindowHooks& hooks)
     : QDialog(nullptr), m_context(context), m_areaCodes(areaCodes), m_mainWindow(mainWindow),
-      m_orderWindows(orderWindows)
+      m_orderWindows(orderWindows), m_hooks(hooks)
 {
     setObjectName(QStringLiteral("frmInCall"));
     // Closing the main window ends the program even while a call window is up.
@@ -114,9 +113,10 @@ void TfrmInCall::attach(LineEngine* engine, int line)
 }
 
 TfrmInCall::TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, const LoggedCall& call,
-                       QWidget* parent, const OrderWindowPool::Factory& orderWindows)
+                       QWidget* parent, const OrderWindowPool::Factory& orderWindows,
+                       const CallWindowHooks& hooks)
     : QDialog(parent), m_context(context), m_areaCodes(areaCodes),
-      m_mainWindow(parent ? parent->window() : nullptr), m_orderWindows(orderWindows)
+      m_mainWindow(parent ? parent->window() : nullptr), m_orderWindows(orderWindows), m_hooks(hooks)
 {
     setObjectName(QStringLiteral("frmInCallDetail"));
     m_detailView = true;
@@ -150,18 +150,19 @@ TfrmInCall::~TfrmInCall()
 
 TfrmInCall::Settled TfrmInCall::showLoggedCall(const AppContext& context, const AreaCodeCache& areaCodes,
                                                const LoggedCall& call, QWidget* parent,
-                                               const OrderWindowPool::Factory& orderWindows)
+                                               const OrderWindowPool::Factory& orderWindows,
+                                               const CallWindowHooks& hooks)
 {
-    TfrmInCall window(context, areaCodes, call, parent, orderWindows);
+    TfrmInCall window(context, areaCodes, call, parent, orderWindows, hooks);
     window.showFirstPage();
     execWindowModal(window);
     return {window.CustId(), window.customerName()};
 }
 
 void TfrmInCall::showCustomerRecords(const AppContext& context, const AreaCodeCache& areaCodes, int custId,
-                                     const QString& custName, QWidget* parent)
+                                     const QString& custName, QWidget* parent, const CallWindowHooks& hooks)
 {
-    TfrmInCall window(context, areaCodes, LoggedCall{0, QString(), 0, custId}, parent);
+    TfrmInCall window(context, areaCodes, LoggedCall{0, QString(), 0, custId}, parent, {}, hooks);
     window.setObjectName(QStringLiteral("frmInCallRecords"));
     window.setCaption(custName + QStringLiteral(" 通话及来往记录"));
     window.m_pages->setTabVisible(CustomerPage, false);
@@ -254,7 +255,7 @@ void TfrmInCall::buildUi()
     QPushButton* findCustomer = makeButton(customerPage, "btFindCust", QStringLiteral("查找已有客户"));
     customerLayout->addWidget(findCustomer, 0, Qt::AlignLeft);
     connect(findCustomer, &QPushButton::clicked, this, [this] {
-        const auto& pick = CallWindowHooks::pickCustomer();
+        const auto& pick = m_hooks.pickCustomer;
         if (!pick)
             return;
         m_picking = true;
@@ -437,7 +438,8 @@ QString TfrmInCall::lineSuffix() const
 
 bool TfrmInCall::isRinging() const
 {
-    return m_engine && m_line >= 0 && m_line < m_engine->LineCount() && record().LineState == 1;
+    return m_engine && m_line >= 0 && m_line < m_engine->LineCount() &&
+           record().LineState == LineStateCode::Ringing;
 }
 
 void TfrmInCall::showFirstPage()
@@ -560,10 +562,10 @@ void TfrmInCall::pageShown(int index)
         showCallsPage();
         break;
     case OrdersPage:
-        fillCustomerViewPage(index, CallWindowHooks::ordersView());
+        fillCustomerViewPage(index, m_hooks.ordersView);
         break;
     case StatisticsPage:
-        fillCustomerViewPage(index, CallWindowHooks::statisticsView());
+        fillCustomerViewPage(index, m_hooks.statisticsView);
         break;
     default:
         break;
@@ -576,12 +578,9 @@ void TfrmInCall::enableCustomerViewPages()
     {
         Page page;
         bool provided;
-    } pages[] = {{OrdersPage, bool(CallWindowHooks::ordersView())},
-                 {StatisticsPage, bool(CallWindowHooks::statisticsView())}};
-    for (const auto& p : pages) {
-        m_pages->setTabEnabled(p.page, p.provided);
-        m_pages->setTabToolTip(p.page, p.provided ? QString() : notYetAvailableHint());
-    }
+    } pages[] = {{OrdersPage, bool(m_hooks.ordersView)}, {StatisticsPage, bool(m_hooks.statisticsView)}};
+    for (const auto& p : pages)
+        markTabAvailable(m_pages, p.page, p.provided);
 }
 
 void TfrmInCall::fillCustomerViewPage(int index, const CallWindowHooks::CustomerView& make)
@@ -590,13 +589,7 @@ void TfrmInCall::fillCustomerViewPage(int index, const CallWindowHooks::Customer
     if (!page || !make)
         return;
     // Each showing reads the customer's orders afresh.
-    QLayout* layout = page->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    if (QWidget* view = make(page, CustId()))
-        layout->addWidget(view);
+    replacePageContent(page, make(page, CustId()));
 }
 
 void TfrmInCall::showCustomerPage()
@@ -643,13 +636,13 @@ void TfrmInCall::openOrderWindow(int orderType)
 
 void TfrmInCall::answerClicked()
 {
-    if (m_engine && record().LineState == 1)
+    if (m_engine && record().LineState == LineStateCode::Ringing)
         record().AnswerRequest = true;
 }
 
 void TfrmInCall::hangUpClicked()
 {
-    if (m_engine && record().LineState > 2)
+    if (m_engine && LineStates::isBeyondRinging(record().LineState))
         record().HangUpRequest = true;
 }
 
@@ -669,7 +662,7 @@ void TfrmInCall::noRecordClicked()
 
 void TfrmInCall::modifyOrderClicked()
 {
-    if (!m_context.values || m_context.values->CurrentUserId != 0) {
+    if (!UserRights::isAdministratorId(m_context.currentUserId())) {
         Prompter::instance().message(this, QStringLiteral("提示"), QStringLiteral("只有管理员才可以修改"));
         return;
     }

@@ -6,6 +6,7 @@
 #include "telephony/CallerLookup.h"
 #include "telephony/LineRecord.h"
 #include "telephony/LineView.h"
+#include "telephony/ui/CallWindowHooks.h"
 
 #include <QDialog>
 #include <functional>
@@ -39,8 +40,9 @@ public:
     // ties it to its line. The window is a window of its own, not the main window's child, and so
     // are its order windows: what the main window and its dialogs wait on (a question, the
     // customer editor) never blocks them.
+    // `hooks` bring the other subsystems' customer picker and pages.
     TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, QWidget* mainWindow,
-               const OrderWindowPool::Factory& orderWindows = {});
+               const OrderWindowPool::Factory& orderWindows = {}, const CallWindowHooks& hooks = {});
     // The line whose record the window shows and whose request flags its buttons set.
     void attach(LineEngine* engine, int line);
     // The lines' call windows: the stack places this window beside the other busy lines' and
@@ -58,7 +60,8 @@ public:
     };
     // The detail view of a logged call: customer and calls pages only, no call buttons.
     TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, const LoggedCall& call,
-               QWidget* parent, const OrderWindowPool::Factory& orderWindows = {});
+               QWidget* parent, const OrderWindowPool::Factory& orderWindows = {},
+               const CallWindowHooks& hooks = {});
     ~TfrmInCall() override;
 
     // What the detail view settled on, for the call log to store in the row.
@@ -70,12 +73,14 @@ public:
     // Shows a logged call modally and frees the window afterwards.
     static Settled showLoggedCall(const AppContext& context, const AreaCodeCache& areaCodes,
                                   const LoggedCall& call, QWidget* parent,
-                                  const OrderWindowPool::Factory& orderWindows = {});
+                                  const OrderWindowPool::Factory& orderWindows = {},
+                                  const CallWindowHooks& hooks = {});
     // A customer's related records ("查看相关记录"): the pages "订餐记录" (shown first),
     // "订餐统计" and "通话记录" in a modal window captioned "<name> 通话及来往记录", without the
     // customer page and the call buttons. The window is freed when closed.
     static void showCustomerRecords(const AppContext& context, const AreaCodeCache& areaCodes, int custId,
-                                    const QString& custName, QWidget* parent);
+                                    const QString& custName, QWidget* parent,
+                                    const CallWindowHooks& hooks = {});
 
     // LineView
     void showInFront() override;
@@ -154,6 +159,7 @@ private:
     bool m_picking = false; // "查找已有客户" is open
     QWidget* m_mainWindow = nullptr;
     OrderWindowPool m_orderWindows;
+    CallWindowHooks m_hooks;
     OrderModifier m_orderModifier;
 
     int m_lastOrderId = -999;

@@ -5,6 +5,7 @@
 #include "common/Clock.h"
 #include "common/ui/GridLayoutFile.h"
 #include "common/ui/GridPrinter.h"
+#include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "common/ui/WindowModal.h"
@@ -12,7 +13,6 @@
 #include "core/ProgramValues.h"
 #include "core/UserRights.h"
 #include "customers/NumberLocation.h"
-#include "customers/ui/HistoryComboBox.h"
 #include "customers/ui/TfrmNewCust.h"
 #include "telephony/CallLogModel.h"
 #include "telephony/CallLogRepository.h"
@@ -99,7 +99,7 @@ TfrmQryCall::~TfrmQryCall() = default;
 
 QDate TfrmQryCall::today() const
 {
-    return m_context.clock ? m_context.clock->now().date() : QDate::currentDate();
+    return m_context.now().date();
 }
 
 QString TfrmQryCall::recordingsFolder() const
@@ -473,8 +473,9 @@ void TfrmQryCall::deleteCalls()
     if (!Prompter::instance().ask(this, QStringLiteral("确认"), QStringLiteral("确定要删除通话记录吗？")))
         return;
     QString error;
+    QStringList refused;
     const std::optional<bool> today =
-        CallLog::deleteCalls(m_context.db(), recordingsFolder(), rows, this->today(), &error);
+        CallLog::deleteCalls(m_context.db(), recordingsFolder(), rows, this->today(), &error, &refused);
     if (!today) {
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
         return;
@@ -482,6 +483,11 @@ void TfrmQryCall::deleteCalls()
     reload();
     if (*today && m_hooks.todayChanged)
         m_hooks.todayChanged();
+    if (!refused.isEmpty())
+        Prompter::instance().message(
+            this, QStringLiteral("警告"),
+            QStringLiteral("通话记录已删除。以下文件不在录音文件夹中，没有删除：\n") + refused.join(u'\n'),
+            QMessageBox::Warning);
 }
 
 void TfrmQryCall::printGrid()

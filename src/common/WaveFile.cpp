@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "telephony/WaveFile.h"
+#include "common/WaveFile.h"
 
 #include "common/PrivateFiles.h"
 
@@ -94,6 +94,7 @@ std::optional<WaveInfo> WaveFile::readInfo(const QString& path, QString* error)
         } else if (id == "data") {
             // Writers that stream often leave the size unset (0xFFFFFFFF) or cannot finish it.
             dataBytes = qMin(declared, fileSize - body);
+            info.dataOffset = body;
         }
         pos = body + declared + (declared & 1); // chunks are padded to an even length
     }
@@ -139,8 +140,10 @@ bool WaveWriter::open(const QString& path, QString* error)
     m_samples = 0;
     m_errorReason.clear();
     m_file.setFileName(path);
-    // A caller's voice is personal data: the recording is 0600 from its creation.
-    if (!PrivateFiles::openForWriting(m_file, QIODevice::ReadWrite | QIODevice::NewOnly, nullptr)) {
+    // A caller's voice is personal data: the recording is 0600 from its creation. Unbuffered, so
+    // that a full disk shows at the write that failed, not at a flush nobody checks.
+    if (!PrivateFiles::openForWriting(
+            m_file, QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered, nullptr)) {
         m_errorReason = m_file.errorString();
         return fail(error, QStringLiteral("cannot create %1: %2").arg(path, m_errorReason));
     }
@@ -161,10 +164,11 @@ bool WaveWriter::open(const QString& path, QString* error)
     qToLittleEndian<quint32>(0, h + 40);
     if (m_file.write(header) != HeaderBytes) {
         m_errorReason = m_file.errorString();
+        // The file was made here a moment ago and holds nothing worth keeping.
         m_file.close();
+        QFile::remove(path);
         return fail(error, QStringLiteral("cannot write %1: %2").arg(path, m_errorReason));
     }
-    m_file.flush();
     return true;
 }
 
@@ -178,21 +182,21 @@ void WaveWriter::appendTone(qint64 samples)
     append(samples, true);
 }
 
+void WaveWriter::appendSound(const QByteArray& samples)
+{
+    if (!m_file.isOpen() || samples.isEmpty())
+        return;
+    writeSamples(samples.left(samples.size() - samples.size() % BytesPerSample));
+    writeSizes();
+}
+
 void WaveWriter::append(qint64 samples, bool tone)
 {
     if (!m_file.isOpen() || samples <= 0)
         return;
-    samples = qMin(samples, MaxDataBytes / BytesPerSample - m_samples);
-    if (m_byteLimit) {
-        const qint64 room = qMax<qint64>(0, (*m_byteLimit - HeaderBytes) / BytesPerSample - m_samples);
-        if (samples > room && m_errorReason.isEmpty())
-            m_errorReason = qt_error_string(ENOSPC);
-        samples = qMin(samples, room);
-    }
     const auto& period = humPeriod();
     constexpr qint64 ChunkSamples = 8000;
     QByteArray buffer;
-    m_file.seek(HeaderBytes + m_samples * BytesPerSample);
     while (samples > 0) {
         const qint64 n = qMin(samples, ChunkSamples);
         buffer.resize(n * BytesPerSample);
@@ -202,18 +206,45 @@ void WaveWriter::append(qint64 samples, bool tone)
             const qint16 value = tone ? period[size_t((m_samples + i) % qint64(period.size()))] : 0;
             qToLittleEndian<qint16>(value, out + i * BytesPerSample);
         }
-        const qint64 written = m_file.write(buffer);
-        if (written > 0)
-            m_samples += written / BytesPerSample;
-        if (written != buffer.size()) {
-            // Disk full or similar: keep what was written, the header still matches it.
-            if (m_errorReason.isEmpty())
-                m_errorReason = m_file.errorString();
+        if (!writeSamples(buffer))
             break;
-        }
         samples -= n;
     }
     writeSizes();
+}
+
+bool WaveWriter::writeSamples(const QByteArray& bytes)
+{
+    qint64 samples = qMin<qint64>(bytes.size() / BytesPerSample, MaxDataBytes / BytesPerSample - m_samples);
+    bool complete = samples == bytes.size() / BytesPerSample;
+    if (m_byteLimit) {
+        const qint64 room = qMax<qint64>(0, (*m_byteLimit - HeaderBytes) / BytesPerSample - m_samples);
+        if (samples > room) {
+            if (m_errorReason.isEmpty())
+                m_errorReason = qt_error_string(ENOSPC);
+            samples = room;
+            complete = false;
+        }
+    }
+    if (samples <= 0)
+        return complete;
+    m_file.seek(HeaderBytes + m_samples * BytesPerSample);
+    // A disk that fills takes part of a write; the next write tells why it took no more.
+    const qint64 wanted = samples * BytesPerSample;
+    qint64 written = 0;
+    for (qint64 w = 0; written < wanted; written += w) {
+        w = m_file.write(bytes.constData() + written, wanted - written);
+        if (w <= 0)
+            break;
+    }
+    m_samples += written / BytesPerSample;
+    if (written != wanted) {
+        // Disk full or similar: keep what was written, the header still matches it.
+        if (m_errorReason.isEmpty())
+            m_errorReason = m_file.errorString();
+        return false;
+    }
+    return complete;
 }
 
 void WaveWriter::writeSizes()
@@ -223,11 +254,10 @@ void WaveWriter::writeSizes()
     char dataSize[4];
     qToLittleEndian<quint32>(36 + dataBytes, riffSize);
     qToLittleEndian<quint32>(dataBytes, dataSize);
-    m_file.seek(4);
-    m_file.write(riffSize, 4);
-    m_file.seek(40);
-    m_file.write(dataSize, 4);
-    m_file.flush();
+    const bool written =
+        m_file.seek(4) && m_file.write(riffSize, 4) == 4 && m_file.seek(40) && m_file.write(dataSize, 4) == 4;
+    if (!written && m_errorReason.isEmpty())
+        m_errorReason = m_file.errorString();
 }
 
 void WaveWriter::close()

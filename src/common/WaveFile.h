@@ -13,6 +13,7 @@ struct WaveInfo
     int sampleRate = 0;
     int bitsPerSample = 0;
     int blockAlign = 0;
+    qint64 dataOffset = 0; // where the sound starts in the file
     qint64 dataBytes = 0;  // sound bytes actually present in the file
     qint64 durationMs = 0; // length of the sound, rounded to the nearest millisecond
 };
@@ -60,6 +61,8 @@ public:
     void appendSilence(qint64 samples);
     // A quiet 400 Hz hum, so that a played-back simulated recording is audibly not empty.
     void appendTone(qint64 samples);
+    // Recorded sound: 16-bit little-endian samples at SampleRate, one channel.
+    void appendSound(const QByteArray& samples);
     qint64 samplesWritten() const { return m_samples; }
     // Why the file could not be created or lost sound on the way (a full disk), in the system's
     // words; empty while all went well.
@@ -73,6 +76,9 @@ public:
 
 private:
     void append(qint64 samples, bool tone);
+    // Writes whole samples after those written so far, as far as the disk (or the byte limit)
+    // takes them; false when some were lost.
+    bool writeSamples(const QByteArray& bytes);
     void writeSizes();
 
     QFile m_file;

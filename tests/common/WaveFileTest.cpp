@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "telephony/WaveFile.h"
+#include "common/WaveFile.h"
 
 #include <QFile>
 #include <QTemporaryDir>

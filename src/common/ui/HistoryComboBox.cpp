@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "customers/ui/HistoryComboBox.h"
+#include "common/ui/HistoryComboBox.h"
 
 #include "common/ui/ViewParts.h"
 
