@@ -8,6 +8,7 @@
 #include "app/ui/CallLogWiring.h"
 #include "app/ui/CatalogueWiring.h"
 #include "app/ui/CustomersWiring.h"
+#include "app/ui/MaintenanceWiring.h"
 #include "app/ui/OrderViewsWiring.h"
 #include "app/ui/OrdersWiring.h"
 #include "app/ui/SalesStatisticsWiring.h"
@@ -110,8 +111,11 @@ TEST(Accelerators, NoWindowRepeatsAnAltKey)
                                    views =
                                        std::make_unique<OrderViews>(context, main, tickets->printing.get());
                                    CallWindowOrders orders = startOrders(context, main, views.get());
+                                   orders.hooks.pickCustomer = customerPicker(context, main, views.get(),
+                                                                              views->customerOrdersView());
                                    orders.hooks.ordersView = views->customerOrdersView();
                                    orders.hooks.statisticsView = customerSalesView(context);
+                                   wireMaintenance(context, main, [&] { return program.telephony.get(); });
                                    return orders;
                                },
                                [&](AppContext& context, TMainForm& main) {
@@ -157,7 +161,8 @@ TEST(Accelerators, NoWindowRepeatsAnAltKey)
     // The customer editor, opened from the customer records.
     program.main->trigger(MainAction::CustInfo);
     checkWhenShown();
-    program.main->findChild<QAbstractButton*>("btAdd")->click();
+    // The customer window's own "增加" (other pages have a btAdd of their own).
+    program.main->FindForm("frmCustInfo")->widget()->findChild<QAbstractButton*>("btAdd")->click();
 
     // A ringing call and the order taken in it.
     program.box->startCall(0, "13905912345");

@@ -13,6 +13,7 @@
 #include "orders/ui/TfrmSelOrderType.h"
 #include "telephony/ui/TfrmInCall.h"
 
+#include <QMdiSubWindow>
 #include <QMessageBox>
 #include <QTabBar>
 #include <QTabWidget>
@@ -70,9 +71,9 @@ TEST(CallWhileDialogsAreOpen, TheCallWindowTakesClicksAndKeys)
                 saveScreenshot("call-over-order-and-customer-editor");
                 clickTab(call, 3); // "通话记录"
                 EXPECT_EQ(tabs->currentIndex(), 3) << "the call window ignores clicks";
-                call->activateWindow();
-                QApplication::processEvents();
-                QTest::keyClick(call->windowHandle(), Qt::Key_A, Qt::AltModifier); // "增加外送订单(&A)"
+                ASSERT_TRUE(
+                    pressAltKey(call, Qt::Key_A, call->findChild<QAbstractButton*>("AdvGlowButton1")));
+                // "增加外送订单(&A)"
                 auto* callOrder = dynamic_cast<TfrmNewOrder*>(call->orderWindows().window(0));
                 ASSERT_NE(callOrder, nullptr);
                 EXPECT_TRUE(callOrder->isVisible()) << "the call window ignores its keys";
@@ -99,7 +100,8 @@ TEST(CallWhileDialogsAreOpen, TheCallWindowTakesClicksAndKeys)
         });
         program.main->trigger(MainAction::NewOrder);
     });
-    program.main->findChild<QAbstractButton*>("btAdd")->click();
+    // The customer window's own "增加" (other pages have a btAdd of their own).
+    program.main->FindForm("frmCustInfo")->widget()->findChild<QAbstractButton*>("btAdd")->click();
     EXPECT_TRUE(reached);
     EXPECT_EQ(shownWindow<TfrmNewCust>(), nullptr);
     program.box->stopCall(0);

@@ -58,7 +58,8 @@ TEST(TwoCallsAtOnce, TheSecondCallRingsBesideTheFirstWithoutTakingItsKeys)
 
     // Line 1's window still works by keys and clicks while line 2 rings.
     auto* pages = first->findChild<QTabWidget*>("pcMain");
-    QTest::keyClick(first->windowHandle(), Qt::Key_R, Qt::AltModifier); // " 不录音(&R)"
+    ASSERT_TRUE(
+        pressAltKey(first, Qt::Key_R, first->findChild<QAbstractButton*>("cxButton1"))); // " 不录音(&R)"
     EXPECT_FALSE(first->findChild<QAbstractButton*>("cxButton1")->isEnabled());
     const QRect callsTab = pages->tabBar()->tabRect(3);
     QTest::mouseClick(first->windowHandle(), Qt::LeftButton, {},

@@ -27,6 +27,7 @@ void ActionTable::addMainMenuEntry(MainAction action, QAction* entry)
 void ActionTable::addEntry(MainAction action, QAction* entry)
 {
     connect(entry, &QAction::triggered, this, [this, action] { trigger(action); });
+    entry->setVisible(shownToCurrentUser(action));
     m_actions[action] << entry;
     updateEntries(action);
 }
@@ -35,12 +36,14 @@ void ActionTable::addEntry(MainAction action, QAbstractButton* entry)
 {
     entry->setProperty(kHintProperty, entry->toolTip());
     connect(entry, &QAbstractButton::clicked, this, [this, action] { trigger(action); });
+    entry->setVisible(shownToCurrentUser(action));
     m_buttons[action] << entry;
     updateEntries(action);
 }
 
 void ActionTable::addAdministratorMenu(QAction* menuAction)
 {
+    menuAction->setVisible(m_rightsApplied && UserRights::isAdministrator(m_values));
     m_administratorMenus << menuAction;
 }
 
@@ -105,19 +108,24 @@ bool ActionTable::trigger(MainAction action)
     return true;
 }
 
+bool ActionTable::shownToCurrentUser(MainAction action) const
+{
+    return !MainActions::hiddenFromOthers(action) ||
+           (m_rightsApplied && UserRights::isAdministrator(m_values));
+}
+
 void ActionTable::applyUserRights()
 {
-    const bool administrator = UserRights::isAdministrator(m_values);
+    m_rightsApplied = true;
     for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
-        if (MainActions::hiddenFromOthers(it.key()))
-            for (QAction* entry : it.value())
-                if (entry)
-                    entry->setVisible(administrator);
+        for (QAction* entry : it.value())
+            if (entry)
+                entry->setVisible(shownToCurrentUser(it.key()));
     for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
-        if (MainActions::hiddenFromOthers(it.key()))
-            for (QAbstractButton* entry : it.value())
-                if (entry)
-                    entry->setVisible(administrator);
+        for (QAbstractButton* entry : it.value())
+            if (entry)
+                entry->setVisible(shownToCurrentUser(it.key()));
+    const bool administrator = UserRights::isAdministrator(m_values);
     for (QAction* menu : std::as_const(m_administratorMenus))
         if (menu)
             menu->setVisible(administrator);

@@ -33,6 +33,10 @@ public:
     void addEntry(MainAction action, QAbstractButton* entry);
     // A whole menu (its menu action) hidden from users other than the administrator.
     void addAdministratorMenu(QAction* menuAction);
+    bool isAdministratorMenu(const QAction* menuAction) const
+    {
+        return m_administratorMenus.contains(menuAction);
+    }
 
     void setHandler(MainAction action, std::function<void()> handler);
     bool hasHandler(MainAction action) const;
@@ -43,13 +47,16 @@ public:
     // Refuses with the action's message when the current user may not run it; otherwise runs
     // the handler (nothing without one). True when the handler ran.
     bool trigger(MainAction action);
-    // Hides the administrator's entries unless the administrator is logged in: in the main menu,
-    // the application menu and the navigation bar alike.
+    // Shows the administrator's entries only when the administrator is logged in: in the main
+    // menu, the application menu and the navigation bar alike. Until the first call (nobody has
+    // logged in yet) they stay hidden, and so does an entry added later for another user.
     void applyUserRights();
     QAction* menuAction(MainAction action) const { return m_mainMenu.value(action); }
 
 private:
     void updateEntries(MainAction action);
+    // Whether entries of `action` are shown to whoever is logged in; asks UserRights.
+    bool shownToCurrentUser(MainAction action) const;
 
     const ProgramValues* m_values;
     QWidget* m_dialogParent;
@@ -59,4 +66,5 @@ private:
     QHash<MainAction, QString> m_unavailable; // why the action cannot run now
     QList<QPointer<QAction>> m_administratorMenus;
     QHash<MainAction, QAction*> m_mainMenu;
+    bool m_rightsApplied = false; // false: nobody has logged in, no administrator entry shows
 };

@@ -31,6 +31,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBox>
 #include <QToolButton>
@@ -40,19 +41,23 @@
 
 namespace {
 
-// Hides `menu` when no visible entry is left in it or its sub-menus; true when it still offers one.
-bool hideIfEmpty(QMenu* menu)
+// Shows `menu` only while it offers a visible entry, itself or in a sub-menu, and does the same for
+// its sub-menus; a menu of the administrator's keeps the table's verdict. True when it offers one.
+bool showIfOffering(QMenu* menu, const ActionTable& actions)
 {
     bool offers = false;
     for (QAction* a : menu->actions()) {
         if (a->menu())
-            offers = hideIfEmpty(a->menu()) || offers;
+            offers = showIfOffering(a->menu(), actions) || offers;
         else if (!a->isSeparator() && a->isVisible())
             offers = true;
     }
+    QAction* entry = menu->menuAction();
     if (!offers)
-        menu->menuAction()->setVisible(false);
-    return offers && menu->menuAction()->isVisible();
+        entry->setVisible(false);
+    else if (!actions.isAdministratorMenu(entry))
+        entry->setVisible(true);
+    return offers && entry->isVisible();
 }
 
 } // namespace
@@ -86,6 +91,8 @@ TMainForm::TMainForm(AppContext& context, QWidget* parent) : QMainWindow(parent)
     connect(m_lineBar, &LineButtonBar::quickDialRequested, this, &TMainForm::showDialPad);
     buildStatusBar();
     setBuiltInHandlers();
+    // Nobody has logged in yet: the administrator's entries stay hidden until applyUserRights().
+    showMenusWithEntries();
 }
 
 TMainForm::~TMainForm()
@@ -286,6 +293,7 @@ void TMainForm::buildNavigationBar()
         }
         column->addStretch();
         m_navigation->addItem(page, QString::fromUtf8(title));
+        m_panels.append({page, QString::fromUtf8(title)});
     };
     panel("常用功能", "pnlCommon",
           {{"今日订单", "查看今天的所有订单", MainAction::TodayOrders, "nbTodayOrders"},
@@ -309,6 +317,8 @@ void TMainForm::buildNavigationBar()
            {"短信查询", nullptr, MainAction::SmsQuery, "nbSmsQuery"}});
     m_navigation->setMinimumWidth(170);
     dock->setWidget(m_navigation);
+    // The bar cannot be closed or moved; its entry in the bars' context menu says so.
+    dock->toggleViewAction()->setToolTip(QStringLiteral("导航栏固定在窗口左侧，不能关闭"));
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     selectNavigationPanel(0);
 }
@@ -338,19 +348,40 @@ QAction* TMainForm::menuAction(MainAction action) const
 void TMainForm::applyUserRights()
 {
     m_actions->applyUserRights();
+    showMenusWithEntries();
+}
+
+void TMainForm::showMenusWithEntries()
+{
     // A menu or panel left with nothing to offer ("电话" for another user) goes too.
     for (QAction* top : menuBar()->actions())
         if (top->menu())
-            hideIfEmpty(top->menu());
+            showIfOffering(top->menu(), *m_actions);
     if (auto* applicationMenu = findChild<QMenu*>(QStringLiteral("mnApplication")))
         for (QAction* group : applicationMenu->actions())
             if (group->menu())
-                hideIfEmpty(group->menu());
-    for (int i = m_navigation->count() - 1; i >= 0; --i) {
-        const QList<QToolButton*> buttons = m_navigation->widget(i)->findChildren<QToolButton*>();
-        if (std::all_of(buttons.cbegin(), buttons.cend(), [](const QToolButton* b) { return b->isHidden(); }))
-            m_navigation->removeItem(i);
+                showIfOffering(group->menu(), *m_actions);
+    showNavigationPanelsWithEntries();
+}
+
+void TMainForm::showNavigationPanelsWithEntries()
+{
+    // The tool box has no hidden items: the panels are taken out and the ones with an entry the
+    // user may use put back, in their order.
+    while (m_navigation->count() > 0)
+        m_navigation->removeItem(0);
+    // The tool box deletes a removed panel's scroll area only later, and until then its event
+    // filter stays on the panel: put back at once, the panel would answer two scroll areas.
+    for (QScrollArea* old : m_navigation->findChildren<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+        for (const NavigationPanel& panel : std::as_const(m_panels))
+            panel.page->removeEventFilter(old);
+    for (const NavigationPanel& panel : std::as_const(m_panels)) {
+        const QList<QToolButton*> buttons = panel.page->findChildren<QToolButton*>();
+        if (std::any_of(buttons.cbegin(), buttons.cend(),
+                        [](const QToolButton* b) { return !b->isHidden(); }))
+            m_navigation->addItem(panel.page, panel.title);
     }
+    m_navigation->setCurrentIndex(0);
 }
 
 void TMainForm::setPhoneConnected(bool connected)
@@ -555,6 +586,14 @@ void TMainForm::showEvent(QShowEvent* event)
     m_shownOnce = true;
     m_status[1]->setText(QStringLiteral("登陆用户：") +
                          (m_context.values ? m_context.values->CurrentUserName : QString()));
+}
+
+QMenu* TMainForm::createPopupMenu()
+{
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (menu)
+        menu->setToolTipsVisible(true);
+    return menu;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -40,8 +40,8 @@ constexpr int LastOrderRowsShown = 5;
 // The height of `grid` showing its header and `rows` rows.
 int gridHeightForRows(const QTableView* grid, int rows)
 {
-    return grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->defaultSectionSize() * rows +
-           grid->frameWidth() * 2;
+    return grid->horizontalHeader()->sizeHint().height() +
+           grid->verticalHeader()->defaultSectionSize() * rows + grid->frameWidth() * 2;
 }
 
 // The call window's buttons are never auto-default: Enter presses none of them.
@@ -386,10 +386,14 @@ void TfrmInCall::showInFront()
     setAttribute(Qt::WA_ShowWithoutActivating, !takeFocus);
     show();
     raise();
-    if (takeFocus)
+    if (takeFocus) {
         activateWindow();
-    else
+    } else {
+        // Its caption names the caller and the line, its line button rings; the window system
+        // flashes it and the speaker beeps, but the keys stay where the operator types.
         QApplication::alert(this);
+        QApplication::beep();
+    }
 }
 
 void TfrmInCall::hideWindow()
