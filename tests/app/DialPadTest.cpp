@@ -9,15 +9,25 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
-// A number dialled before must not complete a shorter one being typed: "87" dials 87, not 876.
-TEST(DialPadBox, TypedNumberIsNotCompletedFromTheHistory)
+// A dial pad in an active window, and what it dials.
+class DialPadBox : public ::testing::Test
 {
+protected:
+    void SetUp() override
+    {
+        window.resize(400, 300);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    }
+
     QWidget window;
-    window.resize(400, 300);
-    auto* pad = new DialPad(&window);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QSignalSpy dialled(pad, &DialPad::dialRequested);
+    DialPad* pad = new DialPad(&window);
+    QSignalSpy dialled{pad, &DialPad::dialRequested};
+};
+
+// A number dialled before must not complete a shorter one being typed: "87" dials 87, not 876.
+TEST_F(DialPadBox, TypedNumberIsNotCompletedFromTheHistory)
+{
     auto* box = pad->findChild<QComboBox*>("cbNumber");
     for (const char* number : {"876", "87"}) {
         pad->popUp(); // focuses the number box, where inline completion would act
@@ -30,14 +40,8 @@ TEST(DialPadBox, TypedNumberIsNotCompletedFromTheHistory)
 }
 
 // Digits clicked with the mouse leave the keys in the number box: Return dials.
-TEST(DialPadBox, ReturnDialsAfterClickedDigits)
+TEST_F(DialPadBox, ReturnDialsAfterClickedDigits)
 {
-    QWidget window;
-    window.resize(400, 300);
-    auto* pad = new DialPad(&window);
-    window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    QSignalSpy dialled(pad, &DialPad::dialRequested);
     pad->popUp();
     for (const char* key : {"bt8", "bt8", "bt6"})
         QTest::mouseClick(pad->findChild<QAbstractButton*>(key), Qt::LeftButton);

@@ -22,7 +22,7 @@ public:
 
     // The client size a call window is made for; the stack makes it smaller only to keep the
     // calls side by side.
-    static QSize clientSize() { return {730, 588}; }
+    static QSize clientSize() { return {730, 600}; }
 
     // Windows join in line order.
     void add(TfrmInCall* window);

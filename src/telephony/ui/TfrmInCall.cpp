@@ -27,7 +27,10 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -42,6 +45,17 @@ int gridHeightForRows(const QTableView* grid, int rows)
 {
     return grid->horizontalHeader()->sizeHint().height() +
            grid->verticalHeader()->defaultSectionSize() * rows + grid->frameWidth() * 2;
+}
+
+// The height of one line of Chinese text in `font`. The characters come from the CJK fallback
+// font, whose lines are taller than the widget font's line spacing says: measured on such a line.
+int chineseLineHeight(const QFont& font)
+{
+    QTextLayout layout(QStringLiteral("订餐次数"), font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return std::max(int(std::ceil(line.height())), QFontMetrics(font).lineSpacing());
 }
 
 // The call window's buttons are never auto-default: Enter presses none of them.
@@ -246,7 +260,7 @@ void TfrmInCall::buildUi()
     m_veFav->setReadOnly(true);
     // The summary has three lines: orders and total, favourite dish, last order.
     m_veFav->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_veFav->setFixedHeight(m_veFav->fontMetrics().lineSpacing() * 3 +
+    m_veFav->setFixedHeight(chineseLineHeight(m_veFav->font()) * 3 +
                             int(m_veFav->document()->documentMargin() * 2) + m_veFav->frameWidth() * 2 + 4);
     addRow("veFav", QStringLiteral("消费统计"), m_veFav, 5, Left, FullWidth);
     m_veRemark = lineEdit();
