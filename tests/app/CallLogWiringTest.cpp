@@ -83,6 +83,10 @@ TEST(CallLogWiring, AMissedCallIsListedAtOnceAndWaitsOnTheLineBarUntilReturned)
     ASSERT_EQ(list->calls().size(), waiting + 1);
     EXPECT_EQ(list->grid()->item(0, 1)->text(), "13905912345"); // newest first
     EXPECT_EQ(list->grid()->item(0, 2)->text(), "王建国");
+    // The whole time of the missed call is read: its column is as wide as its text needs.
+    EXPECT_EQ(list->grid()->item(0, 0)->text().size(), QString("yyyy-MM-dd HH:mm:ss").size());
+    const QAbstractItemView* grid = list->grid();
+    EXPECT_GE(list->grid()->columnWidth(0), grid->sizeHintForColumn(0));
 
     // Calling the number back clears it (the outgoing call as the engine logs it).
     CallRecord back;

@@ -7,6 +7,7 @@
 #include "orders/ui/TfrmNewOrder.h"
 #include "telephony/ui/TfrmInCall.h"
 
+#include <QPlainTextEdit>
 #include <QTableView>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -56,6 +57,15 @@ TEST(EndToEnd, UnknownCallerOrdersByQuickCodeAndIsKnownOnTheNextCall)
         program.folder.scalar("select group_concat(product_name, ',') from Order_detail where order_id=?", {orderId})
             .toString(),
         "荔枝肉,醉排骨");
+
+    // The call window shows the order at once: the caller is now the customer, with the order as
+    // the last one and in the spending summary.
+    EXPECT_EQ(callWindow->customerName(), "钱多多");
+    EXPECT_EQ(callWindow->CustId(), custId);
+    EXPECT_EQ(callWindow->LastOrderId(), orderId);
+    EXPECT_EQ(callWindow->findChild<QTableView*>("grdLastOrder")->model()->rowCount(), 2);
+    EXPECT_TRUE(callWindow->findChild<QPlainTextEdit*>("veFav")->toPlainText().startsWith("订餐次数: [1次]"))
+        << callWindow->findChild<QPlainTextEdit*>("veFav")->toPlainText().toStdString();
 
     program.box->handsetOnHook(0);
     program.run(200);

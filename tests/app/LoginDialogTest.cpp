@@ -52,6 +52,26 @@ TEST_F(LoginDialog, FilledFromUsersAndLogsIn)
     EXPECT_EQ(values.CurrentUserName, "admin");
 }
 
+// Return walks from the user box to the password box; one Return after the password logs in.
+TEST_F(LoginDialog, OneReturnAfterThePasswordLogsIn)
+{
+    TFrmLogin dialog(folder.db(), values);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    auto* user = dialog.findChild<QComboBox*>("cbUser");
+    auto* password = dialog.findChild<QLineEdit*>("edPassword");
+    QTest::keyClick(password, Qt::Key_Return); // nothing typed: nothing happens
+    EXPECT_TRUE(dialog.isVisible());
+    user->setEditText("admin");
+    QTest::keyClick(user->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(password->hasFocus());
+    QTest::keyClicks(password, "secret");
+    QTest::keyClick(password, Qt::Key_Return);
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(prompter.shown.isEmpty());
+}
+
 TEST_F(LoginDialog, WrongPasswordsClearTheBoxAndTheThirdEndsTheProgram)
 {
     TFrmLogin dialog(folder.db(), values);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "LineEngineRig.h"
-#include "core/AppContext.h"
-#include "core/ProgramValues.h"
 #include "app/ui/LineButtonBar.h"
 #include "app/ui/TMainForm.h"
 #include "common/DateText.h"
 #include "common/ui/Prompter.h"
+#include "core/AppContext.h"
+#include "core/ProgramValues.h"
 #include "maintenance/ui/TMsgForm.h"
 
 #include <QComboBox>
@@ -14,10 +14,46 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
+#include <QToolBox>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
+
+// The captions of the administrator's entries in the application menu "菜单" and the navigation
+// bar.
+const QStringList kAdministratorEntries = {
+    "信息设置",       "特殊号码管理", "录音文件清理", "电话基本设置", "语音信箱管理", "自动语音导航管理",
+    "客户资料导出",   "数据备份",     "数据恢复",     "压缩数据库",   "用户管理",     "今日销售统计",
+    "产品销售排行榜", "销售趋势图",   "话务统计",     "销售排行表",   "销售趋势表"};
+
+// The administrator's entries `main` has in the application menu and the navigation bar; with
+// `shownOnly`, those it shows.
+QStringList administratorEntries(const TMainForm& main, bool shownOnly)
+{
+    QStringList entries;
+    for (QAction* entry : main.findChild<QMenu*>("mnApplication")->findChildren<QAction*>())
+        if (kAdministratorEntries.contains(entry->text()) && (!shownOnly || entry->isVisible()))
+            entries << entry->text();
+    for (QToolButton* entry : main.findChild<QToolBox*>("nbNavigation")->findChildren<QToolButton*>())
+        if (kAdministratorEntries.contains(entry->text()) && (!shownOnly || !entry->isHidden()))
+            entries << entry->text();
+    return entries;
+}
+
+QStringList shownAdministratorEntries(const TMainForm& main)
+{
+    return administratorEntries(main, true);
+}
+
+QStringList navigationPanels(const TMainForm& main)
+{
+    QStringList panels;
+    auto* navigation = main.findChild<QToolBox*>("nbNavigation");
+    for (int i = 0; i < navigation->count(); ++i)
+        panels << navigation->itemText(i);
+    return panels;
+}
 
 class MainForm : public ::testing::Test
 {
@@ -69,6 +105,47 @@ TEST_F(MainForm, OtherUsersDoNotSeeAdministratorEntriesAndAreRefused)
         EXPECT_FALSE(main.findChild<QMenu*>(menu)->menuAction()->isVisible()) << menu;
     EXPECT_TRUE(main.menuAction(MainAction::ImportCust)->isVisible());
     EXPECT_TRUE(main.menuAction(MainAction::ChangePassword)->isVisible());
+
+    // Nor in the application menu or the navigation bar; what is left empty goes too.
+    EXPECT_EQ(shownAdministratorEntries(main), QStringList());
+    EXPECT_EQ(navigationPanels(main), QStringList({"常用功能", "快速查询"}));
+    QStringList groups;
+    for (QAction* group : main.findChild<QMenu*>("mnApplication")->actions())
+        if (group->menu() && group->isVisible())
+            groups << group->text();
+    EXPECT_EQ(groups, QStringList({"信息", "短信", "查询", "系统", "帮助"}));
+    EXPECT_FALSE(main.findChild<QMenu*>("mnPhone")->menuAction()->isVisible()) << "an empty 电话 menu";
+    EXPECT_TRUE(main.findChild<QMenu*>("mnSystem")->menuAction()->isVisible());
+}
+
+// No entry is a dead end: a disabled one says why, whichever menu or bar it is in.
+TEST_F(MainForm, EveryDisabledEntrySaysWhy)
+{
+    for (const QString& web : {QString(), QString("www.example.com")}) {
+        values.CompanyWeb = web;
+        TMainForm& main = form(0);
+        for (QAction* entry : main.findChildren<QAction*>()) {
+            if (entry->isEnabled() || entry->isSeparator() || entry->text().isEmpty())
+                continue;
+            const QAction plain(entry->text());
+            EXPECT_NE(entry->toolTip(), plain.toolTip()) << entry->text().toStdString();
+        }
+        for (QToolButton* entry : main.findChildren<QToolButton*>()) {
+            if (!entry->isEnabled()) {
+                EXPECT_FALSE(entry->toolTip().isEmpty()) << entry->text().toStdString();
+            }
+        }
+        EXPECT_EQ(main.findChild<QToolButton*>("nbMemo")->toolTip(), "此功能将在后续版本提供");
+        // "访问公司网站" opens the configured address, or says that none is set.
+        QAction* companyWeb = main.menuAction(MainAction::CompanyWeb);
+        EXPECT_EQ(companyWeb->isEnabled(), !web.isEmpty());
+        EXPECT_EQ(companyWeb->toolTip().contains("未设置公司网站地址"), web.isEmpty());
+        // "菜谱管理" of the 信息 menu leads where the navigation bar's does.
+        bool products = false;
+        main.setHandler(MainAction::ProductManager, [&] { products = true; });
+        main.findChild<QAction*>("actMenuManagement")->trigger();
+        EXPECT_TRUE(products);
+    }
 }
 
 // Every entry of every menu path (main menu, application menu and its shortcuts, navigation
@@ -77,14 +154,22 @@ TEST_F(MainForm, EveryPathToAnAdministratorActionRefusesOtherUsers)
 {
     TMainForm& main = form(3);
     const QHash<MainAction, QString> refusals = {
-        {MainAction::ImportCust, "只有管理员才可以导入"},  {MainAction::ExportCust, "只有管理员才可以导出"},
-        {MainAction::UserManager, "只有管理员才可以管理用户"}, {MainAction::ClrFiles, "只有管理员才可以操作"},
-        {MainAction::Backup, "只有管理员才可以操作"},      {MainAction::Restore, "只有管理员才可以操作"},
-        {MainAction::Compress, "只有管理员才可以操作"},    {MainAction::ExtendConf, "只有管理员才可以操作"},
-        {MainAction::CustBlack, "只有管理员才可以操作"},   {MainAction::SysConf, "只有管理员才可以操作"},
-        {MainAction::SpeechBox, "只有管理员才可以操作"},   {MainAction::SpeechLead, "只有管理员才可以操作"},
-        {MainAction::TodaySales, "只有管理员才可以操作"},  {MainAction::SalesRanking, "只有管理员才可以操作"},
-        {MainAction::SalesTrend, "只有管理员才可以操作"},  {MainAction::CallStats, "只有管理员才可以操作"},
+        {MainAction::ImportCust, "只有管理员才可以导入"},
+        {MainAction::ExportCust, "只有管理员才可以导出"},
+        {MainAction::UserManager, "只有管理员才可以管理用户"},
+        {MainAction::ClrFiles, "只有管理员才可以操作"},
+        {MainAction::Backup, "只有管理员才可以操作"},
+        {MainAction::Restore, "只有管理员才可以操作"},
+        {MainAction::Compress, "只有管理员才可以操作"},
+        {MainAction::ExtendConf, "只有管理员才可以操作"},
+        {MainAction::CustBlack, "只有管理员才可以操作"},
+        {MainAction::SysConf, "只有管理员才可以操作"},
+        {MainAction::SpeechBox, "只有管理员才可以操作"},
+        {MainAction::SpeechLead, "只有管理员才可以操作"},
+        {MainAction::TodaySales, "只有管理员才可以操作"},
+        {MainAction::SalesRanking, "只有管理员才可以操作"},
+        {MainAction::SalesTrend, "只有管理员才可以操作"},
+        {MainAction::CallStats, "只有管理员才可以操作"},
     };
     QList<MainAction> opened;
     for (auto it = refusals.cbegin(); it != refusals.cend(); ++it) {
@@ -95,10 +180,10 @@ TEST_F(MainForm, EveryPathToAnAdministratorActionRefusesOtherUsers)
 
     // The entries of every path, found by their captions.
     const QStringList administratorCaptions = {
-        "客户资料导入", "客户资料导出", "用户管理", "录音文件清理", "数据备份", "数据恢复", "压缩数据库",
-        "信息设置", "信息设置 ", "特殊号码管理", "基本设置", "电话基本设置", "语音信箱管理",
-        "自动语音导航管理", "今日销售统计", "销售排行表", "产品销售排行榜", "销售趋势表", "销售趋势图",
-        "话务统计"};
+        "客户资料导入", "客户资料导出",   "用户管理",     "录音文件清理",     "数据备份",
+        "数据恢复",     "压缩数据库",     "信息设置",     "信息设置 ",        "特殊号码管理",
+        "基本设置",     "电话基本设置",   "语音信箱管理", "自动语音导航管理", "今日销售统计",
+        "销售排行表",   "产品销售排行榜", "销售趋势表",   "销售趋势图",       "话务统计"};
     int paths = 0;
     for (QAction* entry : main.findChildren<QAction*>()) {
         if (!administratorCaptions.contains(entry->text()))
@@ -129,6 +214,27 @@ TEST_F(MainForm, EveryPathToAnAdministratorActionRefusesOtherUsers)
 
     main.trigger(MainAction::CustInfo); // open to everybody
     EXPECT_EQ(opened, QList<MainAction>{MainAction::CustInfo});
+}
+
+// Before anybody has logged in, and where the program cannot tell who works, no administrator
+// entry shows in the "菜单" pop-up or the navigation bar; the administrator's login shows them.
+TEST_F(MainForm, AdministratorEntriesShowOnlyOnceTheAdministratorIsKnown)
+{
+    values.CurrentUserId = 0;
+    TMainForm beforeLogin(context);
+    EXPECT_EQ(shownAdministratorEntries(beforeLogin), QStringList());
+    EXPECT_FALSE(navigationPanels(beforeLogin).contains("报表"));
+    beforeLogin.applyUserRights();
+    EXPECT_EQ(shownAdministratorEntries(beforeLogin), administratorEntries(beforeLogin, false));
+    EXPECT_EQ(navigationPanels(beforeLogin), QStringList({"常用功能", "报表", "快速查询"}));
+    EXPECT_TRUE(beforeLogin.findChild<QMenu*>("mnPhone")->menuAction()->isVisible());
+
+    AppContext unknown = context;
+    unknown.values = nullptr;
+    TMainForm nobody(unknown);
+    nobody.applyUserRights();
+    EXPECT_EQ(shownAdministratorEntries(nobody), QStringList());
+    EXPECT_EQ(navigationPanels(nobody), QStringList({"常用功能", "快速查询"}));
 }
 
 TEST_F(MainForm, WithoutALoggedInUserAdministratorActionsAreRefused)

@@ -4,6 +4,7 @@
 #include "app/ui/StartupSequence.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TelephonyWiring.h"
+#include "app/ui/TfrmFirst.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/PasswordHash.h"
@@ -14,12 +15,12 @@
 #include "telephony/SimVoiceBox.h"
 #include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
-#include "app/ui/TfrmFirst.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -57,7 +58,8 @@ struct RunningProgram
     {
         startup.setSplashMs(0);
         startup.setCreateWorkspace([this, wiring](TMainForm& form) {
-            telephony = startTelephony(context, form, wiring.orders ? wiring.orders(context, form) : CallWindowOrders{});
+            telephony = startTelephony(context, form,
+                                       wiring.orders ? wiring.orders(context, form) : CallWindowOrders{});
             if (wiring.more)
                 wiring.more(context, form);
         });
@@ -71,7 +73,8 @@ struct RunningProgram
         });
         main = startup.run();
         if (!main)
-            return testing::AssertionFailure() << "no main window: " << prompter.shown.join('|').toStdString();
+            return testing::AssertionFailure()
+                   << "no main window: " << prompter.shown.join('|').toStdString();
         box = telephony ? dynamic_cast<SimVoiceBox*>(telephony->voiceBox()) : nullptr;
         if (!box)
             return testing::AssertionFailure() << "no simulated lines";
@@ -93,3 +96,22 @@ struct RunningProgram
     TMainForm* main = nullptr;
     SimVoiceBox* box = nullptr;
 };
+
+// Brings `window` to the front as the operator's click on it does and presses Alt+`key` where its
+// focus is; true when `button` took it. The key goes through the window's shortcuts, as the window
+// system delivers it: a window that a modal dialog blocks cannot become the active one and takes no
+// key. A button shows itself pressed for Qt's fixed 100 ms before it clicks; that is waited out so
+// that the click has happened when this returns.
+inline testing::AssertionResult pressAltKey(QWidget* window, Qt::Key key, QAbstractButton* button)
+{
+    window->activateWindow();
+    QApplication::processEvents();
+    if (QApplication::activeWindow() != window)
+        return testing::AssertionFailure() << window->objectName().toStdString() << " cannot be activated";
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window, key, Qt::AltModifier);
+    if (!button->isDown())
+        return testing::AssertionFailure() << button->text().toStdString() << " did not take the key";
+    if (!QTest::qWaitFor([button] { return !button->isDown(); }, 2000))
+        return testing::AssertionFailure() << button->text().toStdString() << " stays pressed";
+    return testing::AssertionSuccess();
+}

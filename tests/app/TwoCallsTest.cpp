@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Two calls at once on the real main window: each call window says its line, the windows of the
-// two lines do not lie on top of each other, and a ringing call is never hidden behind the one
-// being talked on.
+// two lines stand apart on the screen, and a second call rings without taking the keys from the
+// window of the call being talked on.
 #include "RunningProgram.h"
-#include "app/ui/LineButtonBar.h"
-#include "telephony/ui/CallWindowStack.h"
+#include "Screenshot.h"
 #include "telephony/ui/TfrmInCall.h"
 
-#include <algorithm>
-#include <cstdlib>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
-TEST(TwoCallsAtOnce, WindowsNameTheirLinesCascadeAndTheRingingOneStaysInFront)
+TEST(TwoCallsAtOnce, TheSecondCallRingsBesideTheFirstWithoutTakingItsKeys)
 {
     RunningProgram program;
     ASSERT_TRUE(program.start());
@@ -19,81 +20,62 @@ TEST(TwoCallsAtOnce, WindowsNameTheirLinesCascadeAndTheRingingOneStaysInFront)
     TfrmInCall* second = program.callWindow(1);
     ASSERT_NE(first, nullptr);
     ASSERT_NE(second, nullptr);
-    const CallWindowStack& stack = program.telephony->callWindows()->stack();
 
-    // 王建国 rings on line 1 and 李秀英 on line 2.
+    // 王建国 rings on line 1; the operator answers and works in its window.
     ASSERT_TRUE(program.box->startCall(0, "13905912345"));
     program.run(400);
-    ASSERT_TRUE(program.box->startCall(1, "13859001122"));
-    program.run(400);
+    QApplication::processEvents(); // the window system's activation
     ASSERT_TRUE(first->isVisible());
-    ASSERT_TRUE(second->isVisible());
-    EXPECT_EQ(first->windowTitle(), "来电号码13905912345... 线路1");
-    EXPECT_EQ(second->windowTitle(), "来电号码13859001122... 线路2");
-    EXPECT_EQ(first->customerName(), "王建国");
-    EXPECT_EQ(second->customerName(), "李秀英");
-    // The test screen is small: the windows may be apart in one direction only.
-    const QPoint offset = second->pos() - first->pos();
-    EXPECT_GE(std::max(std::abs(offset.x()), std::abs(offset.y())), 20) << "line 2's window lies on line 1's";
-    EXPECT_EQ(stack.frontWindow(), second);
-
-    // The operator answers line 1 and goes back to its window, by the line menu and by a click:
-    // line 2 still rings, so its window stays in front.
+    EXPECT_EQ(QApplication::activeWindow(), first) << "the only call takes the focus";
     ASSERT_TRUE(program.box->handsetOffHook(0));
     program.run(200);
-    EXPECT_FALSE(first->isRinging());
-    EXPECT_TRUE(second->isRinging());
-    program.main->lineBar().viewCall(0);
-    EXPECT_EQ(stack.frontWindow(), second);
-    first->activateWindow();
-    QApplication::processEvents();
-    EXPECT_EQ(stack.frontWindow(), second);
 
-    // Line 2's caller gives up: its window goes and line 1's is in front.
-    ASSERT_TRUE(program.box->stopCall(1));
-    program.run(400);
-    EXPECT_FALSE(second->isVisible());
-    EXPECT_EQ(stack.frontWindow(), first);
-
-    // A new call on line 2 comes in front; once it is answered, line 1's window can be
-    // brought in front of it again.
+    // 李秀英 rings on line 2: her window comes up beside, named, and the keys stay on line 1.
     ASSERT_TRUE(program.box->startCall(1, "13859001122"));
     program.run(400);
+    QApplication::processEvents();
     ASSERT_TRUE(second->isVisible());
-    EXPECT_EQ(stack.frontWindow(), second);
-    program.main->lineBar().viewCall(0);
-    EXPECT_EQ(stack.frontWindow(), second);
-    ASSERT_TRUE(program.box->handsetOffHook(1));
-    program.run(200);
-    EXPECT_FALSE(second->isRinging());
-    program.main->lineBar().viewCall(0);
-    EXPECT_EQ(stack.frontWindow(), first);
-    EXPECT_EQ(first->pos() + offset, second->pos()) << "a window keeps its place from one call to the next";
-}
-
-TEST(TwoCallsAtOnce, CascadeStaysOnTheScreenAndNeverStacksTwoWindowsExactly)
-{
-    const QRect screen(0, 0, 1366, 728);
-    const QList<QRect> windows = {
-        QRect(333, 114, 700, 500), // room all around
-        QRect(300, 70, 760, 640),  // hardly any room below
-        QRect(35, 0, 730, 660),    // hardly any room below or above
-        QRect(35, 0, 730, 900),    // taller than the screen
-    };
-    for (const QRect& centred : windows) {
-        QList<QPoint> places;
-        for (int line = 0; line < 4; ++line) {
-            const QPoint place = CallWindowStack::cascadedPosition(centred, line, screen);
-            if (centred.height() <= screen.height()) {
-                EXPECT_TRUE(screen.contains(QRect(place, centred.size()))) << line;
-            } else {
-                EXPECT_TRUE(screen.contains(place)) << "the caption of line " << line << " is off the screen";
-            }
-            EXPECT_FALSE(places.contains(place)) << "line " << line << " lies on an earlier line's window";
-            places << place;
-        }
-        EXPECT_EQ(places.first(), centred.topLeft());
+    EXPECT_TRUE(second->isRinging());
+    EXPECT_EQ(first->windowTitle(), "来电号码13905912345... 线路1");
+    EXPECT_EQ(second->windowTitle(), "来电号码13859001122... 线路2");
+    EXPECT_EQ(second->customerName(), "李秀英");
+    // The second window asks the window system to come up without the focus (the test platform
+    // activates every window shown; a window manager leaves the focus where the operator is).
+    EXPECT_TRUE(second->testAttribute(Qt::WA_ShowWithoutActivating))
+        << "the ringing call took the operator's keys";
+    EXPECT_FALSE(first->testAttribute(Qt::WA_ShowWithoutActivating));
+    first->activateWindow();
+    QApplication::processEvents();
+    saveScreenshot("two-calls");
+    const QRect screen = first->screen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(first->geometry()));
+    EXPECT_TRUE(screen.contains(second->geometry()));
+    EXPECT_LT(first->frameGeometry().left(), second->frameGeometry().left())
+        << "line 1 stands left of line 2";
+    if (screen.width() >= first->minimumSizeHint().width() * 2 + 40) {
+        EXPECT_FALSE(first->frameGeometry().intersects(second->frameGeometry()));
     }
-    // A window as large as the screen has nowhere to go.
-    EXPECT_EQ(CallWindowStack::cascadedPosition(screen, 1, screen), QPoint(0, 0));
+
+    // Line 1's window still works by keys and clicks while line 2 rings.
+    auto* pages = first->findChild<QTabWidget*>("pcMain");
+    ASSERT_TRUE(
+        pressAltKey(first, Qt::Key_R, first->findChild<QAbstractButton*>("cxButton1"))); // " 不录音(&R)"
+    EXPECT_FALSE(first->findChild<QAbstractButton*>("cxButton1")->isEnabled());
+    const QRect callsTab = pages->tabBar()->tabRect(3);
+    QTest::mouseClick(first->windowHandle(), Qt::LeftButton, {},
+                      pages->tabBar()->mapTo(first, callsTab.center()));
+    EXPECT_EQ(pages->currentIndex(), 3);
+    EXPECT_EQ(QApplication::activeWindow(), first);
+
+    // Line 2's caller gives up; a new call on line 2 comes back to the same place.
+    const QPoint secondPlace = second->pos();
+    ASSERT_TRUE(program.box->stopCall(1));
+    program.run(6000);
+    EXPECT_FALSE(second->isVisible());
+    ASSERT_TRUE(program.box->startCall(1, "13859001122"));
+    program.run(400);
+    QApplication::processEvents();
+    ASSERT_TRUE(second->isVisible());
+    EXPECT_EQ(second->pos(), secondPlace);
+    EXPECT_TRUE(second->testAttribute(Qt::WA_ShowWithoutActivating));
 }

@@ -325,8 +325,10 @@ TEST(PrinterChoiceBox, OffersThePrintersAndRefusesUnusableAddresses)
 {
     PrinterChoiceBox box({"Kitchen", "Bar"}, nullptr);
     EXPECT_EQ(box.count(), 3);
-    EXPECT_EQ(box.itemText(0), "default");
+    EXPECT_EQ(box.itemText(0), "系统默认打印机"); // stored as "default"
     EXPECT_EQ(box.value(), "default");
+    box.setValue("default");
+    EXPECT_EQ(box.currentIndex(), 0);
     box.setValue("Bar");
     EXPECT_EQ(box.currentIndex(), 2);
     const QList<QPair<QString, bool>> typed = {

@@ -27,6 +27,7 @@ void ActionTable::addMainMenuEntry(MainAction action, QAction* entry)
 void ActionTable::addEntry(MainAction action, QAction* entry)
 {
     connect(entry, &QAction::triggered, this, [this, action] { trigger(action); });
+    entry->setVisible(shownToCurrentUser(action));
     m_actions[action] << entry;
     updateEntries(action);
 }
@@ -35,12 +36,14 @@ void ActionTable::addEntry(MainAction action, QAbstractButton* entry)
 {
     entry->setProperty(kHintProperty, entry->toolTip());
     connect(entry, &QAbstractButton::clicked, this, [this, action] { trigger(action); });
+    entry->setVisible(shownToCurrentUser(action));
     m_buttons[action] << entry;
     updateEntries(action);
 }
 
 void ActionTable::addAdministratorMenu(QAction* menuAction)
 {
+    menuAction->setVisible(m_rightsApplied && UserRights::isAdministrator(m_values));
     m_administratorMenus << menuAction;
 }
 
@@ -58,28 +61,34 @@ bool ActionTable::hasHandler(MainAction action) const
     return m_handlers.contains(action);
 }
 
-void ActionTable::setAvailable(MainAction action, bool available)
+void ActionTable::setAvailable(MainAction action, bool available, const QString& hint)
 {
-    m_unavailable.insert(action, !available);
+    if (available)
+        m_unavailable.remove(action);
+    else
+        m_unavailable.insert(action, hint);
     updateEntries(action);
 }
 
 void ActionTable::updateEntries(MainAction action)
 {
     const bool handled = hasHandler(action);
-    const bool enabled = handled && !m_unavailable.value(action, false);
+    const auto unavailable = m_unavailable.constFind(action);
+    const bool enabled = handled && unavailable == m_unavailable.cend();
+    // A disabled entry always says why.
+    const QString why = !handled ? notYetAvailableHint() : enabled ? QString() : *unavailable;
     for (QAction* entry : std::as_const(m_actions[action])) {
         if (!entry)
             continue;
         entry->setEnabled(enabled);
         // An empty tooltip makes the action show its text again.
-        entry->setToolTip(handled ? QString() : notYetAvailableHint());
+        entry->setToolTip(why);
     }
     for (QAbstractButton* entry : std::as_const(m_buttons[action])) {
         if (!entry)
             continue;
         entry->setEnabled(enabled);
-        entry->setToolTip(handled ? entry->property(kHintProperty).toString() : notYetAvailableHint());
+        entry->setToolTip(enabled ? entry->property(kHintProperty).toString() : why);
     }
 }
 
@@ -91,7 +100,7 @@ bool ActionTable::trigger(MainAction action)
         return false;
     }
     const auto handler = m_handlers.constFind(action);
-    if (handler == m_handlers.cend() || m_unavailable.value(action, false))
+    if (handler == m_handlers.cend() || m_unavailable.contains(action))
         return false;
     // A copy: the handler may replace itself.
     const std::function<void()> run = *handler;
@@ -99,12 +108,24 @@ bool ActionTable::trigger(MainAction action)
     return true;
 }
 
+bool ActionTable::shownToCurrentUser(MainAction action) const
+{
+    return !MainActions::hiddenFromOthers(action) ||
+           (m_rightsApplied && UserRights::isAdministrator(m_values));
+}
+
 void ActionTable::applyUserRights()
 {
+    m_rightsApplied = true;
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it)
+        for (QAction* entry : it.value())
+            if (entry)
+                entry->setVisible(shownToCurrentUser(it.key()));
+    for (auto it = m_buttons.cbegin(); it != m_buttons.cend(); ++it)
+        for (QAbstractButton* entry : it.value())
+            if (entry)
+                entry->setVisible(shownToCurrentUser(it.key()));
     const bool administrator = UserRights::isAdministrator(m_values);
-    for (auto it = m_mainMenu.cbegin(); it != m_mainMenu.cend(); ++it)
-        if (MainActions::hiddenFromOthers(it.key()))
-            it.value()->setVisible(administrator);
     for (QAction* menu : std::as_const(m_administratorMenus))
         if (menu)
             menu->setVisible(administrator);

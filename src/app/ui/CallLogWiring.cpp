@@ -141,6 +141,7 @@ void wireCallLog(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& t
     auto* todayList = new TfrmQryCall(context, TfrmQryCall::Mode::Today, todayHooks, workspace);
     QPointer<TfrmQryCall> todayGuard(todayList);
     todayList->restoreLayout(layoutFile(context));
+    todayList->setWindowTitle(QStringLiteral("今日通话记录"));
     workspace->addView(TodayView, todayList);
     workspace->showView(TodayView);
 

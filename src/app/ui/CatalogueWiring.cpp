@@ -4,13 +4,14 @@
 #include "app/LookupLists.h"
 #include "app/MainActions.h"
 #include "app/ui/TMainForm.h"
+#include "app/ui/TfrmFirst.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
 #include "orders/ui/TfrmExtend_conf.h"
 #include "orders/ui/TfrmImportProd.h"
 #include "orders/ui/TfrmProduct.h"
 #include "orders/ui/TfrmProductSpecial.h"
-#include "app/ui/TfrmFirst.h"
 
 #include <QMdiSubWindow>
 
@@ -39,7 +40,7 @@ void wireCatalogue(AppContext& context, TMainForm& mainForm)
 
     mainForm.setHandler(MainAction::ImportProducts, [&context, &mainForm] {
         TfrmImportProd dialog(context, &mainForm);
-        dialog.exec();
+        execWindowModal(dialog);
         if (TfrmProduct* window = openProductWindow(mainForm))
             window->reloadProducts();
     });
@@ -47,7 +48,7 @@ void wireCatalogue(AppContext& context, TMainForm& mainForm)
     mainForm.setHandler(MainAction::ExtendConf, [&context, &mainForm] {
         {
             TfrmExtend_conf dialog(context, &mainForm);
-            dialog.exec();
+            execWindowModal(dialog);
         }
         // The categories and lists may have changed under the windows that show them.
         if (QMdiSubWindow* window = mainForm.FindForm(ProductWindow))

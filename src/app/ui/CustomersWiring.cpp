@@ -6,6 +6,7 @@
 #include "app/ui/SalesStatisticsWiring.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
+#include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
 #include "customers/NumberLocation.h"
 #include "customers/ui/CustomerHooks.h"
@@ -77,7 +78,7 @@ void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* ti
     const AppContext* ctx = &context;
     mainForm.setHandler(MainAction::CustBlack, [&mainForm, db, ctx] {
         TfrmCustBlack dialog(db, [ctx] { return ctx->now(); }, &mainForm);
-        dialog.exec();
+        execWindowModal(dialog);
     });
 
     if (TfrmFirst* workspace = mainForm.findChild<TfrmFirst*>())

@@ -39,6 +39,7 @@ DialPad::DialPad(QWidget* parent) : QFrame(parent)
     back->setObjectName(QStringLiteral("btBack"));
     back->setText(QStringLiteral("←"));
     back->setToolTip(QStringLiteral("回退"));
+    back->setFocusPolicy(Qt::NoFocus);
     connect(back, &QToolButton::clicked, this, [this] {
         QString text = m_number->currentText();
         text.chop(1);
@@ -54,6 +55,8 @@ DialPad::DialPad(QWidget* parent) : QFrame(parent)
         auto* key = new QPushButton(QString(digit), this);
         key->setObjectName(QStringLiteral("bt") + digit);
         key->setAutoDefault(false);
+        // The keys leave the focus in the number box, where Return dials and digits can be typed.
+        key->setFocusPolicy(Qt::NoFocus);
         key->setFixedSize(48, 36);
         connect(key, &QPushButton::clicked, this,
                 [this, digit] { m_number->setEditText(m_number->currentText() + digit); });
@@ -126,6 +129,15 @@ void DialPad::dial()
 void DialPad::mousePressEvent(QMouseEvent*)
 {
     hide();
+}
+
+void DialPad::keyPressEvent(QKeyEvent* event)
+{
+    // Return anywhere on the pad (the dial button focused, say) dials.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        dial();
+    else
+        QFrame::keyPressEvent(event);
 }
 
 void DialPad::hideEvent(QHideEvent* event)

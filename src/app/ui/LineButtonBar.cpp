@@ -137,8 +137,10 @@ void LineButtonBar::prepareLineMenu(int line)
         entry->setEnabled(services);
         entry->setToolTip(services ? QString() : notYetAvailableHint());
     }
-    menu->findChild<QAction*>(QStringLiteral("actQuickDial"))
-        ->setEnabled(LineMenu::quickDialEnabled(m_lineButtons[line].icon));
+    QAction* quickDial = menu->findChild<QAction*>(QStringLiteral("actQuickDial"));
+    const bool idle = LineMenu::quickDialEnabled(m_lineButtons[line].icon);
+    quickDial->setEnabled(idle);
+    quickDial->setToolTip(idle ? QString() : QStringLiteral("线路忙，空闲时才能拨号"));
 }
 
 void LineButtonBar::toggleService(int line, LineMenu::Service service)

@@ -5,6 +5,7 @@
 #include "app/ui/TMainForm.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
+#include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "data/Database.h"
@@ -65,11 +66,21 @@ void wireMaintenance(AppContext& context, TMainForm& mainForm, std::function<Tel
     services.freeSpaceMb = [](const QString& folder) { return EngineStartup::freeSpaceMb(folder); };
 
     TMainForm* main = &mainForm;
-    mainForm.setHandler(MainAction::Backup, [services, main] { TFrmBackup(services, main).exec(); });
-    mainForm.setHandler(MainAction::Restore, [services, main] { TFrmRestore(services, main).exec(); });
-    mainForm.setHandler(MainAction::Compress, [services, main] { TFrmCompress(services, main).exec(); });
+    mainForm.setHandler(MainAction::Backup, [services, main] {
+        TFrmBackup dialog(services, main);
+        execWindowModal(dialog);
+    });
+    mainForm.setHandler(MainAction::Restore, [services, main] {
+        TFrmRestore dialog(services, main);
+        execWindowModal(dialog);
+    });
+    mainForm.setHandler(MainAction::Compress, [services, main] {
+        TFrmCompress dialog(services, main);
+        execWindowModal(dialog);
+    });
     mainForm.setHandler(MainAction::ClrFiles, [services, main] {
-        TFrmClrFiles(services.database->connection(), services, main).exec();
+        TFrmClrFiles dialog(services.database->connection(), services, main);
+        execWindowModal(dialog);
     });
 
     IniFile* conf = context.conf;

@@ -76,6 +76,8 @@ void OrderViews::placeInWorkspace()
     const OrderViewServices s = services();
     m_today = new TfrmQryOrders(s, TfrmQryOrders::Mode::Today);
     m_settlement = new TfrmQryOrders(s, TfrmQryOrders::Mode::Settlement);
+    m_today->setWindowTitle(QStringLiteral("今日订单"));
+    m_settlement->setWindowTitle(QStringLiteral("送餐结算"));
     workspace->addView(kTodayView, m_today);
     workspace->addView(kSettlementView, m_settlement);
     workspace->setViewFactory(kQueryAction, [s](QWidget* parent) {

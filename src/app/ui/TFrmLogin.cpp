@@ -79,15 +79,16 @@ bool TFrmLogin::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            // Enter walks forward through the boxes instead of logging in half-filled.
+            // Enter walks from the user box to the password box instead of logging in half-filled.
             if (watched == m_user->lineEdit()) {
                 if (!m_user->currentText().trimmed().isEmpty())
                     m_password->setFocus();
                 return true;
             }
+            // One Return after the password logs in: the login button is the dialog's default.
             if (watched == m_password) {
                 if (!m_password->text().trimmed().isEmpty())
-                    m_login->setFocus();
+                    m_login->click();
                 return true;
             }
         }

@@ -13,6 +13,7 @@
 #include "app/ui/TfrmUserManager.h"
 #include "common/Clock.h"
 #include "common/ui/Prompter.h"
+#include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "maintenance/ui/TMsgForm.h"
@@ -30,11 +31,36 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBox>
 #include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+
+// Shows `menu` only while it offers a visible entry, itself or in a sub-menu, and does the same for
+// its sub-menus; a menu of the administrator's keeps the table's verdict. True when it offers one.
+bool showIfOffering(QMenu* menu, const ActionTable& actions)
+{
+    bool offers = false;
+    for (QAction* a : menu->actions()) {
+        if (a->menu())
+            offers = showIfOffering(a->menu(), actions) || offers;
+        else if (!a->isSeparator() && a->isVisible())
+            offers = true;
+    }
+    QAction* entry = menu->menuAction();
+    if (!offers)
+        entry->setVisible(false);
+    else if (!actions.isAdministratorMenu(entry))
+        entry->setVisible(true);
+    return offers && entry->isVisible();
+}
+
+} // namespace
 
 TMainForm::TMainForm(AppContext& context, QWidget* parent) : QMainWindow(parent), m_context(context)
 {
@@ -65,6 +91,8 @@ TMainForm::TMainForm(AppContext& context, QWidget* parent) : QMainWindow(parent)
     connect(m_lineBar, &LineButtonBar::quickDialRequested, this, &TMainForm::showDialPad);
     buildStatusBar();
     setBuiltInHandlers();
+    // Nobody has logged in yet: the administrator's entries stay hidden until applyUserRights().
+    showMenusWithEntries();
 }
 
 TMainForm::~TMainForm()
@@ -93,7 +121,9 @@ void TMainForm::buildMenus()
     QMenu* exchange = info->addMenu(QStringLiteral("客户资料导入/导出"));
     entry(exchange, "客户资料导入", MainAction::ImportCust, "actImportCust");
     entry(exchange, "客户资料导出", MainAction::ExportCust, "actExportCust");
-    info->addAction(QStringLiteral("菜谱管理"))->setObjectName(QStringLiteral("actMenuManagement"));
+    // The menu leads where the navigation bar's "菜谱管理" does: an entry that did nothing was a
+    // dead end.
+    entry(info, "菜谱管理", MainAction::ProductManager, "actMenuManagement");
     entry(info, "配料管理", MainAction::SpecialRequirements, "actSpecialRequirements");
     entry(info, "备忘录", MainAction::Memo, "actMemo");
     info->addSeparator();
@@ -263,6 +293,7 @@ void TMainForm::buildNavigationBar()
         }
         column->addStretch();
         m_navigation->addItem(page, QString::fromUtf8(title));
+        m_panels.append({page, QString::fromUtf8(title)});
     };
     panel("常用功能", "pnlCommon",
           {{"今日订单", "查看今天的所有订单", MainAction::TodayOrders, "nbTodayOrders"},
@@ -286,6 +317,8 @@ void TMainForm::buildNavigationBar()
            {"短信查询", nullptr, MainAction::SmsQuery, "nbSmsQuery"}});
     m_navigation->setMinimumWidth(170);
     dock->setWidget(m_navigation);
+    // The bar cannot be closed or moved; its entry in the bars' context menu says so.
+    dock->toggleViewAction()->setToolTip(QStringLiteral("导航栏固定在窗口左侧，不能关闭"));
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     selectNavigationPanel(0);
 }
@@ -315,11 +348,45 @@ QAction* TMainForm::menuAction(MainAction action) const
 void TMainForm::applyUserRights()
 {
     m_actions->applyUserRights();
+    showMenusWithEntries();
+}
+
+void TMainForm::showMenusWithEntries()
+{
+    // A menu or panel left with nothing to offer ("电话" for another user) goes too.
+    for (QAction* top : menuBar()->actions())
+        if (top->menu())
+            showIfOffering(top->menu(), *m_actions);
+    if (auto* applicationMenu = findChild<QMenu*>(QStringLiteral("mnApplication")))
+        for (QAction* group : applicationMenu->actions())
+            if (group->menu())
+                showIfOffering(group->menu(), *m_actions);
+    showNavigationPanelsWithEntries();
+}
+
+void TMainForm::showNavigationPanelsWithEntries()
+{
+    // The tool box has no hidden items: the panels are taken out and the ones with an entry the
+    // user may use put back, in their order.
+    while (m_navigation->count() > 0)
+        m_navigation->removeItem(0);
+    // The tool box deletes a removed panel's scroll area only later, and until then its event
+    // filter stays on the panel: put back at once, the panel would answer two scroll areas.
+    for (QScrollArea* old : m_navigation->findChildren<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly))
+        for (const NavigationPanel& panel : std::as_const(m_panels))
+            panel.page->removeEventFilter(old);
+    for (const NavigationPanel& panel : std::as_const(m_panels)) {
+        const QList<QToolButton*> buttons = panel.page->findChildren<QToolButton*>();
+        if (std::any_of(buttons.cbegin(), buttons.cend(),
+                        [](const QToolButton* b) { return !b->isHidden(); }))
+            m_navigation->addItem(panel.page, panel.title);
+    }
+    m_navigation->setCurrentIndex(0);
 }
 
 void TMainForm::setPhoneConnected(bool connected)
 {
-    m_actions->setAvailable(MainAction::PhoneInfo, connected);
+    m_actions->setAvailable(MainAction::PhoneInfo, connected, QStringLiteral("没有连接手机"));
 }
 
 // --------------------------------------------------------------------------------------------
@@ -347,17 +414,17 @@ void TMainForm::setBuiltInHandlers()
     if (m_context.clock)
         setHandler(MainAction::UserManager, [this] {
             TfrmUserManager dialog(m_context.db(), *m_context.clock, this);
-            dialog.exec();
+            execWindowModal(dialog);
         });
     if (!values)
         return;
     setHandler(MainAction::ChangePassword, [this, values] {
         TFrmPWDModify dialog(m_context.db(), values->CurrentUserId, this);
-        dialog.exec();
+        execWindowModal(dialog);
     });
     setHandler(MainAction::About, [this, values] {
         TfrmAbout dialog(*values, this);
-        dialog.exec();
+        execWindowModal(dialog);
     });
     setHandler(MainAction::Manual, [this] { ManualLauncher::open(this); });
     if (m_context.conf && m_context.clock && m_context.processRunner)
@@ -366,6 +433,8 @@ void TMainForm::setBuiltInHandlers()
         if (!values->CompanyWeb.trimmed().isEmpty())
             QDesktopServices::openUrl(QUrl::fromUserInput(values->CompanyWeb.trimmed()));
     });
+    m_actions->setAvailable(MainAction::CompanyWeb, !values->CompanyWeb.trimmed().isEmpty(),
+                            QStringLiteral("未设置公司网站地址（conf.ini 的 [productInfo] companyWeb）"));
 }
 
 // --------------------------------------------------------------------------------------------
@@ -460,8 +529,12 @@ bool TMainForm::isApplicationActive() const
 void TMainForm::restoreApplication()
 {
     if (isMinimized())
-        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
+    // While the operator works in one of the program's windows (another call's window above all)
+    // the keys stay there: the call window that comes up asks for attention itself.
+    if (isApplicationActive())
+        return;
     raise();
     activateWindow();
 }
@@ -513,6 +586,14 @@ void TMainForm::showEvent(QShowEvent* event)
     m_shownOnce = true;
     m_status[1]->setText(QStringLiteral("登陆用户：") +
                          (m_context.values ? m_context.values->CurrentUserName : QString()));
+}
+
+QMenu* TMainForm::createPopupMenu()
+{
+    QMenu* menu = QMainWindow::createPopupMenu();
+    if (menu)
+        menu->setToolTipsVisible(true);
+    return menu;
 }
 
 void TMainForm::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 #include "app/MainActions.h"
 #include "telephony/LineView.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <functional>
 
@@ -45,7 +46,9 @@ public:
     void trigger(MainAction action);
     // The main menu's entry of an action; nullptr for actions only the bars offer.
     QAction* menuAction(MainAction action) const;
-    // Hides the administrator entries of the main menu unless the administrator is logged in.
+    // Shows the administrator entries of every menu and bar only when the administrator is logged
+    // in (before the first call nobody is, and they stay hidden), and hides the menus and
+    // navigation panels that are left empty.
     void applyUserRights();
     // "查看手机信息" is usable only while a phone is connected.
     void setPhoneConnected(bool connected);
@@ -88,6 +91,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // The bars' context menu, with the tooltips of its entries (why one is disabled).
+    QMenu* createPopupMenu() override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -95,6 +100,8 @@ private:
     void buildNavigationBar();
     void buildApplicationMenu();
     void buildStatusBar();
+    void showMenusWithEntries();
+    void showNavigationPanelsWithEntries();
     void setBuiltInHandlers();
     void noticeClicked();
     void message(const QString& text, int icon);
@@ -105,6 +112,12 @@ private:
     ActionTable* m_actions = nullptr;
     QMdiArea* m_mdi = nullptr;
     QToolBox* m_navigation = nullptr;
+    struct NavigationPanel
+    {
+        QWidget* page;
+        QString title;
+    };
+    QList<NavigationPanel> m_panels; // every panel of the navigation bar, in order
     LineButtonBar* m_lineBar = nullptr;
     DialPad* m_dialPad = nullptr;
     QLabel* m_status[3] = {nullptr, nullptr, nullptr};

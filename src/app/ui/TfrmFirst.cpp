@@ -94,6 +94,13 @@ bool TfrmFirst::showView(const QString& name)
     if (!view)
         return false;
     m_stack->setCurrentWidget(view);
+    // The caption follows the view in front (the main window shows it beside its own): the
+    // view's title, or the caption of the action that opened it.
+    const QAction* action = m_actions.value(name);
+    if (!view->windowTitle().isEmpty())
+        setWindowTitle(view->windowTitle());
+    else if (action)
+        setWindowTitle(action->text());
     return true;
 }
 

@@ -40,6 +40,7 @@ public:
     // Registers every page a subsystem offers.
     void addPages(const WorkspacePages& pages);
     // Adds a view made elsewhere (the today lists) under `name`, or finds one already added.
+    // While a view is in front, its window title (or its action's caption) is the workspace's.
     void addView(const QString& name, QWidget* view);
     QWidget* view(const QString& name) const { return m_views.value(name); }
     // Brings the workspace to the front, maximised, and the named view in front of the others.

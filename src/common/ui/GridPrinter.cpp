@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/ui/GridPrinter.h"
+#include "common/ui/WindowModal.h"
 
 #include <QAbstractItemModel>
 #include <QFontMetrics>
@@ -365,7 +366,7 @@ void previewGrid(const QTableView* view, const QString& title, QWidget* parent)
     const QAbstractItemModel* model = view->model();
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&](QPrinter* target) { printGrid(model, title, target, columns); });
-    dialog.exec();
+    execWindowModal(dialog);
 }
 
 } // namespace GridPrinter

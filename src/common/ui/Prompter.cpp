@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/ui/Prompter.h"
 
+#include "common/ui/WindowModal.h"
+
 #include <cstdio>
 
 namespace {
@@ -18,18 +20,20 @@ void Prompter::install(Prompter* prompter)
     g_installed = prompter;
 }
 
+// A box belongs to the window of `parent`: it blocks that window only and comes up with it, so
+// that a question left open never keeps the operator from a call window.
 void QMessageBoxPrompter::message(QWidget* parent, const QString& caption, const QString& text,
                                   QMessageBox::Icon icon)
 {
     QMessageBox box(icon, caption, text, QMessageBox::Ok, parent);
-    box.exec();
+    execWindowModal(box);
 }
 
 bool QMessageBoxPrompter::ask(QWidget* parent, const QString& caption, const QString& text, QMessageBox::Icon icon)
 {
     QMessageBox box(icon, caption, text, QMessageBox::Yes | QMessageBox::No, parent);
     box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    return execWindowModal(box) == QMessageBox::Yes;
 }
 
 void ConsolePrompter::message(QWidget*, const QString& caption, const QString& text, QMessageBox::Icon)

@@ -3,6 +3,7 @@
 
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "core/UserRights.h"
 #include "customers/CustomerListModel.h"
 #include "customers/CustomerSearch.h"
@@ -166,7 +167,7 @@ void TfrmCustInfo::prepareContextMenu()
 void TfrmCustInfo::addCustomer()
 {
     m_editor->startNew();
-    if (m_editor->exec() == QDialog::Accepted)
+    if (execWindowModal(*m_editor) == QDialog::Accepted)
         m_model->refresh();
 }
 
@@ -175,7 +176,7 @@ void TfrmCustInfo::editCustomer()
     const int id = currentCustId();
     if (id < 0 || !m_editor->startEdit(id))
         return;
-    if (m_editor->exec() == QDialog::Accepted)
+    if (execWindowModal(*m_editor) == QDialog::Accepted)
         m_model->refresh();
 }
 

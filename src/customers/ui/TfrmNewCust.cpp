@@ -2,9 +2,10 @@
 #include "customers/ui/TfrmNewCust.h"
 
 #include "common/Routines.h"
-#include "customers/NumberLocation.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
+#include "customers/NumberLocation.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -435,7 +436,7 @@ void TfrmNewCust::print()
         pageShown(1);
     QPrinter printer;
     QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execWindowModal(dialog) != QDialog::Accepted)
         return;
     QPainter painter(&printer);
     const QPixmap page = grab();

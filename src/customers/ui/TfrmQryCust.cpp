@@ -5,6 +5,7 @@
 #include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "customers/CustomerListModel.h"
 #include "customers/ui/CustomerScreenParts.h"
 #include "customers/ui/CustomerSearchBar.h"
@@ -133,7 +134,7 @@ void TfrmQryCust::editCustomer()
     TfrmNewCust editor(m_db, m_hooks, this);
     if (!editor.startEdit(id))
         return;
-    if (editor.exec() == QDialog::Accepted)
+    if (execWindowModal(editor) == QDialog::Accepted)
         m_model->refresh();
 }
 
@@ -147,5 +148,5 @@ void TfrmQryCust::printResult()
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
         GridPrinter::printGrid(m_model, QStringLiteral("客户资料查询"), p);
     });
-    preview.exec();
+    execWindowModal(preview);
 }

@@ -4,6 +4,7 @@
 #include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "customers/CustomerListModel.h"
 #include "customers/CustomerRecords.h"
 #include "customers/ui/CustomerScreenParts.h"
@@ -108,6 +109,6 @@ void TfrmQryCust2::showEvent(QShowEvent* event)
 bool TfrmQryCust2::pickFor(const QString& number)
 {
     setNumber(number);
-    const bool ok = exec() == QDialog::Accepted;
+    const bool ok = execWindowModal(*this) == QDialog::Accepted;
     return finish(ok);
 }

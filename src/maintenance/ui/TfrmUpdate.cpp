@@ -2,6 +2,7 @@
 #include "maintenance/ui/TfrmUpdate.h"
 
 #include "common/ui/Prompter.h"
+#include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 
@@ -64,7 +65,7 @@ void TfrmUpdate::open(AppContext& context, QWidget* parent)
     // Leaving the event loop ends the program the careful way: the lines finish as it shuts down.
     TfrmUpdate window(
         update, *context.clock, [] { QCoreApplication::exit(0); }, parent);
-    window.exec();
+    execWindowModal(window);
 }
 
 void TfrmUpdate::showEvent(QShowEvent* event)

@@ -3,6 +3,7 @@
 
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "orders/catalogue/ProductCategories.h"
 
 #include <QDialog>
@@ -27,7 +28,7 @@ std::optional<QString> askCategoryName(QWidget* parent)
     const DialogButtons buttons = okCancelButtons(&dialog, QStringLiteral("取消"));
     layout->addLayout(buttons.row);
     QObject::connect(buttons.ok, &QPushButton::clicked, &dialog, &QDialog::accept);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execWindowModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     return name->text();
 }

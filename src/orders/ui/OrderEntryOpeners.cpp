@@ -2,6 +2,7 @@
 #include "orders/ui/OrderEntryOpeners.h"
 
 #include "common/ui/Prompter.h"
+#include "common/ui/WindowModal.h"
 #include "core/ProgramValues.h"
 #include "orders/OrderStore.h"
 #include "orders/ui/TfrmNewOrder.h"
@@ -12,7 +13,7 @@ bool runModal(QWidget* parent, const OrderEntryServices& services, const OrderEn
 {
     TfrmNewOrder window(services, parent ? parent->window() : nullptr);
     window.params() = params;
-    return window.exec() == QDialog::Accepted;
+    return execWindowModal(window) == QDialog::Accepted;
 }
 } // namespace
 

@@ -4,10 +4,10 @@
 #include <QComboBox>
 #include <QStringList>
 
-// The "打印机" field of the print settings: conf.ini [print] printer. Offers "default" and the
-// system's printers, and takes a typed receipt-printer address (tcp://HOST:PORT or a device path)
-// as well. error() says why a typed value cannot be used, so the page can refuse it before it
-// is stored.
+// The "打印机" field of the print settings: conf.ini [print] printer. Offers "系统默认打印机" (stored
+// as "default") and the system's printers, and takes a typed receipt-printer address
+// (tcp://HOST:PORT or a device path) as well. error() says why a typed value cannot be used, so the page can
+// refuse it before it is stored.
 class PrinterChoiceBox : public QComboBox
 {
     Q_OBJECT

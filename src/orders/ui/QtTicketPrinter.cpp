@@ -3,6 +3,7 @@
 
 #include "common/PrivateFiles.h"
 #include "common/ui/PdfUnicodeMap.h"
+#include "common/ui/WindowModal.h"
 #include "orders/Ticket.h"
 #include "orders/TicketLayout.h"
 #include "orders/ui/TicketRenderer.h"
@@ -155,5 +156,5 @@ void QtTicketPrinter::preview(const TicketJob& job, const TicketLayout& layout, 
     if (!name.isEmpty())
         printer.setPrinterName(name);
     const std::unique_ptr<QPrintPreviewDialog> dialog = makePreview(job, layout, copies, &printer);
-    dialog->exec();
+    execWindowModal(*dialog);
 }

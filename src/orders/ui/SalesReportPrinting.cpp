@@ -2,6 +2,7 @@
 #include "orders/ui/SalesReportPrinting.h"
 
 #include "common/ui/GridPrinter.h"
+#include "common/ui/WindowModal.h"
 #include "orders/ui/SalesChart.h"
 #include "orders/ui/SalesTableModel.h"
 
@@ -86,7 +87,7 @@ void preview(const Printout& printout, QWidget* parent)
     dialog.setWindowTitle(titled(printout.documentName, printout.first, printout.last));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&printout](QPrinter* target) { paint(printout, target); });
-    dialog.exec();
+    execWindowModal(dialog);
 }
 
 } // namespace SalesReportPrinting

@@ -3,6 +3,7 @@
 
 #include "common/Clock.h"
 #include "common/ProcessRunner.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "core/AppContext.h"
@@ -12,7 +13,6 @@
 #include <QAtomicInt>
 #include <QCheckBox>
 #include <QCoreApplication>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,8 +82,8 @@ QString TfrmImportProd::samplePath() const
 
 void TfrmImportProd::btBrowseClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("菜谱导入"), m_file->text(),
-                                                      QStringLiteral("Excel文件 (*.xls *.xlsx *.csv)"));
+    const QString path = FileChooser::instance().openFile(this, QStringLiteral("菜谱导入"), m_file->text(),
+                                                          QStringLiteral("Excel文件 (*.xls *.xlsx *.csv)"));
     if (!path.isEmpty())
         m_file->setText(path);
 }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "orders/ui/TfrmProduct.h"
 
+#include "common/ui/FileChooser.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "core/AppContext.h"
@@ -10,7 +11,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -24,8 +24,9 @@ namespace {
 
 QString chooseExportFile(QWidget* parent)
 {
-    QString path = QFileDialog::getSaveFileName(parent, QStringLiteral("导出"), QStringLiteral("菜谱.xlsx"),
-                                                QStringLiteral("Excel文件 (*.xlsx)"));
+    QString path =
+        FileChooser::instance().saveFile(parent, QStringLiteral("导出"), QStringLiteral("菜谱.xlsx"),
+                                         QStringLiteral("Excel文件 (*.xlsx)"), QStringLiteral("xlsx"));
     if (!path.isEmpty() && !path.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive))
         path += QStringLiteral(".xlsx");
     return path;

@@ -7,6 +7,7 @@
 #include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "orders/OrderExport.h"
 #include "orders/ui/OrderGrids.h"
 #include "orders/ui/TfrmCheckOut2.h"
@@ -31,7 +32,7 @@ const QString kLayoutGrid = QStringLiteral("orders");
 bool confirmWithDialog(QWidget* parent, int count, const QString& amount, const QString& orderIds)
 {
     TfrmCheckOut2 dialog(count, amount, orderIds, parent);
-    return dialog.exec() == QDialog::Accepted;
+    return execWindowModal(dialog) == QDialog::Accepted;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "orders/ui/TfrmSelOrderType.h"
 
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "orders/OrderDraft.h"
 
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ int TfrmSelOrderType::orderType() const
 std::optional<int> TfrmSelOrderType::choose(QWidget* parent)
 {
     TfrmSelOrderType dialog(parent);
-    if (dialog.exec() != QDialog::Accepted)
+    if (execWindowModal(dialog) != QDialog::Accepted)
         return std::nullopt;
     return dialog.orderType();
 }

@@ -4,6 +4,7 @@
 #include "common/ui/GridPainters.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "orders/catalogue/SpecialRequirementPicker.h"
 
 #include <QApplication>
@@ -82,7 +83,7 @@ bool TfrmSelProductSpec::choose()
 {
     m_picker->beginChoice();
     m_search->clear();
-    return exec() == QDialog::Accepted;
+    return execWindowModal(*this) == QDialog::Accepted;
 }
 
 void TfrmSelProductSpec::accept()

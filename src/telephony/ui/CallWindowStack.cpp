@@ -1,104 +1,54 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/CallWindowStack.h"
 
+#include "telephony/CallWindowLayout.h"
 #include "telephony/ui/TfrmInCall.h"
 
-#include <QGuiApplication>
-#include <QWindow>
-#include <algorithm>
+#include <QApplication>
+#include <QScreen>
 
-CallWindowStack::CallWindowStack(QObject* parent) : QObject(parent)
-{
-    // An operator who clicks another call window while a line rings still sees the ringing one.
-    if (qGuiApp)
-        connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, &CallWindowStack::focusWindowChanged);
-}
+CallWindowStack::CallWindowStack(QWidget* mainWindow) : m_mainWindow(mainWindow) {}
 
 void CallWindowStack::add(TfrmInCall* window)
 {
     m_windows.emplace_back(window);
 }
 
-int CallWindowStack::cascadeIndex(const TfrmInCall* window) const
+void CallWindowStack::arrange(TfrmInCall* shown)
 {
-    const auto it = std::find(m_windows.begin(), m_windows.end(), window);
-    return it == m_windows.end() ? 0 : int(it - m_windows.begin());
-}
-
-void CallWindowStack::raiseWindow(TfrmInCall* window)
-{
-    std::erase(m_pile, window);
-    std::erase_if(m_pile, [](const QPointer<TfrmInCall>& w) { return w.isNull(); });
-    m_pile.emplace_back(window);
-    window->raise();
-}
-
-void CallWindowStack::bringToFront(TfrmInCall* window)
-{
-    // The other call windows are raised again in their order first: bringing the main window
-    // forward for a call must not bury them where no window manager keeps them above it.
-    for (TfrmInCall* w : visibleOrder())
-        if (w != window)
-            raiseWindow(w);
-    raiseWindow(window);
-    keepRingingOnTop();
-}
-
-void CallWindowStack::keepRingingOnTop()
-{
-    if (m_arranging)
+    std::vector<TfrmInCall*> busy;
+    for (const QPointer<TfrmInCall>& w : m_windows)
+        if (w && (w == shown || w->isVisible()))
+            busy.push_back(w);
+    if (busy.empty())
         return;
-    m_arranging = true;
-    // Ringing windows keep their order among themselves: the call that came in last stays in
-    // front of an earlier one.
-    const std::vector<TfrmInCall*> pile = visibleOrder();
-    for (TfrmInCall* w : pile)
-        if (w->isRinging())
-            raiseWindow(w);
-    m_arranging = false;
-}
-
-void CallWindowStack::focusWindowChanged(QWindow* focused)
-{
-    if (!focused)
+    const QWidget* main = m_mainWindow;
+    const QScreen* screen = main && main->screen() ? main->screen() : shown->screen();
+    if (!screen)
         return;
-    for (const QPointer<TfrmInCall>& w : m_windows) {
-        if (w && w->windowHandle() == focused) {
-            if (!w->isRinging())
-                bringToFront(w);
-            return;
-        }
+    // The layout works on frames: each window's frame adds the window system's border and caption.
+    const QMargins frame(shown->geometry().left() - shown->frameGeometry().left(),
+                         shown->geometry().top() - shown->frameGeometry().top(),
+                         shown->frameGeometry().right() - shown->geometry().right(),
+                         shown->frameGeometry().bottom() - shown->geometry().bottom());
+    const auto framed = [&frame](const QSize& client) {
+        return client + QSize(frame.left() + frame.right(), frame.top() + frame.bottom());
+    };
+    const QRect available = screen->availableGeometry();
+    const QPoint centre = main && main->isVisible() ? main->frameGeometry().center() : available.center();
+    const QList<QRect> places = CallWindowLayout::place(
+        available, framed(clientSize()), framed(shown->minimumSizeHint()), int(busy.size()), centre);
+    for (size_t i = 0; i < busy.size(); ++i) {
+        const QRect client = places.at(qsizetype(i)).marginsRemoved(frame);
+        busy[i]->resize(client.size());
+        busy[i]->move(places.at(qsizetype(i)).topLeft());
     }
 }
 
-std::vector<TfrmInCall*> CallWindowStack::visibleOrder() const
+bool CallWindowStack::mayTakeFocus(const TfrmInCall* window) const
 {
-    std::vector<TfrmInCall*> order;
-    for (const QPointer<TfrmInCall>& w : m_pile)
-        if (w && w->isVisible())
-            order.push_back(w);
-    return order;
-}
-
-TfrmInCall* CallWindowStack::frontWindow() const
-{
-    const std::vector<TfrmInCall*> order = visibleOrder();
-    return order.empty() ? nullptr : order.back();
-}
-
-QPoint CallWindowStack::cascadedPosition(const QRect& centred, int cascadeIndex, const QRect& available)
-{
-    const int step = CascadeStep * std::max(0, cascadeIndex);
-    if (available.isEmpty())
-        return centred.topLeft() + QPoint(step, step);
-    // Along each direction the window may start anywhere from `lo` to `hi` and stay on the screen.
-    // Each step moves it on by CascadeStep; past `hi` it starts over from `lo`. A window larger
-    // than the screen keeps its top left corner (and its caption) on the screen.
-    const auto along = [step](int from, int lo, int hi) {
-        if (hi <= lo)
-            return lo;
-        return lo + (std::clamp(from, lo, hi) - lo + step) % (hi - lo + 1);
-    };
-    return {along(centred.left(), available.left(), available.right() + 1 - centred.width()),
-            along(centred.top(), available.top(), available.bottom() + 1 - centred.height())};
+    for (const QWidget* w = QApplication::activeWindow(); w; w = w->parentWidget())
+        if (const auto* call = qobject_cast<const TfrmInCall*>(w))
+            return call == window;
+    return true;
 }

@@ -1,50 +1,39 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <QObject>
 #include <QPointer>
-#include <QRect>
+#include <QSize>
 #include <vector>
 
 class QWidget;
-class QWindow;
 class TfrmInCall;
 
-// Keeps the call windows of the lines apart and in a sensible pile. Each line's window opens
-// offset from the previous line's (cascaded), so two calls at once never hide each other
-// exactly. A window comes to the front when it is shown, but a window whose line is still
-// ringing stays above the other call windows until the call is answered or the caller gives
-// up: a second call must not disappear behind the one being talked on.
-class CallWindowStack : public QObject
+// Keeps the call windows of the lines apart on the screen and decides whether a window that comes
+// up may take the input focus. Whenever a call window is shown, the windows of every busy line are
+// placed anew by CallWindowLayout (side by side, tiled on a small screen), in line order. A window
+// that comes up while the operator works in another call window (or in one of its order windows)
+// leaves the focus where it is: the operator keeps typing the order of the first call while the
+// second one rings.
+class CallWindowStack
 {
-    Q_OBJECT
 public:
-    explicit CallWindowStack(QObject* parent = nullptr);
+    // `mainWindow` (the one call window centres on, whose screen they share) must outlive the stack.
+    explicit CallWindowStack(QWidget* mainWindow);
 
-    // Windows join in line order; a window's place in the cascade is its order of joining.
+    // The client size a call window is made for; the stack makes it smaller only to keep the
+    // calls side by side.
+    static QSize clientSize() { return {730, 600}; }
+
+    // Windows join in line order.
     void add(TfrmInCall* window);
-    int cascadeIndex(const TfrmInCall* window) const;
 
-    // Brings `window` to the front, then every other ringing window above it.
-    void bringToFront(TfrmInCall* window);
-    // Puts every visible ringing window above the other call windows (without taking the focus).
-    void keepRingingOnTop();
-
-    // The visible call windows from back to front, as this stack last arranged them.
-    std::vector<TfrmInCall*> visibleOrder() const;
-    TfrmInCall* frontWindow() const;
-
-    // Where the window at `cascadeIndex` goes: `centred` moved down and right by one step per
-    // index, kept on `available` (a screen's free area): a window that would leave it on one
-    // side starts over from the other.
-    static QPoint cascadedPosition(const QRect& centred, int cascadeIndex, const QRect& available);
-    static constexpr int CascadeStep = 40;
+    // Places `shown` and every other visible call window on the main window's screen.
+    void arrange(TfrmInCall* shown);
+    // False while the operator works in a call window other than `window`, or in a window that
+    // belongs to one (an order window, a question of it).
+    bool mayTakeFocus(const TfrmInCall* window) const;
 
 private:
-    void raiseWindow(TfrmInCall* window);
-    void focusWindowChanged(QWindow* focused);
-
+    QPointer<QWidget> m_mainWindow;
     std::vector<QPointer<TfrmInCall>> m_windows; // in line order
-    std::vector<QPointer<TfrmInCall>> m_pile;    // back to front
-    bool m_arranging = false;
 };

@@ -8,7 +8,7 @@
 InCallWindowFactory::InCallWindowFactory(const AppContext& context, QWidget* mainWindow,
                                          OrderWindowPool::Factory orderWindows, CallWindowHooks hooks)
     : m_context(context), m_mainWindow(mainWindow), m_orderWindows(std::move(orderWindows)),
-      m_hooks(std::move(hooks)), m_stack(std::make_unique<CallWindowStack>())
+      m_hooks(std::move(hooks)), m_stack(std::make_unique<CallWindowStack>(mainWindow))
 {
 }
 
@@ -36,9 +36,9 @@ LineView* InCallWindowFactory::createLineWindow(LineEngine& engine, int line)
 void InCallWindowFactory::destroyLineWindows()
 {
     for (QPointer<TfrmInCall>& w : m_windows)
-        delete w.data(); // the main window may already have freed it with its children
+        delete w.data();
     m_windows.clear();
-    m_stack = std::make_unique<CallWindowStack>();
+    m_stack = std::make_unique<CallWindowStack>(m_mainWindow);
 }
 
 TfrmInCall* InCallWindowFactory::window(int line) const

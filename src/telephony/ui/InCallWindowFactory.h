@@ -15,8 +15,8 @@ class CallWindowStack;
 class QWidget;
 class TfrmInCall;
 
-// Makes one TfrmInCall per line, parented to the main window so it centres on it and goes with
-// it. `mainWindow` must outlive the windows.
+// Makes one TfrmInCall per line. The windows are windows of their own (no dialog of the main
+// window blocks them), centre on `mainWindow`, which must outlive them, and are freed here.
 class InCallWindowFactory : public LineWindowFactory
 {
 public:
@@ -35,7 +35,7 @@ public:
 
     // The window of line `line`; null when there is none (or it was destroyed).
     TfrmInCall* window(int line) const;
-    // How the windows are placed and piled.
+    // How the windows are placed and which takes the focus.
     const CallWindowStack& stack() const { return *m_stack; }
 
 private:

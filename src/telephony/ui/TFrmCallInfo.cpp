@@ -5,6 +5,7 @@
 #include "common/ui/GridPrinter.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>
@@ -352,5 +353,5 @@ void TFrmCallInfo::btPrintClick()
     QPrintPreviewDialog dialog(&printer, this);
     dialog.setWindowTitle(QStringLiteral("话务统计"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { printReport(target); });
-    dialog.exec();
+    execWindowModal(dialog);
 }

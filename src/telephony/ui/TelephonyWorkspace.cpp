@@ -2,6 +2,7 @@
 #include "telephony/ui/TelephonyWorkspace.h"
 
 #include "common/ui/Prompter.h"
+#include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
 #include "core/UserRights.h"
 #include "telephony/CallLogRepository.h"
@@ -91,7 +92,7 @@ void TelephonyWorkspace::openTelephoneSettings(int page)
         return;
     }
     TfrmSysConf dialog(m_context, *m_engine, m_startup->settings(), m_host, TfrmSysConf::Page(page));
-    dialog.exec();
+    execWindowModal(dialog);
 }
 
 TelephoneSettings* TelephonyWorkspace::telephoneSettings() const

@@ -3,6 +3,7 @@
 
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "core/UserRights.h"
 #include "customers/NumberLocation.h"
 #include "telephony/CallerLookup.h"
@@ -13,20 +14,23 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QTextDocument>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -39,8 +43,19 @@ constexpr int LastOrderRowsShown = 5;
 // The height of `grid` showing its header and `rows` rows.
 int gridHeightForRows(const QTableView* grid, int rows)
 {
-    return grid->horizontalHeader()->sizeHint().height() + grid->verticalHeader()->defaultSectionSize() * rows +
-           grid->frameWidth() * 2;
+    return grid->horizontalHeader()->sizeHint().height() +
+           grid->verticalHeader()->defaultSectionSize() * rows + grid->frameWidth() * 2;
+}
+
+// The height of one line of Chinese text in `font`. The characters come from the CJK fallback
+// font, whose lines are taller than the widget font's line spacing says: measured on such a line.
+int chineseLineHeight(const QFont& font)
+{
+    QTextLayout layout(QStringLiteral("订餐次数"), font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return std::max(int(std::ceil(line.height())), QFontMetrics(font).lineSpacing());
 }
 
 // The call window's buttons are never auto-default: Enter presses none of them.
@@ -52,15 +67,57 @@ QPushButton* makeButton(QWidget* parent, const char* name, const QString& captio
     return b;
 }
 
+// Runs `onHidden` each time the window it watches hides.
+class HideWatcher : public QObject
+{
+public:
+    HideWatcher(QObject* parent, std::function<void()> onHidden)
+        : QObject(parent), m_onHidden(std::move(onHidden))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide && !event->spontaneous())
+            m_onHidden();
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> m_onHidden;
+};
+
+// The order windows open over their call window and belong to it, not to the main window, whose
+// dialogs must not block them. An order window goes when its order is stored (or given up):
+// `orderDone` then shows the call window's page afresh.
+void adoptOrderWindows(TfrmInCall* callWindow, OrderWindowPool& pool, const std::function<void()>& orderDone)
+{
+    auto* watcher = new HideWatcher(callWindow, orderDone);
+    for (int i = 0; i < pool.size(); ++i)
+        if (auto* window = dynamic_cast<QWidget*>(pool.window(i))) {
+            window->setParent(callWindow, window->windowFlags());
+            window->installEventFilter(watcher);
+        }
+}
+
 } // namespace
 
 TfrmInCall::TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, QWidget* mainWindow,
                        const OrderWindowPool::Factory& orderWindows, const CallWindowHooks& hooks)
-    : QDialog(mainWindow), m_context(context), m_areaCodes(areaCodes), m_mainWindow(mainWindow),
+    : QDialog(nullptr), m_context(context), m_areaCodes(areaCodes), m_mainWindow(mainWindow),
       m_orderWindows(orderWindows), m_hooks(hooks)
 {
     setObjectName(QStringLiteral("frmInCall"));
+    // Closing the main window ends the program even while a call window is up.
+    setAttribute(Qt::WA_QuitOnClose, false);
     buildUi();
+    // After an order the spending summary and the last order show it; the caller may have
+    // become a customer by it.
+    adoptOrderWindows(this, m_orderWindows, [this] {
+        if (isVisible())
+            pageShown(m_pages->currentIndex());
+    });
 }
 
 void TfrmInCall::attach(LineEngine* engine, int line)
@@ -77,6 +134,10 @@ TfrmInCall::TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes
 {
     setObjectName(QStringLiteral("frmInCallDetail"));
     m_detailView = true;
+    adoptOrderWindows(this, m_orderWindows, [this] {
+        if (isVisible())
+            pageShown(m_pages->currentIndex());
+    });
     m_ownRecord.PhoneNumber = call.callTel;
     m_ownRecord.CallType = call.callType;
     m_ownRecord.CustId = call.custId;
@@ -92,7 +153,14 @@ TfrmInCall::TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes
     setWindowFlag(Qt::WindowCloseButtonHint, true);
 }
 
-TfrmInCall::~TfrmInCall() = default;
+TfrmInCall::~TfrmInCall()
+{
+    // The order windows go with the window: their going shows nothing afresh.
+    const QObjectList all = children();
+    for (QObject* child : all)
+        if (dynamic_cast<HideWatcher*>(child))
+            delete child;
+}
 
 TfrmInCall::Settled TfrmInCall::showLoggedCall(const AppContext& context, const AreaCodeCache& areaCodes,
                                                const LoggedCall& call, QWidget* parent,
@@ -101,7 +169,7 @@ TfrmInCall::Settled TfrmInCall::showLoggedCall(const AppContext& context, const 
 {
     TfrmInCall window(context, areaCodes, call, parent, orderWindows, hooks);
     window.showFirstPage();
-    window.exec();
+    execWindowModal(window);
     return {window.CustId(), window.customerName()};
 }
 
@@ -118,7 +186,7 @@ void TfrmInCall::showCustomerRecords(const AppContext& context, const AreaCodeCa
     // No call: the order buttons go with the call buttons (the orders page takes new orders).
     window.m_addDelivery->hide();
     window.m_addPickUp->hide();
-    window.exec();
+    execWindowModal(window);
 }
 
 void TfrmInCall::buildUi()
@@ -127,7 +195,7 @@ void TfrmInCall::buildUi()
     setWindowTitle(kDefaultCaption);
     // A dialog frame without system buttons that stays above the program the operator works in.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowStaysOnTopHint);
-    resize(730, 588);
+    resize(CallWindowStack::clientSize());
 
     auto* layout = new QVBoxLayout(this);
     m_pages = new QTabWidget(this);
@@ -192,7 +260,7 @@ void TfrmInCall::buildUi()
     m_veFav->setReadOnly(true);
     // The summary has three lines: orders and total, favourite dish, last order.
     m_veFav->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_veFav->setFixedHeight(m_veFav->fontMetrics().lineSpacing() * 3 +
+    m_veFav->setFixedHeight(chineseLineHeight(m_veFav->font()) * 3 +
                             int(m_veFav->document()->documentMargin() * 2) + m_veFav->frameWidth() * 2 + 4);
     addRow("veFav", QStringLiteral("消费统计"), m_veFav, 5, Left, FullWidth);
     m_veRemark = lineEdit();
@@ -260,7 +328,8 @@ void TfrmInCall::buildUi()
     m_noRecord = makeButton(this, "cxButton1", QStringLiteral(" 不录音(&R)"));
     m_addDelivery = makeButton(this, "AdvGlowButton1", QStringLiteral("增加外送订单(&A)"),
                                QStringLiteral("新增外卖的订单"));
-    m_addPickUp = makeButton(this, "AdvGlowButton2", QStringLiteral("增加自取订单(&N)"),
+    // Alt+N is the reject button's: the pick-up order takes Alt+Z (自取).
+    m_addPickUp = makeButton(this, "AdvGlowButton2", QStringLiteral("增加自取订单(&Z)"),
                              QStringLiteral("新增客户自取的订单"));
     for (QPushButton* b : {m_answer, m_hangUp, m_reject, m_noRecord})
         buttons->addWidget(b);
@@ -318,18 +387,27 @@ QPushButton* TfrmInCall::button(CallButton which) const
 
 void TfrmInCall::showInFront()
 {
+    // A call that comes in while the operator works on another call's window rings without
+    // taking the keys from it: the window comes up in front, asks for attention and waits for a
+    // click.
+    const bool takeFocus = !m_stack || m_stack->mayTakeFocus(this);
     if (m_mainWindow) {
         if (m_mainWindow->isHidden())
             m_mainWindow->show();
-        if (!m_mainWindow->isActiveWindow())
+        if (takeFocus && !m_mainWindow->isActiveWindow())
             m_mainWindow->raise();
     }
+    setAttribute(Qt::WA_ShowWithoutActivating, !takeFocus);
     show();
-    if (m_stack)
-        m_stack->bringToFront(this);
-    else
-        raise();
-    activateWindow();
+    raise();
+    if (takeFocus) {
+        activateWindow();
+    } else {
+        // Its caption names the caller and the line, its line button rings; the window system
+        // flashes it and the speaker beeps, but the keys stay where the operator types.
+        QApplication::alert(this);
+        QApplication::beep();
+    }
 }
 
 void TfrmInCall::hideWindow()
@@ -349,11 +427,12 @@ void TfrmInCall::endCustomerPick()
 {
     // The customer search is modal and a window of its own: left open after the call it would
     // block the next call's window. It ends as if cancelled, attaching nothing.
+    // It need not be the last modal window opened: the main window's dialogs do not wait on it.
     if (!m_picking)
         return;
-    if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        dialog && dialog->parentWidget() == this)
-        dialog->reject();
+    for (QDialog* dialog : findChildren<QDialog*>(QString(), Qt::FindDirectChildrenOnly))
+        if (dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+            dialog->reject();
 }
 
 void TfrmInCall::setCaption(const QString& caption)
@@ -470,7 +549,10 @@ void TfrmInCall::showEvent(QShowEvent* event)
     if (event->spontaneous())
         return;
     showCaption();
-    centreOnMainWindow();
+    if (m_stack)
+        m_stack->arrange(this);
+    else
+        centreOnMainWindow();
     enableCustomerViewPages();
     pageShown(m_pages->currentIndex());
 }
@@ -482,11 +564,6 @@ void TfrmInCall::centreOnMainWindow()
     m_centred = true;
     QRect frame = frameGeometry();
     frame.moveCenter(m_mainWindow->frameGeometry().center());
-    if (m_stack) {
-        const QScreen* screen = m_mainWindow->screen();
-        frame.moveTopLeft(CallWindowStack::cascadedPosition(
-            frame, m_stack->cascadeIndex(this), screen ? screen->availableGeometry() : QRect()));
-    }
     move(frame.topLeft());
 }
 

@@ -37,13 +37,17 @@ public:
     using OrderModifier = std::function<bool(QWidget* parent, int custId, int orderId)>;
 
     // The call window of a line. `areaCodes` and `mainWindow` must outlive the window; attach()
-    // ties it to its line. `hooks` bring the other subsystems' customer picker and pages.
+    // ties it to its line. The window is a window of its own, not the main window's child, and so
+    // are its order windows: what the main window and its dialogs wait on (a question, the
+    // customer editor) never blocks them.
+    // `hooks` bring the other subsystems' customer picker and pages.
     TfrmInCall(const AppContext& context, const AreaCodeCache& areaCodes, QWidget* mainWindow,
                const OrderWindowPool::Factory& orderWindows = {}, const CallWindowHooks& hooks = {});
     // The line whose record the window shows and whose request flags its buttons set.
     void attach(LineEngine* engine, int line);
-    // The pile of the lines' call windows: it places this window in the cascade and decides
-    // what comes to the front. Without one the window simply centres and raises itself.
+    // The lines' call windows: the stack places this window beside the other busy lines' and
+    // decides whether it takes the focus. Without one the window centres on the main window and
+    // takes the focus.
     void setStack(CallWindowStack* stack) { m_stack = stack; }
 
     // A call_info row as the detail view needs it.

@@ -8,6 +8,7 @@
 #include "common/ui/HistoryComboBox.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
+#include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "core/UserRights.h"
@@ -387,7 +388,7 @@ void TfrmQryCall::addCustomer()
     const CallLogRow call = *row;
     TfrmNewCust editor(m_context.db(), m_hooks.customers, this);
     editor.startNewWithNumber(call.call_tel);
-    if (editor.exec() != QDialog::Accepted)
+    if (execWindowModal(editor) != QDialog::Accepted)
         return; // the editor stores nothing until its save
     QString error;
     if (!CallLog::setCustomer(m_context.db(), call.call_id, editor.customer().cust_id,
@@ -410,7 +411,7 @@ void TfrmQryCall::editCustomer()
                                          QMessageBox::Warning);
         return;
     }
-    if (editor.exec() != QDialog::Accepted)
+    if (execWindowModal(editor) != QDialog::Accepted)
         return;
     if (editor.customer().cust_id == call.cust_id) {
         QString error;

@@ -19,15 +19,12 @@ TfrmUnreturnedCalls::TfrmUnreturnedCalls(const QSqlDatabase& db, std::function<Q
     setWindowTitle(QStringLiteral("未回电"));
     m_grid = new QTableWidget(0, 4, this);
     m_grid->setObjectName(QStringLiteral("gridUnreturned"));
-    m_grid->setHorizontalHeaderLabels(
-        {QStringLiteral("时间"), QStringLiteral("电话号码"), QStringLiteral("客户名"), QStringLiteral("号码归属地")});
+    m_grid->setHorizontalHeaderLabels({QStringLiteral("时间"), QStringLiteral("电话号码"),
+                                       QStringLiteral("客户名"), QStringLiteral("号码归属地")});
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    m_grid->setColumnWidth(0, 150);
-    m_grid->setColumnWidth(1, 120);
-    m_grid->setColumnWidth(2, 120);
     applyGridLook(m_grid);
     connect(m_grid, &QTableWidget::cellDoubleClicked, this, [this] { dialSelected(); });
 
@@ -63,6 +60,10 @@ void TfrmUnreturnedCalls::reload()
         for (int col = 0; col < 4; ++col)
             m_grid->setItem(r, col, new QTableWidgetItem(cells[col]));
     }
+    // The time of the missed call is read in full, date and seconds, and no caption or number is
+    // cut off; the location takes what is left.
+    for (int col = 0; col < 3; ++col)
+        m_grid->resizeColumnToContents(col);
     if (!m_calls.isEmpty())
         m_grid->selectRow(0);
 }
