@@ -128,7 +128,7 @@ bool SipStack::start(const SipSettings& settings, const QString& folder, const Q
     }
     if (!soundCard) {
         // No sound card: calls are still answered, recorded and played to, with silence locally
-        // (and silence into the call, played by the lines).
+        // (the lines play silence into the call themselves).
         linphone_core_set_use_files(core_, TRUE);
         linphone_core_set_play_file(core_, nullptr);
         linphone_core_set_record_file(core_, nullptr);

@@ -323,6 +323,7 @@ void SipVoiceBox::Impl::addAccount(Channel& c)
 
 void SipVoiceBox::Impl::stopCore()
 {
+    // Nothing may wake the stack while its calls are ended and released here.
     stack.stopWaking();
     if (!stack.core())
         return;
