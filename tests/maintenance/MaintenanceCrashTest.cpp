@@ -65,7 +65,12 @@ bool workOnce(const QString& work, const QString& folder, std::unique_ptr<Databa
     }
     // compress: new recordings logged, then one pass of the compressor with the real programs.
     for (int i = 0; i < 3; ++i) {
-        const int id = nextCallId(db);
+        int id = nextCallId(db);
+        // A child killed between writing a recording and logging its call left the file behind;
+        // a recording is never written over, so the next call takes a name that is free.
+        while (QFileInfo::exists(folder + QString("wavefile/%1.wav").arg(id)) ||
+               QFileInfo::exists(folder + QString("wavefile/%1.mp3").arg(id)))
+            ++id;
         const QString recFile = QString("wavefile/%1.wav").arg(id);
         WaveWriter writer;
         if (!writer.open(folder + recFile))
