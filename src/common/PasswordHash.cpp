@@ -33,3 +33,8 @@ bool PasswordHash::verify(const QString& password, const QString& stored)
     const QByteArray utf8 = password.toUtf8();
     return crypto_pwhash_str_verify(hashText.constData(), utf8.constData(), quint64(utf8.size())) == 0;
 }
+
+bool PasswordHash::isHash(const QString& stored)
+{
+    return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX)) && stored.size() < crypto_pwhash_STRBYTES;
+}

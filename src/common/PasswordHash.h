@@ -10,5 +10,7 @@ namespace PasswordHash {
 QString hash(const QString& password);
 // True when `password` matches the stored hash. A stored value that is not a hash never matches.
 bool verify(const QString& password, const QString& stored);
+// True when `stored` has the form hash() gives; false for an empty or clear-text value.
+bool isHash(const QString& stored);
 
 } // namespace PasswordHash

@@ -104,6 +104,14 @@ const std::vector<Step>& upgradeSteps()
                                 "WHERE status=0"),
                             error);
         },
+        // 12: a caller who opens a mailbox hears its unheard messages at once; among years of calls
+        // an index on the mailbox finds them without reading the table.
+        [](QSqlDatabase& db, QString* error) {
+            return Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_call_info_box ON "
+                                           "call_info(BOX_ID, call_type, status, call_id)"),
+                            error);
+        },
     };
     return steps;
 }

@@ -275,7 +275,9 @@ bool LineEngine::handleEvent(int line, const VoiceBoxEvent& event)
         break;
     case VoiceEvent::Dtmf:
         r.NoInputRepeats = 0;
-        r.StateTicks = 0;
+        // Keys keep a message going past the minute without input, never past its length limit.
+        if (r.LineState != S::RecordingMessage)
+            r.StateTicks = 0;
         r.IdleTicks = 0;
         m_voice.HandleDigit(*this, line, event.text.trimmed());
         break;
@@ -474,7 +476,8 @@ void LineEngine::CheckTimeouts(int line)
         return;
     const bool menuIgnored = r.NoInputRepeats >= 4;
     const bool idle = qint64(r.IdleTicks) * PollIntervalMs >= IdleLimitMs && r.VoiceStep != 5;
-    const bool tooLong = qint64(r.StateTicks) * PollIntervalMs >= MessageLimitMs && r.VoiceStep == 5;
+    const bool tooLong = qint64(r.StateTicks) * PollIntervalMs >= MessageLimitMs &&
+                         (r.VoiceStep == VoiceSteps::BoxNumber || r.LineState == S::RecordingMessage);
     if (menuIgnored || idle || tooLong)
         FinishCall(line);
 }

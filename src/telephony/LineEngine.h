@@ -121,6 +121,8 @@ public:
     // False when the row could not be stored now; it is kept and stored with a later call.
     bool LogCall(int line);
     void PlayPrompt(int line, const QString& file);
+    // Stops the file playing on the line, if any.
+    void stopPlaying(int line);
     void CheckTimeouts(int line);
     void ResetLine(int line);
     void WriteDebugLog(const QString& text);
@@ -209,7 +211,6 @@ private:
 
     int takeCallId();
 
-    void stopPlaying(int line);
     void stopRecording(int line);
 
     VoiceBox* m_box;

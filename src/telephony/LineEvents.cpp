@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/LineEvents.h"
 
+#include "telephony/LineRecord.h"
+
 bool LineEvents::next(VoiceBox& box, int channel, VoiceBoxEvent& event)
 {
     if (!m_held.empty()) {
@@ -52,7 +54,8 @@ QString LineEvents::logText(const VoiceBoxEvent& event, int voiceStep)
     case VoiceEvent::PlayFinished:
         return QStringLiteral("放音结束") + QString::number(voiceStep);
     case VoiceEvent::Dtmf:
-        return QStringLiteral("收到DTMF") + event.text;
+        // The keys of a mailbox PIN are a secret: the log shows that a key came, not which.
+        return QStringLiteral("收到DTMF") + (voiceStep == VoiceSteps::Pin ? QStringLiteral("(密码)") : event.text);
     case VoiceEvent::RemoteAnswered:
         return QStringLiteral("对方摘机");
     case VoiceEvent::RemoteHangUp:

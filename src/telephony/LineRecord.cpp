@@ -26,6 +26,7 @@ void LineRecord::resetCall(const QDateTime& now)
     PhoneNumber.clear();
     EnteredBoxNumber.clear();
     EnteredPassword.clear();
+    FailedLogins = 0;
     CurrentNodeName.clear();
     Remark.clear();
     MenuNodes.clear();

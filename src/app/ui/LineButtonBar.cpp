@@ -126,7 +126,7 @@ void LineButtonBar::prepareLineMenu(int line)
         m_context.values->CurrentLine = line;
     const bool known = m_engine && line < m_engine->LineCount();
     const int mode = known ? m_engine->line(line).SpeechMode : 0;
-    // The voice mailbox and the voice menu cannot run yet: their switches say so instead of
+    // Without voice services (a workspace started without them) the switches say so instead of
     // marking a line with a service that would not answer.
     const bool services = known && m_engine->voiceServicesAvailable();
     QMenu* menu = m_lineButtons[line].menu;

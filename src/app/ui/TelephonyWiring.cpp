@@ -10,6 +10,7 @@
 #include "telephony/ui/InCallWindowFactory.h"
 #include "telephony/ui/TelephonyWorkspace.h"
 #include "telephony/ui/TfrmSysConf.h"
+#include "voice/VoiceLineServices.h"
 
 #include <QAction>
 #include <QMdiArea>
@@ -75,6 +76,8 @@ std::unique_ptr<TelephonyWorkspace> startTelephony(AppContext& context, TMainFor
         if (guarded)
             guarded->announceShutdown();
     });
+    // The lines answer with the voice menu and the mailboxes where their mode asks for them.
+    telephony->setVoiceServices(std::make_unique<VoiceLineServices>());
     telephony->setOrderWindows(orders.pooledWindows);
     telephony->setCallWindowHooks(orders.hooks);
     // Low on space, the administrator gets the recording clean-up window when it is offered.

@@ -28,6 +28,12 @@ TelephonyWorkspace::~TelephonyWorkspace()
     m_box.reset();
 }
 
+void TelephonyWorkspace::setVoiceServices(std::unique_ptr<VoiceServices> voice)
+{
+    if (!m_engine)
+        m_voice = std::move(voice);
+}
+
 void TelephonyWorkspace::setRecordingCleanup(std::function<void()> open)
 {
     m_recordingCleanup = std::move(open);
@@ -45,9 +51,8 @@ bool TelephonyWorkspace::start()
         Prompter::instance().message(m_host, QStringLiteral("错误"), error, QMessageBox::Warning);
 
     m_callLog = std::make_unique<CallLogRepository>(m_context.db());
-    // The voice menu and the mailboxes come with their own part of the program; until then the
-    // lines take calls as plain lines.
-    m_voice = std::make_unique<NullVoiceServices>();
+    if (!m_voice)
+        m_voice = std::make_unique<NullVoiceServices>();
     m_engine = std::make_unique<LineEngine>(m_box.get(), *m_context.clock, m_context.db(), *m_callLog,
                                             *m_voice, m_display, EngineSettings{});
 

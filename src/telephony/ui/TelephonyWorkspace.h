@@ -51,6 +51,9 @@ public:
     // "只有管理员才可以操作" unless the administrator is logged in, and with the missing voice
     // box's message when there are no lines. Also what the first start opens.
     void openTelephoneSettings(int page);
+    // The voice menu and the mailboxes of the lines; set before start(). Without them the lines
+    // take every call as plain lines.
+    void setVoiceServices(std::unique_ptr<VoiceServices> voice);
     // The order windows every call window keeps a pool of; set before start().
     void setOrderWindows(OrderWindowPool::Factory factory) { m_orderWindows = std::move(factory); }
     // What the call windows borrow from the other subsystems; set before start().

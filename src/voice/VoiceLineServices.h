@@ -1,0 +1,38 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "telephony/VoiceServices.h"
+#include "voice/MailboxSession.h"
+#include "voice/MenuPlayer.h"
+
+#include <QChar>
+
+struct TSpeechLead;
+
+// The voice menu and the voice mailboxes of the lines, as the line engine calls them: a line in
+// voice-menu mode answers with the welcome and leads the caller through the menu tree by keys; a
+// line in mailbox mode answers after its rings with the greeting and the mailbox menu. Callers
+// leave messages (recorded by the engine like every call, logged with call_type 2) and owners
+// hear them after entering the mailbox number and PIN. The state of each call lives in the
+// line's record; this object holds none of its own, so one serves every line.
+class VoiceLineServices : public VoiceServices
+{
+public:
+    void LoadMenuLevel(LineEngine& engine, int line, int parent, bool siblingsOfParent) override;
+    void PrepareMailbox(LineEngine& engine, int line, const QString& number) override;
+    void HandleDigit(LineEngine& engine, int line, const QString& digits) override;
+    void ContinueAfterPlay(LineEngine& engine, int line) override;
+    // Outbound voice jobs are not run by these services: nothing to record.
+    void SetJobState(LineEngine& engine, int line, int value) override;
+
+private:
+    void handleKey(LineEngine& engine, int line, QChar key);
+    void chooseNode(LineEngine& engine, int line, const TSpeechLead& node);
+    // The caller is put through to the node's extension; the engine takes the answer.
+    void transfer(LineEngine& engine, int line, const TSpeechLead& node, int voiceStep);
+    // The prompt before a message has ended (or there was none): the message is recorded.
+    void startMessage(LineEngine& engine, int line);
+
+    MenuPlayer m_menu;
+    MailboxSession m_mailbox{m_menu};
+};
