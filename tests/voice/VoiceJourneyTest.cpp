@@ -3,9 +3,7 @@
 // caller hears, which keys do what, and what call_info and the recordings folder hold afterwards.
 #include "voice/VoiceRig.h"
 
-#include "common/PasswordHash.h"
 #include "common/TextCodec.h"
-#include "common/WaveFile.h"
 
 #include <QFile>
 #include <functional>
@@ -41,25 +39,6 @@ void PrintTo(const Journey& j, std::ostream* os)
     *os << j.name;
 }
 
-QStringList rowSummaries(const Rig& v)
-{
-    QSqlQuery q(v.t.data.db());
-    q.exec(QStringLiteral("select call_id, call_type, status, rec_file, box_id, remark from call_info "
-                          "order by call_id"));
-    QStringList rows;
-    while (q.next())
-        rows << QStringLiteral("%1 type=%2 status=%3 rec=%4 box=%5 remark=%6")
-                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                         q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
-    return rows;
-}
-
-qint64 recordedMs(const Rig& v, const QString& relative)
-{
-    const auto info = WaveFile::readInfo(v.t.data.file(relative));
-    return info ? info->durationMs : -1;
-}
-
 // A first menu level of its own beside the shipped "9": "1" says the opening hours, "2" opens the
 // dishes, whose "0" goes back and "1" tells today's special.
 void shopMenu(Rig& v)
@@ -71,18 +50,14 @@ void shopMenu(Rig& v)
     v.addNode(22, 2, Back, "返回", "0", v.addPrompt("back_key"));
 }
 
-// A mailbox line whose box answers after two rings; its PIN is 1234.
 void mailboxLine(Rig& v)
 {
-    v.line().SpeechMode = 2;
-    v.addMailbox(PasswordHash::hash(QStringLiteral("1234")), 2);
+    v.mailboxLine();
 }
 
-// The same box only for the callers its rules name.
 void mailboxForListedCallers(Rig& v)
 {
-    v.line().SpeechMode = 2;
-    v.addMailbox(PasswordHash::hash(QStringLiteral("1234")), 2, 1);
+    v.mailboxLine(1);
 }
 
 // From the mailbox menu to the owner's menu: "2", the mailbox number and the PIN.
@@ -93,23 +68,6 @@ void logIn(Rig& v, const QString& numberKeys, const QString& pinKeys)
     v.press(numberKeys);
     ASSERT_TRUE(v.playsNext("enter_password"));
     v.press(pinKeys);
-}
-
-// From the mailbox menu: "1", the prompt, then the message is being recorded.
-void startMessage(Rig& v)
-{
-    v.press(QStringLiteral("1"));
-    ASSERT_TRUE(v.playsNext("record_after_tone"));
-    for (int ms = 0; ms < 20000 && v.line().LineState != RecordingMessage; ms += 200)
-        v.t.run(200);
-    ASSERT_EQ(v.line().LineState, RecordingMessage);
-}
-
-void greetedByMailbox(Rig& v)
-{
-    v.t.box.startCall(0, Rig::Caller);
-    ASSERT_TRUE(v.playsNext("mailbox_greeting"));
-    ASSERT_TRUE(v.playsNext("menu_leave_message"));
 }
 
 std::vector<Journey> journeys()
@@ -152,7 +110,7 @@ std::vector<Journey> journeys()
              ASSERT_TRUE(v.playsNext("hours_key"));
              v.press("9");
              ASSERT_TRUE(v.playsNext("menu_leave_message"));
-             startMessage(v);
+             v.startMessage();
              v.t.run(5000);
              v.press("#");
          },
@@ -160,7 +118,7 @@ std::vector<Journey> journeys()
          [](Rig& v) {
              EXPECT_EQ(v.line().LineState, Idle);
              EXPECT_FALSE(v.t.box.isBoxOffHook(0));
-             EXPECT_NEAR(recordedMs(v, "wavefile/1.wav"), 5200, 200);
+             EXPECT_NEAR(v.recordedMs("wavefile/1.wav"), 5200, 200);
              const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
                                                QFile::WriteOther;
              EXPECT_FALSE(QFile::permissions(v.t.data.file("wavefile/1.wav")) & others);
@@ -171,8 +129,8 @@ std::vector<Journey> journeys()
 
         {"MailboxAnswersAfterItsRingsAndKeepsAMessageTheCallerHangsUpOn", mailboxLine,
          [](Rig& v) {
-             greetedByMailbox(v);
-             startMessage(v);
+             v.greetedByMailbox();
+             v.startMessage();
              v.t.run(3000);
              v.t.box.remoteHangUp(0);
              v.t.run(200);
@@ -183,7 +141,7 @@ std::vector<Journey> journeys()
              ASSERT_FALSE(v.t.stamped.stamps.isEmpty());
              EXPECT_GE(v.t.stamped.stamps.first().section(' ', 0, 0).toInt(), SimVoiceBox::RingIntervalMs);
              EXPECT_EQ(v.t.stamped.stamps.first().section(' ', 1), "offHook");
-             EXPECT_NEAR(recordedMs(v, "wavefile/1.wav"), 3200, 200);
+             EXPECT_NEAR(v.recordedMs("wavefile/1.wav"), 3200, 200);
          }},
 
         {"MailboxOnlyForListedCallersLetsOthersRing", mailboxForListedCallers,
@@ -225,7 +183,7 @@ std::vector<Journey> journeys()
                  v.addMessage(id);
          },
          [](Rig& v) {
-             greetedByMailbox(v);
+             v.greetedByMailbox();
              logIn(v, "9*8001#", "5*1234#"); // "*" starts each entry again
              ASSERT_TRUE(v.playsNext("m13"));
              ASSERT_TRUE(v.playsNext("playback_next")); // the playback menu after the message
@@ -256,7 +214,7 @@ std::vector<Journey> journeys()
 
         {"EmptyNumberStillAsksForThePinAndNoNewMessageLeadsBack", mailboxLine,
          [](Rig& v) {
-             greetedByMailbox(v);
+             v.greetedByMailbox();
              logIn(v, "#", "1234#");
              ASSERT_TRUE(v.playsNext("wrong_box_or_password"));
              EXPECT_TRUE(v.line().EnteredBoxNumber.isEmpty());
@@ -275,7 +233,7 @@ std::vector<Journey> journeys()
 
         {"ThirdWrongPinEndsTheCall", mailboxLine,
          [](Rig& v) {
-             greetedByMailbox(v);
+             v.greetedByMailbox();
              logIn(v, "8001#", "1111#");
              ASSERT_TRUE(v.playsNext("wrong_box_or_password"));
              v.press("8001#");
@@ -301,7 +259,7 @@ std::vector<Journey> journeys()
              v.addMessage(5);
          },
          [](Rig& v) {
-             greetedByMailbox(v);
+             v.greetedByMailbox();
              logIn(v, "8001#", "1234#");
              ASSERT_TRUE(v.playsNext("wrong_box_or_password"));
              v.t.box.remoteHangUp(0);
@@ -352,7 +310,7 @@ TEST_P(VoiceJourney, Call)
     if (j.prepare)
         j.prepare(v);
     j.call(v);
-    EXPECT_EQ(rowSummaries(v), j.rows);
+    EXPECT_EQ(v.rowSummaries(), j.rows);
     if (j.check)
         j.check(v);
 }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "common/PasswordHash.h"
+#include "common/WaveFile.h"
 #include "telephony/EngineRig.h"
 #include "voice/VoiceLineServices.h"
 
@@ -99,6 +101,53 @@ public:
             t.box.dtmf(0, QString(key));
             t.run(LineEngine::PollIntervalMs);
         }
+    }
+
+    // A mailbox line whose box answers every caller after two rings (or, with `boxType` 1, only
+    // the callers its rules name); its PIN is 1234.
+    void mailboxLine(int boxType = 0)
+    {
+        line().SpeechMode = 2;
+        addMailbox(PasswordHash::hash(QStringLiteral("1234")), 2, boxType);
+    }
+
+    // A call on the mailbox line, up to the mailbox menu.
+    void greetedByMailbox()
+    {
+        t.box.startCall(0, Caller);
+        ASSERT_TRUE(playsNext(QStringLiteral("mailbox_greeting")));
+        ASSERT_TRUE(playsNext(QStringLiteral("menu_leave_message")));
+    }
+
+    // From the mailbox menu: "1", the prompt, then the message is being recorded.
+    void startMessage()
+    {
+        press(QStringLiteral("1"));
+        ASSERT_TRUE(playsNext(QStringLiteral("record_after_tone")));
+        for (int ms = 0; ms < 20000 && line().LineState != LineStateCode::RecordingMessage; ms += 200)
+            t.run(200);
+        ASSERT_EQ(line().LineState, LineStateCode::RecordingMessage);
+    }
+
+    // "<id> type status rec box remark" of each call_info row, in id order.
+    QStringList rowSummaries() const
+    {
+        QSqlQuery q(t.data.db());
+        q.exec(QStringLiteral("select call_id, call_type, status, rec_file, box_id, remark from call_info "
+                              "order by call_id"));
+        QStringList rows;
+        while (q.next())
+            rows << QStringLiteral("%1 type=%2 status=%3 rec=%4 box=%5 remark=%6")
+                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                             q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
+        return rows;
+    }
+
+    // Length of a recording in the data folder, -1 when it is none.
+    qint64 recordedMs(const QString& relative) const
+    {
+        const auto info = WaveFile::readInfo(t.data.file(relative));
+        return info ? info->durationMs : -1;
     }
 
     QString status(int callId) const
