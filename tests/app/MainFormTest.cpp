@@ -464,7 +464,7 @@ TEST_F(MainForm, LineMenuEntriesFollowTheLine)
     EXPECT_EQ(entry(menu, "actVoiceMenu")->text(), "启动语音导航");
     EXPECT_TRUE(entry(menu, "actQuickDial")->isEnabled());
 
-    // The voice services are not built yet: their switches say so and mark nothing.
+    // A program without voice services: their switches say so and mark nothing.
     for (const char* name : {"actMailbox", "actVoiceMenu"}) {
         EXPECT_FALSE(entry(menu, name)->isEnabled()) << name;
         EXPECT_EQ(entry(menu, name)->toolTip(), "此功能将在后续版本提供") << name;

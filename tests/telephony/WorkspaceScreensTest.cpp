@@ -98,7 +98,7 @@ TEST(Workspace, SettingsDialogSwitchesLinesAndReportsAMissingFolder)
         auto* lines = dialog.findChild<QListWidget*>("lbLines");
         ASSERT_EQ(lines->count(), 2);
         EXPECT_EQ(lines->item(1)->text(), "线路[2]");
-        // The voice services are not built yet: their setting says so.
+        // A workspace started without voice services: their setting says so.
         EXPECT_FALSE(dialog.findChild<QComboBox*>("edSpeechType")->isEnabled());
         EXPECT_EQ(dialog.findChild<QComboBox*>("edSpeechType")->toolTip(), "此功能将在后续版本提供");
         dialog.findChild<QCheckBox*>("cbAutoRej")->setChecked(!rejectBefore);
@@ -145,4 +145,21 @@ TEST(Workspace, TheConfiguredVoiceBoxDecidesTheLineButtons)
         EXPECT_TRUE(f.display.statusHistory.first().startsWith("线路1-"))
             << f.display.statusHistory.first().toStdString();
     }
+}
+
+TEST(Workspace, SettingsDialogOffersTheVoiceServicesItWasGiven)
+{
+    WorkspaceFixture f(1);
+    // Services that answer (what they do with calls is not this dialog's business).
+    class LiveServices : public NullVoiceServices
+    {
+    public:
+        bool available() const override { return true; }
+    };
+    f.telephony->setVoiceServices(std::make_unique<LiveServices>());
+    ASSERT_TRUE(f.telephony->start());
+    TfrmSysConf dialog(f.context, *f.telephony->engine(), *f.telephony->telephoneSettings());
+    auto* speechType = dialog.findChild<QComboBox*>("edSpeechType");
+    EXPECT_TRUE(speechType->isEnabled());
+    EXPECT_NE(speechType->toolTip(), "此功能将在后续版本提供");
 }
