@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The voice menu on a SIP line, in real time on the in-process network: the caller hears the
-// shop's own prompts, chooses by RFC 4733 keys, leaves a message and ends it with "#".
+// shop's own prompts, chooses by RFC 4733 keys, leaves a message and ends it with "#" sent by
+// SIP INFO.
 #include "sip/SipRig.h"
 
 #include "common/PasswordHash.h"
@@ -54,7 +55,7 @@ TEST(SipVoiceMenu, CallerLeavesAMessageByKeys)
     writeToneFile(voice, 1000, 1500);
     ASSERT_TRUE(rig.network.play(call, voice));
     QTest::qWait(1700);
-    rig.network.sendDtmf(call, '#', false);
+    rig.network.sendDtmf(call, '#', true); // by SIP INFO
     ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1 && rig.network.hasEnded(call); }));
 
     EXPECT_EQ(rig.rows(), QStringList{QStringLiteral("type=2 status=0 tel=13812345678 rec=1 line=1")});
