@@ -83,16 +83,18 @@ Fixture* build()
         exec(f->db, QStringLiteral("insert into speech_files(file_id,ch_name,file_name) values(?,?,?)"),
              {1000 + i, relative, relative});
     }
-    exec(f->db,
-         QStringLiteral("insert into speech_lead(lead_id,parent_lead_id,lead_type,lead_name,press_key,file_id,"
-                        "repeat_flag) values(?,-999,5,'菜品','2',1012,1)"),
-         {LevelParent});
+    exec(
+        f->db,
+        QStringLiteral("insert into speech_lead(lead_id,parent_lead_id,lead_type,lead_name,press_key,file_id,"
+                       "repeat_flag) values(?,-999,5,'菜品','2',1012,1)"),
+        {LevelParent});
     for (int i = 0; i < LevelNodes; ++i)
         exec(f->db,
-             QStringLiteral("insert into speech_lead(lead_id,parent_lead_id,lead_type,lead_name,press_key,file_id,"
-                            "content_file_id,repeat_flag) values(?,?,?,?,?,?,?,0)"),
-             {LevelParent * 10 + i, LevelParent, i == 0 ? 3 : 1, QStringLiteral("节点%1").arg(i), keys.mid(i, 1),
-              1000 + i, 1000 + i});
+             QStringLiteral(
+                 "insert into speech_lead(lead_id,parent_lead_id,lead_type,lead_name,press_key,file_id,"
+                 "content_file_id,repeat_flag) values(?,?,?,?,?,?,?,0)"),
+             {LevelParent * 10 + i, LevelParent, i == 0 ? 3 : 1, QStringLiteral("节点%1").arg(i),
+              keys.mid(i, 1), 1000 + i, 1000 + i});
     return f;
 }
 

@@ -36,5 +36,6 @@ bool PasswordHash::verify(const QString& password, const QString& stored)
 
 bool PasswordHash::isHash(const QString& stored)
 {
-    return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX)) && stored.size() < crypto_pwhash_STRBYTES;
+    return stored.startsWith(QLatin1String(crypto_pwhash_STRPREFIX)) &&
+           stored.size() < crypto_pwhash_STRBYTES;
 }

@@ -55,7 +55,8 @@ QString LineEvents::logText(const VoiceBoxEvent& event, int voiceStep)
         return QStringLiteral("放音结束") + QString::number(voiceStep);
     case VoiceEvent::Dtmf:
         // The keys of a mailbox PIN are a secret: the log shows that a key came, not which.
-        return QStringLiteral("收到DTMF") + (voiceStep == VoiceSteps::Pin ? QStringLiteral("(密码)") : event.text);
+        return QStringLiteral("收到DTMF") +
+               (voiceStep == VoiceSteps::Pin ? QStringLiteral("(密码)") : event.text);
     case VoiceEvent::RemoteAnswered:
         return QStringLiteral("对方摘机");
     case VoiceEvent::RemoteHangUp:

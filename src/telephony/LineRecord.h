@@ -10,18 +10,18 @@
 
 // LineRecord::VoiceStep: what the voice services are doing on a line that took a call.
 namespace VoiceSteps {
-constexpr int Menu = 0;              // a menu is active: keys choose its nodes
-constexpr int PromptThenRecord = 1;  // a prompt plays; when it ends a message is recorded
-constexpr int RecordingMessage = 2;  // a message is being recorded
-constexpr int Welcome = 3;           // the welcome plays; keys are ignored
-constexpr int Greeting = 4;          // the mailbox greeting plays; keys are ignored
-constexpr int BoxNumber = 5;         // collecting the mailbox number
-constexpr int Pin = 6;               // collecting the mailbox PIN
-constexpr int PlayingMessage = 7;    // a message or the no-message prompt plays; keys choose nodes
-constexpr int Transfer = 8;          // dialling an extension, the box stays on the line
-constexpr int TransferFlash = 9;     // dialling an extension, a second flash on its answer
-constexpr int NoticeCall = 11;       // an outbound call about new messages
-constexpr int VoiceJobCall = 21;     // an outbound voice job
+constexpr int Menu = 0;             // a menu is active: keys choose its nodes
+constexpr int PromptThenRecord = 1; // a prompt plays; when it ends a message is recorded
+constexpr int RecordingMessage = 2; // a message is being recorded
+constexpr int Welcome = 3;          // the welcome plays; keys are ignored
+constexpr int Greeting = 4;         // the mailbox greeting plays; keys are ignored
+constexpr int BoxNumber = 5;        // collecting the mailbox number
+constexpr int Pin = 6;              // collecting the mailbox PIN
+constexpr int PlayingMessage = 7;   // a message or the no-message prompt plays; keys choose nodes
+constexpr int Transfer = 8;         // dialling an extension, the box stays on the line
+constexpr int TransferFlash = 9;    // dialling an extension, a second flash on its answer
+constexpr int NoticeCall = 11;      // an outbound call about new messages
+constexpr int VoiceJobCall = 21;    // an outbound voice job
 } // namespace VoiceSteps
 
 // One node of the voice menu as loaded for a line.

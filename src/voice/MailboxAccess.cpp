@@ -45,7 +45,9 @@ MailboxAccess::Login MailboxAccess::login(const QString& boxNumber, const QStrin
     Login result;
     QString error;
     QSqlQuery q = Sql::select(
-        m_db, QStringLiteral("select box_id, password from speech_box where part_no=? and line_no=? order by box_id"),
+        m_db,
+        QStringLiteral(
+            "select box_id, password from speech_box where part_no=? and line_no=? order by box_id"),
         {boxNumber, lineNo}, &error);
     if (!q.isActive()) {
         result.refusal = Refusal::DatabaseError;

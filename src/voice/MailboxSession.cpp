@@ -63,9 +63,8 @@ void MailboxSession::pinKey(LineEngine& engine, int line, QChar key) const
 void MailboxSession::login(LineEngine& engine, int line) const
 {
     LineRecord& r = engine.line(line);
-    const MailboxAccess::Login result =
-        MailboxAccess(engine.database(), engine.settings().ProgramFolder)
-            .login(r.EnteredBoxNumber, r.EnteredPassword, r.LineNo);
+    const MailboxAccess::Login result = MailboxAccess(engine.database(), engine.settings().ProgramFolder)
+                                            .login(r.EnteredBoxNumber, r.EnteredPassword, r.LineNo);
     // The PIN is not kept a moment longer than its check.
     r.EnteredPassword.clear();
 
@@ -93,8 +92,9 @@ void MailboxSession::login(LineEngine& engine, int line) const
     if (result.refusal == MailboxAccess::Refusal::DatabaseError)
         MenuPlayer::report(engine, line, QStringLiteral("查询语音信箱"), result.detail);
     else if (result.refusal == MailboxAccess::Refusal::NoPinSet)
-        engine.reportLineProblem(QStringLiteral("语音信箱%1没有设置密码，不能用电话收听留言，请在语音信箱管理中设置密码")
-                                     .arg(result.detail));
+        engine.reportLineProblem(
+            QStringLiteral("语音信箱%1没有设置密码，不能用电话收听留言，请在语音信箱管理中设置密码")
+                .arg(result.detail));
     if (++r.FailedLogins >= MaxFailedLogins) {
         engine.FinishCall(line);
         return;

@@ -11,7 +11,8 @@ MenuLevelLoader::MenuLevelLoader(QSqlDatabase db, QString programFolder)
 {
 }
 
-std::optional<QList<TSpeechLead>> MenuLevelLoader::load(int parent, bool siblingsOfParent, QString* error) const
+std::optional<QList<TSpeechLead>> MenuLevelLoader::load(int parent, bool siblingsOfParent,
+                                                        QString* error) const
 {
     const QString level = siblingsOfParent
                               ? QStringLiteral("a.parent_lead_id in (select parent_lead_id from speech_lead "
@@ -20,11 +21,12 @@ std::optional<QList<TSpeechLead>> MenuLevelLoader::load(int parent, bool sibling
     // Two nodes on one key: the first in key order wins, and lead_id makes that order stable.
     QSqlQuery q = Sql::select(
         m_db,
-        QStringLiteral("select a.lead_id, a.lead_name, a.press_key, a.parent_lead_id, a.part_no, a.lead_type, "
-                       "a.repeat_flag, b.file_name, c.file_name "
-                       "from (speech_lead a inner join speech_files b on a.file_id=b.file_id) "
-                       "left outer join speech_files c on a.content_file_id=c.file_id "
-                       "where a.lead_id<>? and ") +
+        QStringLiteral(
+            "select a.lead_id, a.lead_name, a.press_key, a.parent_lead_id, a.part_no, a.lead_type, "
+            "a.repeat_flag, b.file_name, c.file_name "
+            "from (speech_lead a inner join speech_files b on a.file_id=b.file_id) "
+            "left outer join speech_files c on a.content_file_id=c.file_id "
+            "where a.lead_id<>? and ") +
             level + QStringLiteral(" order by a.press_key, a.lead_id"),
         {MailboxMenuNode, parent}, error);
     if (!q.isActive())

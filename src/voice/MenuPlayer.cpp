@@ -8,8 +8,8 @@ void MenuPlayer::load(LineEngine& engine, int line, int parent, bool siblingsOfP
 {
     LineRecord& r = engine.line(line);
     QString error;
-    const auto nodes =
-        MenuLevelLoader(engine.database(), engine.settings().ProgramFolder).load(parent, siblingsOfParent, &error);
+    const auto nodes = MenuLevelLoader(engine.database(), engine.settings().ProgramFolder)
+                           .load(parent, siblingsOfParent, &error);
     if (!nodes)
         report(engine, line, QStringLiteral("读取语音导航"), error);
     r.MenuNodes = nodes.value_or(QList<TSpeechLead>{});
@@ -28,5 +28,6 @@ void MenuPlayer::playFirst(LineEngine& engine, int line) const
 
 void MenuPlayer::report(LineEngine& engine, int line, const QString& what, const QString& error)
 {
-    engine.reportLineProblem(QStringLiteral("线路%1%2失败：").arg(engine.line(line).LineNo).arg(what) + error);
+    engine.reportLineProblem(QStringLiteral("线路%1%2失败：").arg(engine.line(line).LineNo).arg(what) +
+                             error);
 }

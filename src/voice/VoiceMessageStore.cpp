@@ -13,10 +13,11 @@ VoiceMessageStore::VoiceMessageStore(QSqlDatabase db, QString dataFolder)
 
 std::optional<QList<TRecFile>> VoiceMessageStore::unheard(int boxId, QString* error) const
 {
-    QSqlQuery q = Sql::select(m_db,
-                              QStringLiteral("select call_id, rec_file from call_info "
-                                             "where box_id=? and call_type=? and status=0 order by call_id desc"),
-                              {boxId, MessageCallType}, error);
+    QSqlQuery q =
+        Sql::select(m_db,
+                    QStringLiteral("select call_id, rec_file from call_info "
+                                   "where box_id=? and call_type=? and status=0 order by call_id desc"),
+                    {boxId, MessageCallType}, error);
     if (!q.isActive())
         return std::nullopt;
     QList<TRecFile> messages;

@@ -37,7 +37,8 @@ TEST(VoiceServicesWiring, MailboxSwitchedOnFromTheLineMenuTakesAMessage)
     EXPECT_NE(mailbox->toolTip(), "此功能将在后续版本提供");
     bar.toggleService(0, LineMenu::Service::Mailbox);
     EXPECT_EQ(program.telephony->engine()->line(0).SpeechMode, 2);
-    EXPECT_EQ(program.folder.scalar("select conf_value from sysconfig where line_no=1 and conf_id=12").toInt(), 2);
+    EXPECT_EQ(
+        program.folder.scalar("select conf_value from sysconfig where line_no=1 and conf_id=12").toInt(), 2);
 
     const int boxId = program.telephony->engine()->line(0).LineBoxId;
     ASSERT_GT(boxId, 0);
@@ -46,7 +47,8 @@ TEST(VoiceServicesWiring, MailboxSwitchedOnFromTheLineMenuTakesAMessage)
     ASSERT_TRUE(runUntilPlaying(program, "menu_leave_message"));
     program.box->dtmf(0, "1");
     ASSERT_TRUE(runUntilPlaying(program, "record_after_tone"));
-    for (int ms = 0; ms < 20000 && program.telephony->engine()->line(0).LineState != LineStateCode::RecordingMessage;
+    for (int ms = 0;
+         ms < 20000 && program.telephony->engine()->line(0).LineState != LineStateCode::RecordingMessage;
          ms += 200)
         program.run(200);
     program.run(3000);
@@ -56,10 +58,11 @@ TEST(VoiceServicesWiring, MailboxSwitchedOnFromTheLineMenuTakesAMessage)
     const QVariant callId =
         program.folder.scalar("select max(call_id) from call_info where call_type=2 and box_id=?", {boxId});
     ASSERT_TRUE(callId.isValid());
-    EXPECT_EQ(program.folder.scalar("select call_tel||'|'||status||'|'||if_record from call_info where call_id=?",
-                                    {callId})
-                  .toString(),
-              "13905912345|0|1");
+    EXPECT_EQ(
+        program.folder
+            .scalar("select call_tel||'|'||status||'|'||if_record from call_info where call_id=?", {callId})
+            .toString(),
+        "13905912345|0|1");
     const QString recording =
         program.folder.scalar("select rec_file from call_info where call_id=?", {callId}).toString();
     const auto info = WaveFile::readInfo(program.folder.file(recording));

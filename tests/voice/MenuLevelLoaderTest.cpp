@@ -27,7 +27,8 @@ protected:
     QStringList level(int parent, bool siblingsOfParent)
     {
         QString error;
-        const auto nodes = MenuLevelLoader(v.t.data.db(), v.t.data.path()).load(parent, siblingsOfParent, &error);
+        const auto nodes =
+            MenuLevelLoader(v.t.data.db(), v.t.data.path()).load(parent, siblingsOfParent, &error);
         EXPECT_TRUE(nodes.has_value()) << error.toStdString();
         QStringList names;
         for (const TSpeechLead& node : nodes.value_or(QList<TSpeechLead>{}))

@@ -33,21 +33,25 @@ std::vector<Ending> endings()
              EXPECT_EQ(v.line().LineState, RecordingMessage);
              v.t.run(400);
          },
-         LineEngine::IdleLimitMs, {}},
+         LineEngine::IdleLimitMs,
+         {}},
         {"KeysNeverKeepItPastTheLengthLimit",
          [](VoiceRig& v) {
-             for (int ms = 0; ms < LineEngine::MessageLimitMs + 60000 && v.line().LineState != Idle; ms += 30000) {
+             for (int ms = 0; ms < LineEngine::MessageLimitMs + 60000 && v.line().LineState != Idle;
+                  ms += 30000) {
                  v.press(QStringLiteral("1"));
                  v.t.run(30000 - LineEngine::PollIntervalMs);
              }
          },
-         LineEngine::MessageLimitMs, {}},
+         LineEngine::MessageLimitMs,
+         {}},
         {"ProgramClosed",
          [](VoiceRig& v) {
              v.t.run(4000);
              v.t.engine->shutdown();
          },
-         4000, {}},
+         4000,
+         {}},
         {"ProgramDied",
          [](VoiceRig& v) {
              v.t.run(6000);

@@ -17,7 +17,8 @@ void replacePrompts(SipRig& rig)
     {
         int fileId;
         const char* name;
-    } own[] = {{0, "welcome"}, {-1, "menu_message_system"}, {-2, "menu_leave_message"}, {-4, "record_after_tone"}};
+    } own[] = {
+        {0, "welcome"}, {-1, "menu_message_system"}, {-2, "menu_leave_message"}, {-4, "record_after_tone"}};
     for (const auto& prompt : own) {
         const QString relative = QStringLiteral("speech_files/own_%1.wav").arg(QLatin1String(prompt.name));
         writeToneFile(rig.data.file(relative), 600, 500);
@@ -41,7 +42,8 @@ TEST(SipVoiceMenu, CallerLeavesAMessageByKeys)
     line.SpeechMode = 1;
     line.LineBoxId = 1;
 
-    LinphoneCall* call = rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13812345678"));
+    LinphoneCall* call =
+        rig.network.call(QStringLiteral("201"), rig.boxPort(), QStringLiteral("13812345678"));
     ASSERT_TRUE(call);
     // The box answers with the welcome, then offers the first level ("9": the message system).
     ASSERT_TRUE(rig.waitFor([&] { return rig.network.isTalking(call); }));

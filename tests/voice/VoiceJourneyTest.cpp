@@ -73,7 +73,8 @@ void logIn(Rig& v, const QString& numberKeys, const QString& pinKeys)
 std::vector<Journey> journeys()
 {
     return {
-        {"VoiceMenuSubMenuBackAndInformation", shopMenu,
+        {"VoiceMenuSubMenuBackAndInformation",
+         shopMenu,
          [](Rig& v) {
              v.t.box.startCall(0, Rig::Caller);
              ASSERT_TRUE(v.playsNext("welcome"));
@@ -119,15 +120,16 @@ std::vector<Journey> journeys()
              EXPECT_EQ(v.line().LineState, Idle);
              EXPECT_FALSE(v.t.box.isBoxOffHook(0));
              EXPECT_NEAR(v.recordedMs("wavefile/1.wav"), 5200, 200);
-             const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                               QFile::WriteOther;
+             const QFile::Permissions others =
+                 QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
              EXPECT_FALSE(QFile::permissions(v.t.data.file("wavefile/1.wav")) & others);
              ASSERT_EQ(v.line().PendingNotices.size(), 1);
              EXPECT_EQ(v.line().PendingNotices.first().box_id, 1);
              EXPECT_EQ(v.line().PendingNotices.first().messageFile, v.t.data.file("wavefile/1.wav"));
          }},
 
-        {"MailboxAnswersAfterItsRingsAndKeepsAMessageTheCallerHangsUpOn", mailboxLine,
+        {"MailboxAnswersAfterItsRingsAndKeepsAMessageTheCallerHangsUpOn",
+         mailboxLine,
          [](Rig& v) {
              v.greetedByMailbox();
              v.startMessage();
@@ -144,7 +146,8 @@ std::vector<Journey> journeys()
              EXPECT_NEAR(v.recordedMs("wavefile/1.wav"), 3200, 200);
          }},
 
-        {"MailboxOnlyForListedCallersLetsOthersRing", mailboxForListedCallers,
+        {"MailboxOnlyForListedCallersLetsOthersRing",
+         mailboxForListedCallers,
          [](Rig& v) {
              v.t.box.startCall(0, Rig::Caller);
              v.t.run(12000);
@@ -199,8 +202,9 @@ std::vector<Journey> journeys()
          {"11 type=2 status=1 rec=wavefile/m11.wav box=1 remark=",
           "12 type=2 status=0 rec=wavefile/m12.wav box=1 remark=",
           "13 type=2 status=0 rec=wavefile/m13.wav box=1 remark=",
-          "14 type=0 status=0 rec= box=1 remark=" + Cr + "收听留言" + Cr + "下一条" + Cr + "下一条" + Cr + "下一条" +
-              Cr + "上一条" + Cr + "上一条" + Cr + "第一条" + Cr + "最后一条" + Cr + "重听" + Cr + "标记为已听"},
+          "14 type=0 status=0 rec= box=1 remark=" + Cr + "收听留言" + Cr + "下一条" + Cr + "下一条" + Cr +
+              "下一条" + Cr + "上一条" + Cr + "上一条" + Cr + "第一条" + Cr + "最后一条" + Cr + "重听" + Cr +
+              "标记为已听"},
          [](Rig& v) {
              // The PIN's keys never reach debug.log; the other keys do.
              QFile file(v.t.data.file("debug.log"));
@@ -212,7 +216,8 @@ std::vector<Journey> journeys()
              EXPECT_TRUE(v.line().EnteredPassword.isEmpty());
          }},
 
-        {"EmptyNumberStillAsksForThePinAndNoNewMessageLeadsBack", mailboxLine,
+        {"EmptyNumberStillAsksForThePinAndNoNewMessageLeadsBack",
+         mailboxLine,
          [](Rig& v) {
              v.greetedByMailbox();
              logIn(v, "#", "1234#");
@@ -231,7 +236,8 @@ std::vector<Journey> journeys()
          {"1 type=0 status=0 rec= box=1 remark=" + Cr + "收听留言" + Cr + "返回留言菜单"},
          {}},
 
-        {"ThirdWrongPinEndsTheCall", mailboxLine,
+        {"ThirdWrongPinEndsTheCall",
+         mailboxLine,
          [](Rig& v) {
              v.greetedByMailbox();
              logIn(v, "8001#", "1111#");
@@ -265,7 +271,8 @@ std::vector<Journey> journeys()
              v.t.box.remoteHangUp(0);
              v.t.run(200);
          },
-         {"5 type=2 status=0 rec=wavefile/m5.wav box=1 remark=", "6 type=0 status=0 rec= box=1 remark=" + Cr + "收听留言"},
+         {"5 type=2 status=0 rec=wavefile/m5.wav box=1 remark=",
+          "6 type=0 status=0 rec= box=1 remark=" + Cr + "收听留言"},
          [](Rig& v) {
              EXPECT_FALSE(v.played().contains("m5"));
              EXPECT_TRUE(v.t.display.statusHistory.contains(

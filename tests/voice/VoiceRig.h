@@ -27,7 +27,8 @@ public:
     // A prompt of `ms` in speech_files/ with its speech_files row; returns its file_id.
     int addPrompt(const QString& name, int ms = 1000)
     {
-        const int id = t.data.scalar(QStringLiteral("select coalesce(max(file_id),0)+1 from speech_files")).toInt();
+        const int id =
+            t.data.scalar(QStringLiteral("select coalesce(max(file_id),0)+1 from speech_files")).toInt();
         const QString relative = QStringLiteral("speech_files/") + name + QStringLiteral(".wav");
         t.prompt(relative, ms);
         t.data.exec(QStringLiteral("insert into speech_files(file_id,ch_name,file_name) values(?,?,?)"),
@@ -39,21 +40,22 @@ public:
     void addNode(int leadId, int parent, int type, const QString& name, const QString& key, int promptFileId,
                  int contentFileId = 0, int repeat = 0, const QString& partNo = {})
     {
-        t.data.exec(QStringLiteral("insert into speech_lead(lead_id,parent_lead_id,lead_type,lead_name,press_key,"
-                                   "file_id,content_file_id,repeat_flag,part_no) values(?,?,?,?,?,?,?,?,?)"),
-                    {leadId, parent, type, name, key, promptFileId,
-                     contentFileId ? QVariant(contentFileId) : QVariant(QMetaType::fromType<int>()), repeat,
-                     partNo});
+        t.data.exec(
+            QStringLiteral("insert into speech_lead(lead_id,parent_lead_id,lead_type,lead_name,press_key,"
+                           "file_id,content_file_id,repeat_flag,part_no) values(?,?,?,?,?,?,?,?,?)"),
+            {leadId, parent, type, name, key, promptFileId,
+             contentFileId ? QVariant(contentFileId) : QVariant(QMetaType::fromType<int>()), repeat, partNo});
     }
 
     // The mailbox of line 1 with `storedPin` in its password column as the mailbox manager writes
     // it (a hash), or any other value.
     void addMailbox(const QString& storedPin, int ringNum = 2, int boxType = 0)
     {
-        t.data.exec(QStringLiteral("insert into speech_box(box_id,box_name,part_no,password,nobody_msg,busy_msg,"
-                                   "ring_num,box_type,file_id,receive_nbr,msg_flag,line_no) "
-                                   "values(?,'前台',?,?,0,0,?,?,1,'',0,1)"),
-                    {BoxId, BoxNumber, storedPin, ringNum, boxType});
+        t.data.exec(
+            QStringLiteral("insert into speech_box(box_id,box_name,part_no,password,nobody_msg,busy_msg,"
+                           "ring_num,box_type,file_id,receive_nbr,msg_flag,line_no) "
+                           "values(?,'前台',?,?,0,0,?,?,1,'',0,1)"),
+            {BoxId, BoxNumber, storedPin, ringNum, boxType});
         line().LineBoxId = BoxId;
     }
 
@@ -152,7 +154,8 @@ public:
 
     QString status(int callId) const
     {
-        return t.data.scalar(QStringLiteral("select status from call_info where call_id=?"), {callId}).toString();
+        return t.data.scalar(QStringLiteral("select status from call_info where call_id=?"), {callId})
+            .toString();
     }
 
     VoiceLineServices services;
