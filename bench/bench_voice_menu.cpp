@@ -6,11 +6,11 @@
 #include "common/Clock.h"
 #include "common/WaveFile.h"
 #include "support/BenchProgram.h"
+#include "support/FakeLineView.h"
 #include "support/ShopGenerator.h"
 #include "support/Timing.h"
 #include "telephony/CallLogRepository.h"
 #include "telephony/LineEngine.h"
-#include "telephony/LineView.h"
 #include "telephony/SimVoiceBox.h"
 #include "voice/MenuLevelLoader.h"
 #include "voice/VoiceLineServices.h"
@@ -26,17 +26,6 @@ namespace {
 
 constexpr int LevelParent = 100; // the sub-menu with 12 nodes: keys 0-9, "*" and "#"
 constexpr int LevelNodes = 12;
-
-class QuietDisplay : public EngineDisplay
-{
-public:
-    void setLineButton(int, const QString&, int) override {}
-    void setStatusText(const QString&) override {}
-    void showNotice(const QString&) override {}
-    void showLastingNotice(const QString&) override {}
-    bool isApplicationActive() const override { return true; }
-    void restoreApplication() override {}
-};
 
 struct Fixture
 {
@@ -168,7 +157,7 @@ void BM_KeyPressToNextPrompt(benchmark::State& state)
     box.initialize();
     CallLogRepository log(f->db);
     VoiceLineServices voice;
-    QuietDisplay display;
+    FakeEngineDisplay display; // the key presses below write nothing to it
     EngineSettings settings;
     settings.ProgramFolder = f->folder;
     settings.RecordFolder = f->folder + QStringLiteral("wavefile/");
