@@ -279,6 +279,24 @@ std::vector<Journey> journeys()
                  "语音信箱8001没有设置密码，不能用电话收听留言，请在语音信箱管理中设置密码"));
          }},
 
+        {"OperatorWhoTakesTheCallGetsNoPromptsIntoTheTalk", mailboxLine,
+         [](Rig& v) {
+             v.greetedByMailbox();
+             v.press("2");
+             ASSERT_TRUE(v.playsNext("enter_box_number"));
+             v.t.box.handsetOffHook(0);
+             v.t.run(200);
+             ASSERT_EQ(v.line().LineState, Talking);
+             v.press("8001#"); // keys the caller goes on pressing
+             v.t.run(5000);
+             EXPECT_EQ(v.line().LineState, Talking);
+             EXPECT_EQ(v.played().last(), "enter_box_number");
+             v.t.box.handsetOnHook(0);
+             v.t.run(200);
+         },
+         {"1 type=0 status=1 rec=wavefile/1.wav box=1 remark=" + Cr + "收听留言"},
+         {}},
+
         {"TransferDialsTheExtensionAndTalksWhenItAnswers",
          [](Rig& v) {
              shopMenu(v);
