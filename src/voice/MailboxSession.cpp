@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "voice/MailboxSession.h"
 
+#include "data/VoicePromptSeed.h"
 #include "telephony/LineEngine.h"
 #include "telephony/RecordingPaths.h"
 #include "voice/MailboxAccess.h"
@@ -10,12 +11,6 @@
 #include <algorithm>
 
 namespace {
-
-// The prompt groups of the mailbox, addressed by their parent ids.
-constexpr int AskPin = -885;
-constexpr int WrongNumberOrPin = -884;
-constexpr int NoNewMessage = -883;
-constexpr int PlaybackMenu = -882;
 
 // Node types of the playback menu.
 constexpr int NextMessage = 11;
@@ -40,7 +35,7 @@ void MailboxSession::boxNumberKey(LineEngine& engine, int line, QChar key) const
     if (key == Clear) {
         r.EnteredBoxNumber.clear();
     } else if (key == Done) {
-        m_menu.load(engine, line, AskPin, false);
+        m_menu.load(engine, line, ReservedLead::AskPassword, false);
         r.VoiceStep = VoiceSteps::Pin;
         r.RepeatMenu = 0;
         m_menu.playFirst(engine, line);
@@ -77,12 +72,12 @@ void MailboxSession::login(LineEngine& engine, int line) const
         r.MessageIndex = 0;
         r.RepeatMenu = 1;
         if (!r.Messages.isEmpty()) {
-            m_menu.load(engine, line, PlaybackMenu, false);
+            m_menu.load(engine, line, ReservedLead::PlaybackMenu, false);
             r.VoiceStep = VoiceSteps::Menu;
             r.PlayIndex = -1;
             engine.PlayPrompt(line, r.Messages.first().rec_file);
         } else {
-            m_menu.load(engine, line, NoNewMessage, false);
+            m_menu.load(engine, line, ReservedLead::NoNewMessage, false);
             r.VoiceStep = VoiceSteps::PlayingMessage;
             m_menu.playFirst(engine, line);
         }
@@ -100,7 +95,7 @@ void MailboxSession::login(LineEngine& engine, int line) const
         return;
     }
     r.EnteredBoxNumber.clear();
-    m_menu.load(engine, line, WrongNumberOrPin, false);
+    m_menu.load(engine, line, ReservedLead::WrongBoxOrPassword, false);
     r.VoiceStep = VoiceSteps::BoxNumber;
     r.RepeatMenu = 0;
     m_menu.playFirst(engine, line);

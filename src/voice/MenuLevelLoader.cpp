@@ -2,6 +2,7 @@
 #include "voice/MenuLevelLoader.h"
 
 #include "data/SqlUtil.h"
+#include "data/VoicePromptSeed.h"
 #include "voice/PromptFiles.h"
 
 #include <QFileInfo>
@@ -18,7 +19,8 @@ std::optional<QList<TSpeechLead>> MenuLevelLoader::load(int parent, bool sibling
                               ? QStringLiteral("a.parent_lead_id in (select parent_lead_id from speech_lead "
                                                "where lead_id=?)")
                               : QStringLiteral("a.parent_lead_id=?");
-    // Two nodes on one key: the first in key order wins, and lead_id makes that order stable.
+    // The node that holds the mailbox menu is never part of a level. Two nodes on one key: the first in key
+    // order wins, and lead_id makes that order stable.
     QSqlQuery q = Sql::select(
         m_db,
         QStringLiteral(
@@ -28,7 +30,7 @@ std::optional<QList<TSpeechLead>> MenuLevelLoader::load(int parent, bool sibling
             "left outer join speech_files c on a.content_file_id=c.file_id "
             "where a.lead_id<>? and ") +
             level + QStringLiteral(" order by a.press_key, a.lead_id"),
-        {MailboxMenuNode, parent}, error);
+        {ReservedLead::MailboxMenu, parent}, error);
     if (!q.isActive())
         return std::nullopt;
     QList<TSpeechLead> nodes;

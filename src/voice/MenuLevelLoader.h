@@ -14,9 +14,6 @@
 class MenuLevelLoader
 {
 public:
-    // The reserved node that holds the mailbox menu; no menu level ever lists it.
-    static constexpr int MailboxMenuNode = -888;
-
     MenuLevelLoader(QSqlDatabase db, QString programFolder);
 
     // The children of `parent`, or with `siblingsOfParent` the level `parent` itself belongs to.

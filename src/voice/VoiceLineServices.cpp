@@ -1,16 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "voice/VoiceLineServices.h"
 
+#include "data/VoicePromptSeed.h"
 #include "telephony/LineEngine.h"
 #include "voice/MailboxAccess.h"
 
 using S = LineStateCode;
 
 namespace {
-
-// Menus addressed by their parent ids.
-constexpr int Welcome = -999;
-constexpr int MailboxMenu = -888;
 
 // speech_lead.lead_type: what choosing a node does.
 enum NodeType
@@ -173,7 +170,7 @@ void VoiceLineServices::chooseNode(LineEngine& engine, int line, const TSpeechLe
     case ToMessageSystem:
         r.RepeatMenu = 1;
         r.VoiceStep = VoiceSteps::Menu;
-        m_menu.load(engine, line, MailboxMenu, false);
+        m_menu.load(engine, line, ReservedLead::MailboxMenu, false);
         m_menu.playFirst(engine, line);
         return;
     case MarkHeard:
@@ -227,7 +224,9 @@ void VoiceLineServices::ContinueAfterPlay(LineEngine& engine, int line)
     case VoiceSteps::Welcome:
     case VoiceSteps::Greeting:
         r.RepeatMenu = 1;
-        m_menu.load(engine, line, r.VoiceStep == VoiceSteps::Welcome ? Welcome : MailboxMenu, false);
+        m_menu.load(engine, line,
+                    r.VoiceStep == VoiceSteps::Welcome ? ReservedLead::Welcome : ReservedLead::MailboxMenu,
+                    false);
         r.VoiceStep = VoiceSteps::Menu;
         r.PlayIndex = -1;
         break;
