@@ -29,7 +29,7 @@ grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[
 
 awk -F'\t' -v edges="$TMP/edges" '
     BEGIN { floor["common"] = 0; floor["data"] = 1; floor["core"] = 2
-            floor["telephony"] = 3; floor["customers"] = 3; floor["orders"] = 3
+            floor["telephony"] = 3; floor["voice"] = 3; floor["customers"] = 3; floor["orders"] = 3
             floor["sms"] = 3; floor["maintenance"] = 3; floor["app"] = 4 }
     NR == FNR { exists[$0] = 1; next }
     function top(path) { return substr(path, 1, index(path, "/") - 1) }
