@@ -31,7 +31,7 @@ constexpr int ToMessageSystem = 7; // "转留言系统"
 } // namespace LeadType
 
 // Editing the voice menu tree. The tree the callers walk hangs below the welcome node; the
-// shipped nodes (ids 0 and below: the welcome, the mailbox menu and the prompt groups the engine
+// shipped nodes (negative ids: the welcome, the mailbox menu and the prompt groups the engine
 // addresses by id) stay, so that the menu and the mailboxes keep working whatever the shop does.
 // Every change is one transaction.
 class VoiceMenuTree
@@ -49,7 +49,7 @@ public:
         Failed,      // a database error, in *error
     };
     static QString refusalText(Removal why);
-    static bool isSystemNode(int leadId) { return leadId <= 0; }
+    static bool isSystemNode(int leadId) { return leadId < 0; }
 
     // The node's label in the flow chart: "按键[" + key + "]" + line feed + name; a node right
     // below the top (the welcome) is "开始欢迎词".

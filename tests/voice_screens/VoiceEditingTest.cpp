@@ -2,6 +2,7 @@
 #include "common/PasswordHash.h"
 #include "common/ProcessRunner.h"
 #include "common/WaveFile.h"
+#include "support/QtPrinters.h"
 #include "support/TestContext.h"
 #include "voice/MailboxDirectory.h"
 #include "voice/MenuChartLayout.h"

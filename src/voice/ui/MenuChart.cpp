@@ -45,6 +45,12 @@ MenuChart::MenuChart(VoiceMenuTree& tree, QWidget* parent) : QGraphicsView(paren
     reload();
 }
 
+MenuChart::~MenuChart()
+{
+    // The scene goes after this view and clears its selection on the way.
+    scene()->disconnect(this);
+}
+
 void MenuChart::reload()
 {
     m_nodes.clear();

@@ -22,6 +22,7 @@ public:
     static constexpr int MinZoom = 20;
 
     explicit MenuChart(VoiceMenuTree& tree, QWidget* parent = nullptr);
+    ~MenuChart() override;
 
     // Forgets what was expanded and shows the welcome node alone.
     void reload();
