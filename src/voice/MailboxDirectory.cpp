@@ -110,7 +110,7 @@ bool MailboxDirectory::save(QList<MailboxRow>& rows, QString* error)
             for (MailboxRow& row : stored) {
                 if (row.ring_num < 1)
                     return setError(e, QStringLiteral("响铃次数必须大于0"));
-                if (row.box_id == 0) {
+                if (row.box_id == MailboxRow::NewBox) {
                     row.box_id = m_nextBoxId();
                     row.file_id = DefaultGreetingFileId;
                     row.busy_msg = 0;

@@ -13,7 +13,8 @@
 // stored only as a hash, written by setPin() and never read back.
 struct MailboxRow
 {
-    int box_id = 0; // 0: not stored yet
+    int box_id = NewBox;
+    static constexpr int NewBox = -1; // box_id of a mailbox not stored yet
     QString box_name;
     QString part_no; // the mailbox number callers dial
     int nobody_msg = 0;
@@ -52,7 +53,7 @@ public:
     QList<MailboxRow> mailboxes(const QList<int>& lines, QString* error = nullptr) const;
     std::optional<MailboxRow> mailbox(int boxId, QString* error = nullptr) const;
 
-    // Stores the rows: new ones (box_id 0) get an id and the defaults of a new mailbox, the others
+    // Stores the rows: new ones (NewBox) get an id and the defaults of a new mailbox, the others
     // their editable fields. All or nothing.
     bool save(QList<MailboxRow>& rows, QString* error);
 
