@@ -4,6 +4,7 @@
 #include "common/PasswordHash.h"
 #include "data/SqlUtil.h"
 #include "data/VoicePromptSeed.h"
+#include "voice/StoreRows.h"
 
 #include <QVariant>
 
@@ -15,13 +16,6 @@ const QString Columns = QStringLiteral(
     "case when password is null or password='' then 0 else 1 end");
 
 constexpr int MaxPinDigits = 16;
-
-bool setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
 
 MailboxRow readRow(const QSqlQuery& q)
 {
@@ -44,24 +38,17 @@ MailboxRow readRow(const QSqlQuery& q)
 QList<MailboxRow> readRows(const QSqlDatabase& db, const QString& condition, const QVariantList& values,
                            QString* error)
 {
-    QString failure;
-    QSqlQuery q = Sql::select(db,
-                              QStringLiteral("select ") + Columns + QStringLiteral(" from speech_box ") +
-                                  condition + QStringLiteral(" order by line_no, box_id"),
-                              values, &failure);
-    if (error)
-        *error = failure;
-    QList<MailboxRow> rows;
-    while (failure.isEmpty() && q.next())
-        rows.append(readRow(q));
-    return rows;
+    return StoreRows::all(db,
+                          QStringLiteral("select ") + Columns + QStringLiteral(" from speech_box ") + condition +
+                              QStringLiteral(" order by line_no, box_id"),
+                          values, error, readRow);
 }
 
 // Whether the update or delete found its row: a row deleted meanwhile is a failure, not a success.
 bool changedOne(const std::optional<int>& changed, QString* error)
 {
     if (changed && *changed == 0)
-        return setError(error, QStringLiteral("该语音信箱已被删除"));
+        return StoreRows::fail(error, QStringLiteral("该语音信箱已被删除"));
     return changed.has_value();
 }
 
@@ -109,7 +96,7 @@ bool MailboxDirectory::save(QList<MailboxRow>& rows, QString* error)
         [&](QString* e) {
             for (MailboxRow& row : stored) {
                 if (row.ring_num < 1)
-                    return setError(e, QStringLiteral("响铃次数必须大于0"));
+                    return StoreRows::fail(e, QStringLiteral("响铃次数必须大于0"));
                 if (row.box_id == MailboxRow::NewBox) {
                     row.box_id = m_nextBoxId();
                     row.file_id = DefaultGreetingFileId;
@@ -183,10 +170,10 @@ QString MailboxDirectory::pinProblem(const QString& pin)
 bool MailboxDirectory::setPin(int boxId, const QString& pin, QString* error)
 {
     if (const QString why = pinProblem(pin); !why.isEmpty())
-        return setError(error, why);
+        return StoreRows::fail(error, why);
     const QString hash = PasswordHash::hash(pin);
     if (hash.isEmpty())
-        return setError(error, QStringLiteral("无法保存密码"));
+        return StoreRows::fail(error, QStringLiteral("无法保存密码"));
     return Sql::inTransaction(
         m_db,
         [&](QString* e) {
@@ -199,23 +186,18 @@ bool MailboxDirectory::setPin(int boxId, const QString& pin, QString* error)
 
 QList<MailboxRule> MailboxDirectory::rules(int boxId, QString* error) const
 {
-    QString failure;
-    QSqlQuery q = Sql::select(m_db,
-                              QStringLiteral("select tel,file_id,state from speech_auto_cfg "
-                                             "where box_id=? and (tel is null or tel<>'-1') order by tel"),
-                              {boxId}, &failure);
-    if (error)
-        *error = failure;
-    QList<MailboxRule> rows;
-    while (failure.isEmpty() && q.next())
-        rows.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt()});
-    return rows;
+    return StoreRows::all(m_db,
+                          QStringLiteral("select tel,file_id,state from speech_auto_cfg "
+                                         "where box_id=? and (tel is null or tel<>'-1') order by tel"),
+                          {boxId}, error, [](const QSqlQuery& q) {
+                              return MailboxRule{q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt()};
+                          });
 }
 
 bool MailboxDirectory::saveSettings(const MailboxRow& box, const QList<MailboxRule>& rules, QString* error)
 {
     if (box.ring_num < 1)
-        return setError(error, QStringLiteral("响铃次数必须大于0"));
+        return StoreRows::fail(error, QStringLiteral("响铃次数必须大于0"));
     return Sql::inTransaction(
         m_db,
         [&](QString* e) {
@@ -248,18 +230,11 @@ bool MailboxDirectory::saveSettings(const MailboxRow& box, const QList<MailboxRu
 
 QList<CallLogRow> MailboxDirectory::messages(int boxId, QString* error) const
 {
-    QString failure;
-    QSqlQuery q = Sql::select(m_db,
-                              QStringLiteral("select ") + CallLog::selectedColumns() +
-                                  QStringLiteral(" from call_info where call_type=2 and box_id=? "
-                                                 "order by start_time desc, call_id desc"),
-                              {boxId}, &failure);
-    if (error)
-        *error = failure;
-    QList<CallLogRow> rows;
-    while (failure.isEmpty() && q.next())
-        rows.append(CallLog::readRow(q));
-    return rows;
+    return StoreRows::all(m_db,
+                          QStringLiteral("select ") + CallLog::selectedColumns() +
+                              QStringLiteral(" from call_info where call_type=2 and box_id=? "
+                                             "order by start_time desc, call_id desc"),
+                          {boxId}, error, [](const QSqlQuery& q) { return CallLog::readRow(q); });
 }
 
 bool MailboxDirectory::markHeard(int callId, QString* error)

@@ -7,6 +7,7 @@
 #include "data/Keys.h"
 #include "data/SqlUtil.h"
 #include "telephony/RecordingPaths.h"
+#include "voice/StoreRows.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,27 +19,16 @@ namespace {
 
 const QString Columns = QStringLiteral("file_id,ch_name,file_name,remark");
 
-bool setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 QList<PromptFileRow> readRows(const QSqlDatabase& db, const QString& condition, const QVariantList& values,
                               QString* error)
 {
-    QString failure;
-    QSqlQuery q = Sql::select(db,
-                              QStringLiteral("select ") + Columns + QStringLiteral(" from speech_files ") +
-                                  condition + QStringLiteral(" order by file_id"),
-                              values, &failure);
-    if (error)
-        *error = failure;
-    QList<PromptFileRow> rows;
-    while (failure.isEmpty() && q.next())
-        rows.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
-    return rows;
+    return StoreRows::all(db,
+                          QStringLiteral("select ") + Columns + QStringLiteral(" from speech_files ") + condition +
+                              QStringLiteral(" order by file_id"),
+                          values, error, [](const QSqlQuery& q) {
+                              return PromptFileRow{q.value(0).toInt(), q.value(1).toString(),
+                                                   q.value(2).toString(), q.value(3).toString()};
+                          });
 }
 
 bool startsLikeWave(const QString& path)
@@ -115,16 +105,16 @@ bool PromptLibrary::prepareSound(const QString& source, QTemporaryFile& prepared
     if (!PrivateFiles::makeFolder(folderPath(), error))
         return false;
     if (!prepared.open())
-        return setError(error, prepared.errorString());
+        return StoreRows::fail(error, prepared.errorString());
     prepared.close();
     const QString target = prepared.fileName();
     const std::optional<WaveInfo> info = WaveFile::readInfo(source);
     if (!info && !startsLikeWave(source))
-        return setError(error, QStringLiteral("所选文件不是声音文件（wav），无法读取"));
+        return StoreRows::fail(error, QStringLiteral("所选文件不是声音文件（wav），无法读取"));
     if (info && playsAsIs(*info)) {
         QFile::remove(target);
         if (!QFile::copy(source, target))
-            return setError(error, QStringLiteral("无法复制声音文件到 %1").arg(folderPath()));
+            return StoreRows::fail(error, QStringLiteral("无法复制声音文件到 %1").arg(folderPath()));
         return PrivateFiles::restrictPath(target, error);
     }
     // Any other wave file becomes 8 kHz mono 16-bit PCM, the sound every line plays.
@@ -141,7 +131,7 @@ bool PromptLibrary::prepareSound(const QString& source, QTemporaryFile& prepared
     const int code = m_runner.RunAndWait(m_sox, arguments, true);
     const std::optional<WaveInfo> converted = code == 0 ? WaveFile::readInfo(target) : std::nullopt;
     if (!converted || !playsAsIs(*converted))
-        return setError(error, QStringLiteral("无法把该声音文件转换成 8 KHz 的声音文件"));
+        return StoreRows::fail(error, QStringLiteral("无法把该声音文件转换成 8 KHz 的声音文件"));
     return PrivateFiles::restrictPath(target, error);
 }
 
@@ -154,7 +144,7 @@ bool PromptLibrary::store(PromptFileRow& row, const QString& prepared, bool isNe
             if (isNew) {
                 const std::optional<int> next = Keys::nextKey(m_db, KeyColumn::SpeechFiles);
                 if (!next)
-                    return setError(e, QStringLiteral("无法分配文件编号"));
+                    return StoreRows::fail(e, QStringLiteral("无法分配文件编号"));
                 row.file_id = *next;
             }
             if (!prepared.isEmpty())
@@ -174,7 +164,7 @@ bool PromptLibrary::store(PromptFileRow& row, const QString& prepared, bool isNe
                                    "time_len=coalesce(?,time_len) where file_id=?"),
                     {row.ch_name, row.file_name, length, row.file_id}, e);
                 if (changed && *changed == 0)
-                    return setError(e, QStringLiteral("该声音文件已被删除"));
+                    return StoreRows::fail(e, QStringLiteral("该声音文件已被删除"));
                 written = changed.has_value();
             }
             if (!written || prepared.isEmpty())
@@ -202,7 +192,7 @@ QString PromptLibrary::inputProblem(const QString& title, const QString& source)
 std::optional<int> PromptLibrary::add(const QString& title, const QString& source, QString* error)
 {
     if (const QString why = inputProblem(title, source); !why.isEmpty()) {
-        setError(error, why);
+        StoreRows::fail(error, why);
         return std::nullopt;
     }
     QTemporaryFile prepared(temporaryTemplate());
@@ -218,16 +208,16 @@ std::optional<int> PromptLibrary::add(const QString& title, const QString& sourc
 bool PromptLibrary::modify(int fileId, const QString& title, const QString& source, QString* error)
 {
     if (title.trimmed().isEmpty())
-        return setError(error, inputProblem(title, source));
+        return StoreRows::fail(error, inputProblem(title, source));
     std::optional<PromptFileRow> row = file(fileId, error);
     if (!row)
-        return error && error->isEmpty() ? setError(error, QStringLiteral("该声音文件已被删除")) : false;
+        return error && error->isEmpty() ? StoreRows::fail(error, QStringLiteral("该声音文件已被删除")) : false;
     row->ch_name = title.trimmed();
     const bool newSound = !source.isEmpty() && QDir::cleanPath(source) != QDir::cleanPath(fullPath(row->file_name));
     if (!newSound)
         return store(*row, QString(), false, error);
     if (const QString why = inputProblem(title, source); !why.isEmpty())
-        return setError(error, why);
+        return StoreRows::fail(error, why);
     QTemporaryFile prepared(temporaryTemplate());
     return prepareSound(source, prepared, error) && store(*row, prepared.fileName(), false, error);
 }
@@ -249,7 +239,7 @@ PromptLibrary::Removal PromptLibrary::remove(int fileId, QString* error)
             const std::optional<QVariant> name =
                 Sql::scalar(m_db, QStringLiteral("select file_name from speech_files where file_id=?"), {fileId}, e);
             if (!name)
-                return e && e->isEmpty() ? setError(e, QStringLiteral("该声音文件已被删除")) : false;
+                return e && e->isEmpty() ? StoreRows::fail(e, QStringLiteral("该声音文件已被删除")) : false;
             fileName = name->toString();
             const std::optional<QVariant> others = Sql::scalar(
                 m_db, QStringLiteral("select count(*) from speech_files where file_name=? and file_id<>?"),

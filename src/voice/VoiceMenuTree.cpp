@@ -3,6 +3,7 @@
 
 #include "data/Keys.h"
 #include "data/SqlUtil.h"
+#include "voice/StoreRows.h"
 
 #include <QSqlRecord>
 #include <QVariant>
@@ -35,13 +36,6 @@ SpeechLeadRow readRow(const QSqlQuery& q)
     row.repeat_flag = q.value(7).toInt();
     row.part_no = q.value(8).toString();
     return row;
-}
-
-bool setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
 }
 
 } // namespace
@@ -85,29 +79,18 @@ QString VoiceMenuTree::problem(const SpeechLeadRow& node)
 
 std::optional<SpeechLeadRow> VoiceMenuTree::node(int leadId, QString* error) const
 {
-    QString failure;
-    QSqlQuery q = Sql::select(m_db, QStringLiteral("select ") + Columns + QStringLiteral(" from speech_lead where lead_id=?"),
-                              {leadId}, &failure);
-    if (error)
-        *error = failure;
-    if (!failure.isEmpty() || !q.next())
-        return std::nullopt;
-    return readRow(q);
+    const QList<SpeechLeadRow> rows = StoreRows::all(
+        m_db, QStringLiteral("select ") + Columns + QStringLiteral(" from speech_lead where lead_id=?"), {leadId}, error,
+        readRow);
+    return rows.isEmpty() ? std::nullopt : std::optional<SpeechLeadRow>(rows.first());
 }
 
 QList<SpeechLeadRow> VoiceMenuTree::children(int parentId, QString* error) const
 {
-    QString failure;
-    QSqlQuery q = Sql::select(m_db,
-                              QStringLiteral("select ") + Columns +
-                                  QStringLiteral(" from speech_lead where parent_lead_id=? order by press_key, lead_id"),
-                              {parentId}, &failure);
-    if (error)
-        *error = failure;
-    QList<SpeechLeadRow> rows;
-    while (failure.isEmpty() && q.next())
-        rows.append(readRow(q));
-    return rows;
+    return StoreRows::all(m_db,
+                          QStringLiteral("select ") + Columns +
+                              QStringLiteral(" from speech_lead where parent_lead_id=? order by press_key, lead_id"),
+                          {parentId}, error, readRow);
 }
 
 std::optional<int> VoiceMenuTree::add(const SpeechLeadRow& node, QString* error)
@@ -115,7 +98,7 @@ std::optional<int> VoiceMenuTree::add(const SpeechLeadRow& node, QString* error)
     SpeechLeadRow row = node;
     row.lead_id = 1; // a new node is never a shipped one
     if (const QString why = problem(row); !why.isEmpty()) {
-        setError(error, why);
+        StoreRows::fail(error, why);
         return std::nullopt;
     }
     int id = 0;
@@ -123,10 +106,10 @@ std::optional<int> VoiceMenuTree::add(const SpeechLeadRow& node, QString* error)
         m_db,
         [&](QString* e) {
             if (!this->node(row.parent_lead_id, e))
-                return e && e->isEmpty() ? setError(e, QStringLiteral("上级节点已不存在")) : false;
+                return e && e->isEmpty() ? StoreRows::fail(e, QStringLiteral("上级节点已不存在")) : false;
             const std::optional<int> next = Keys::nextKey(m_db, KeyColumn::SpeechLead);
             if (!next)
-                return setError(e, QStringLiteral("无法分配节点编号"));
+                return StoreRows::fail(e, QStringLiteral("无法分配节点编号"));
             id = *next;
             return Sql::exec(m_db,
                              QStringLiteral("insert into speech_lead(") + Columns +
@@ -143,7 +126,7 @@ std::optional<int> VoiceMenuTree::add(const SpeechLeadRow& node, QString* error)
 bool VoiceMenuTree::update(const SpeechLeadRow& node, QString* error)
 {
     if (const QString why = problem(node); !why.isEmpty())
-        return setError(error, why);
+        return StoreRows::fail(error, why);
     return Sql::inTransaction(
         m_db,
         [&](QString* e) {
@@ -156,7 +139,7 @@ bool VoiceMenuTree::update(const SpeechLeadRow& node, QString* error)
                  node.lead_id},
                 e);
             if (changed && *changed == 0)
-                return setError(e, QStringLiteral("该节点已被删除"));
+                return StoreRows::fail(e, QStringLiteral("该节点已被删除"));
             return changed.has_value();
         },
         error);
@@ -172,7 +155,7 @@ VoiceMenuTree::Removal VoiceMenuTree::canRemove(int leadId, QString* error) cons
     const std::optional<QVariant> children =
         Sql::scalar(m_db, QStringLiteral("select count(*) from speech_lead where parent_lead_id=?"), {leadId}, &failure);
     if (!children) {
-        setError(error, failure);
+        StoreRows::fail(error, failure);
         return Removal::Failed;
     }
     return children->toInt() > 0 ? Removal::HasChildren : Removal::Allowed;

@@ -10,6 +10,7 @@
 #include "data/Keys.h"
 #include "telephony/CallRecordings.h"
 #include "telephony/ui/TfrmPlayVoice.h"
+#include "voice/ui/ButtonRow.h"
 #include "voice/ui/MailboxTableModel.h"
 #include "voice/ui/TfrmSetPin.h"
 #include "voice/ui/TfrmSpeechAuto.h"
@@ -98,25 +99,13 @@ TfrmSpeechBox::TfrmSpeechBox(AppContext& context, VoiceScreenHooks hooks, QWidge
     gridBoxes->horizontalHeader()->resizeSection(MailboxTableModel::BoxType, 150);
 
     auto* buttons = new QHBoxLayout;
-    const struct
-    {
-        const char* name;
-        const char* caption;
-        std::function<void()> handler;
-    } actions[] = {
-        {"btInsert", "新增", [this] { btInsertClick(); }},
-        {"btDelete", "删除", [this] { btDeleteClick(); }},
-        {"btPost", "保存", [this] { btPostClick(); }},
-        {"btCancelEdit", "撤销", [this] { reload(); }},
-        {"btSetPin", "设置密码", [this] { btSetPinClick(); }},
-        {"btConfig", "语音信箱配置", [this] { btConfigClick(); }},
-    };
-    for (const auto& a : actions) {
-        QPushButton* button = namedButton(this, a.name, QString::fromUtf8(a.caption));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, a.handler);
-        buttons->addWidget(button);
-    }
+    addButtons(this, buttons,
+               {{"btInsert", "新增", [this] { btInsertClick(); }},
+                {"btDelete", "删除", [this] { btDeleteClick(); }},
+                {"btPost", "保存", [this] { btPostClick(); }},
+                {"btCancelEdit", "撤销", [this] { reload(); }},
+                {"btSetPin", "设置密码", [this] { btSetPinClick(); }},
+                {"btConfig", "语音信箱配置", [this] { btConfigClick(); }}});
     buttons->addStretch();
 
     m_messages = new MessageListModel(this);

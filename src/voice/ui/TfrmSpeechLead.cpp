@@ -8,6 +8,7 @@
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "telephony/ui/TfrmPlayVoice.h"
+#include "voice/ui/ButtonRow.h"
 #include "voice/ui/MenuChart.h"
 #include "voice/ui/TfrmAddFile.h"
 #include "voice/ui/TfrmNewLead.h"
@@ -108,36 +109,18 @@ QWidget* TfrmSpeechLead::buildChartPage()
 {
     auto* page = new QWidget(pcPages);
     auto* toolbar = new QHBoxLayout;
-    const struct
-    {
-        const char* name;
-        const char* caption;
-        void (TfrmSpeechLead::*handler)();
-    } buttons[] = {
-        {"btAddNode", "添加节点", &TfrmSpeechLead::btAddNodeClick},
-        {"btEditNode", "修改节点", &TfrmSpeechLead::btEditNodeClick},
-        {"btDeleteNode", "删除节点", &TfrmSpeechLead::btDeleteNodeClick},
-    };
-    for (const auto& b : buttons) {
-        QPushButton* button = namedButton(page, b.name, QString::fromUtf8(b.caption));
-        connect(button, &QPushButton::clicked, this, b.handler);
-        toolbar->addWidget(button);
-    }
-    toolbar->addSpacing(16);
     m_chart = new MenuChart(m_tree, page);
-    QPushButton* zoomIn = namedButton(page, "btZoomIn", QStringLiteral("放大"));
-    QPushButton* zoomOut = namedButton(page, "btZoomOut", QStringLiteral("缩小"));
-    QPushButton* fit = namedButton(page, "btZoomFit", QStringLiteral("100%"));
-    connect(zoomIn, &QPushButton::clicked, m_chart, &MenuChart::zoomIn);
-    connect(zoomOut, &QPushButton::clicked, m_chart, &MenuChart::zoomOut);
-    connect(fit, &QPushButton::clicked, m_chart, &MenuChart::zoomToFit);
-    for (QPushButton* b : {zoomIn, zoomOut, fit})
-        toolbar->addWidget(b);
+    addButtons(page, toolbar,
+               {{"btAddNode", "添加节点", [this] { btAddNodeClick(); }},
+                {"btEditNode", "修改节点", [this] { btEditNodeClick(); }},
+                {"btDeleteNode", "删除节点", [this] { btDeleteNodeClick(); }}});
+    toolbar->addSpacing(16);
+    addButtons(page, toolbar,
+               {{"btZoomIn", "放大", [this] { m_chart->zoomIn(); }},
+                {"btZoomOut", "缩小", [this] { m_chart->zoomOut(); }},
+                {"btZoomFit", "100%", [this] { m_chart->zoomToFit(); }}});
     toolbar->addStretch();
-    QPushButton* help = namedButton(page, "btHelp", QStringLiteral(" 查看使用帮助"));
-    help->setCheckable(true);
-    connect(help, &QPushButton::clicked, this, &TfrmSpeechLead::btHelpClick);
-    toolbar->addWidget(help);
+    addButtons(page, toolbar, {{"btHelp", " 查看使用帮助", [this] { btHelpClick(); }}});
 
     gbHelp = new QGroupBox(QStringLiteral("流程配置帮助"), page);
     gbHelp->setObjectName(QStringLiteral("gbHelp"));
@@ -170,27 +153,13 @@ QWidget* TfrmSpeechLead::buildFilesPage()
     connect(gridFiles, &QTableView::doubleClicked, this, &TfrmSpeechLead::btEditFileClick);
 
     auto* buttons = new QHBoxLayout;
-    const struct
-    {
-        const char* name;
-        const char* caption;
-        void (TfrmSpeechLead::*handler)();
-    } actions[] = {
-        {"btAddFile", "添加", &TfrmSpeechLead::btAddFileClick},
-        {"btEditFile", "修改", &TfrmSpeechLead::btEditFileClick},
-        {"btDeleteFile", "删除", &TfrmSpeechLead::btDeleteFileClick},
-        {"btCancelFile", "取消", &TfrmSpeechLead::reloadFiles},
-        {"btPlayFile", "播放声音文件", &TfrmSpeechLead::btPlayClick},
-        {"btRecord", " 录制声音", &TfrmSpeechLead::btRecordClick},
-    };
-    for (const auto& a : actions) {
-        QPushButton* button = namedButton(page, a.name, QString::fromUtf8(a.caption));
-        button->setAutoDefault(false);
-        connect(button, &QPushButton::clicked, this, a.handler);
-        buttons->addWidget(button);
-        if (a.handler == &TfrmSpeechLead::btRecordClick)
-            btRecord = button;
-    }
+    btRecord = addButtons(page, buttons,
+                          {{"btAddFile", "添加", [this] { btAddFileClick(); }},
+                           {"btEditFile", "修改", [this] { btEditFileClick(); }},
+                           {"btDeleteFile", "删除", [this] { btDeleteFileClick(); }},
+                           {"btCancelFile", "取消", [this] { reloadFiles(); }},
+                           {"btPlayFile", "播放声音文件", [this] { btPlayClick(); }},
+                           {"btRecord", " 录制声音", [this] { btRecordClick(); }}});
     buttons->addStretch();
     if (!TfrmRecordPrompt::hasMicrophone()) {
         btRecord->setEnabled(false);
