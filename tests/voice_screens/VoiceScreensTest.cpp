@@ -150,6 +150,14 @@ TEST_F(EditorFixture, RedrawsANodeAfterItWasModified)
     const int id = *chart()->selectedNode();
     whenDialogOpens<TfrmNewLead>([](TfrmNewLead* dialog) {
         EXPECT_EQ(dialog->windowTitle(), "修改语音导航配置");
+        // Only an information node plays content of its own.
+        auto* content = dialog->findChild<QComboBox*>("edContent");
+        auto* types = dialog->findChild<QComboBox*>("edType");
+        EXPECT_TRUE(content->isVisible());
+        types->setCurrentIndex(types->findText("目录"));
+        EXPECT_FALSE(content->isVisible());
+        types->setCurrentIndex(types->findText("语音"));
+        EXPECT_FALSE(dialog->findChild<QLineEdit*>("edPartNo")->isVisible());
         dialog->findChild<QLineEdit*>("edName")->setText("订餐热线");
         auto* keys = dialog->findChild<QComboBox*>("edKey");
         keys->setCurrentIndex(keys->findText("#"));

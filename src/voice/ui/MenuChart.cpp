@@ -41,7 +41,10 @@ MenuChart::MenuChart(VoiceMenuTree& tree, QWidget* parent) : QGraphicsView(paren
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setDragMode(QGraphicsView::NoDrag);
     setToolTip(QStringLiteral("提示: 双击展开子节点"));
-    connect(scene(), &QGraphicsScene::selectionChanged, this, &MenuChart::selectionChanged);
+    connect(scene(), &QGraphicsScene::selectionChanged, this, [this] {
+        restyle();
+        emit selectionChanged();
+    });
     reload();
 }
 
@@ -143,9 +146,7 @@ void MenuChart::draw()
         if (!m_nodes.contains(it.key()))
             continue;
         const SpeechLeadRow& node = m_nodes[it.key()];
-        auto* item = scene()->addRect(0, 0, NodeWidth, NodeHeight, QPen(QColor(0x40, 0x60, 0x90)),
-                                      QBrush(m_expanded.contains(node.lead_id) ? QColor(0xe6, 0xef, 0xfa)
-                                                                               : QColor(Qt::white)));
+        auto* item = scene()->addRect(0, 0, NodeWidth, NodeHeight);
         item->setPos(it.value());
         item->setFlag(QGraphicsItem::ItemIsSelectable);
         item->setData(0, node.lead_id);
@@ -162,7 +163,20 @@ void MenuChart::draw()
         for (int child : it.value())
             if (m_items.contains(it.key()) && m_items.contains(child))
                 drawArrow(scene(), at.value(it.key()), at.value(child));
+    restyle();
     scene()->setSceneRect(scene()->itemsBoundingRect().adjusted(-10, -10, 10, 10));
+}
+
+void MenuChart::restyle()
+{
+    for (auto it = m_items.cbegin(); it != m_items.cend(); ++it) {
+        QGraphicsRectItem* item = it.value();
+        const bool selected = item->isSelected();
+        item->setPen(selected ? QPen(QColor(0xd0, 0x70, 0x10), 2.5) : QPen(QColor(0x40, 0x60, 0x90), 1.2));
+        item->setBrush(selected                         ? QColor(0xff, 0xf4, 0xd6)
+                       : m_expanded.contains(it.key()) ? QColor(0xe6, 0xef, 0xfa)
+                                                       : QColor(Qt::white));
+    }
 }
 
 void MenuChart::applyZoom()
@@ -190,7 +204,7 @@ void MenuChart::zoomToFit()
     applyZoom();
 }
 
-int MenuChart::nodeAt(const QPoint& viewPos) const
+std::optional<int> MenuChart::nodeAt(const QPoint& viewPos) const
 {
     for (QGraphicsItem* item : items(viewPos)) {
         while (item->parentItem())
@@ -198,15 +212,15 @@ int MenuChart::nodeAt(const QPoint& viewPos) const
         if (item->data(0).isValid())
             return item->data(0).toInt();
     }
-    return 0;
+    return std::nullopt;
 }
 
 void MenuChart::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const int id = nodeAt(event->position().toPoint());
-    if (id != 0 && m_nodes.contains(id) && !m_expanded.contains(id)) {
-        expand(id);
-        selectNode(id);
+    const std::optional<int> id = nodeAt(event->position().toPoint());
+    if (id && m_nodes.contains(*id) && !m_expanded.contains(*id)) {
+        expand(*id);
+        selectNode(*id);
     }
     event->accept();
 }

@@ -55,8 +55,10 @@ protected:
 
 private:
     void draw();
+    // Draws the selected node and the expanded ones apart from the others.
+    void restyle();
     void applyZoom();
-    int nodeAt(const QPoint& viewPos) const;
+    std::optional<int> nodeAt(const QPoint& viewPos) const;
 
     VoiceMenuTree& m_tree;
     QHash<int, SpeechLeadRow> m_nodes;
