@@ -230,6 +230,7 @@ TEST(VoiceWiring, TheMainWindowOpensBothScreensAndNewMailboxesTakeTheLinesCounte
     ASSERT_NE(boxes, nullptr);
     // The mailboxes of the two simulated lines.
     ASSERT_EQ(boxes->boxes()->rowCount(), 2);
+    saveGrab(p.main, "voice-main-window");
     const int next = p.telephony->startup()->NextBoxId();
     boxes->btInsertClick();
     ASSERT_TRUE(boxes->btPostClick());
