@@ -250,3 +250,14 @@ TEST_F(EditorFixture, TheFilesPageAloneAndTheHelpPanel)
         EXPECT_EQ(record->toolTip(), TfrmSpeechLead::noMicrophoneHint());
     }
 }
+
+TEST_F(EditorFixture, TheRecorderWantsASoundBeforeItAddsAnything)
+{
+    TfrmRecordPrompt recorder(t.folder.path());
+    recorder.findChild<QLineEdit*>("edTitle")->setText("午市问候");
+    recorder.btOkClick();
+    EXPECT_EQ(prompter.shown, QStringList{"请先录制声音"});
+    EXPECT_EQ(recorder.result(), QDialog::Rejected);
+    EXPECT_TRUE(recorder.recordedFile().isEmpty());
+    EXPECT_FALSE(recorder.findChild<QPushButton*>("btStopRecord")->isEnabled());
+}
