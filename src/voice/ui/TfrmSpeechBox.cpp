@@ -2,6 +2,7 @@
 #include "voice/ui/TfrmSpeechBox.h"
 
 #include "common/RowListModel.h"
+#include "common/ui/GridPainters.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "common/ui/WindowModal.h"
@@ -95,6 +96,7 @@ TfrmSpeechBox::TfrmSpeechBox(AppContext& context, VoiceScreenHooks hooks, QWidge
     gridBoxes->setItemDelegateForColumn(
         MailboxTableModel::BoxType,
         new ChoiceDelegate({MailboxDirectory::boxTypeText(0), MailboxDirectory::boxTypeText(1)}, gridBoxes));
+    applyGridLook(gridBoxes);
     gridBoxes->horizontalHeader()->resizeSection(MailboxTableModel::BoxName, 160);
     gridBoxes->horizontalHeader()->resizeSection(MailboxTableModel::BoxType, 150);
 
