@@ -12,6 +12,7 @@
 #include "app/ui/StartupSequence.h"
 #include "app/ui/TelephonyWiring.h"
 #include "app/ui/TicketWiring.h"
+#include "app/ui/VoiceWiring.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/ProcessRunner.h"
@@ -161,6 +162,7 @@ int main(int argc, char** argv)
         orderViews->setRecordingHooks(orderRecordingHooks(context, *telephony));
         wireCustomers(context, mainForm, orderViews.get(), orderViews->customerOrdersView());
         wireCallLog(context, mainForm, *telephony);
+        wireVoiceScreens(context, mainForm, *telephony);
         wireCatalogue(context, mainForm);
         wireSalesStatistics(context, mainForm);
         orderViews->placeInWorkspace();

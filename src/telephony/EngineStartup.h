@@ -55,6 +55,9 @@ public:
 
     int NextLineNo() const { return m_nextLineNo; }
     int NextBoxId() const { return m_nextBoxId; }
+    // Takes the next mailbox id for a mailbox made elsewhere (the mailbox manager), so that a line
+    // seen later never gets the same id.
+    int TakeNextBoxId() { return m_nextBoxId++; }
     const AreaCodeCache& AreaCodes() const { return m_areaCodes; }
     TelephoneSettings& settings() { return m_settings; }
     QString lastError() const { return m_lastError; }

@@ -42,7 +42,12 @@ QString toStored(const QString& dataFolder, const QString& path)
 
 bool isInsideRecordings(const QString& dataFolder, const QString& path)
 {
-    const QString folder = QFileInfo(withSlash(dataFolder) + RecordingsFolder).canonicalFilePath();
+    return isInsideFolder(dataFolder, RecordingsFolder, path);
+}
+
+bool isInsideFolder(const QString& dataFolder, const QString& folderName, const QString& path)
+{
+    const QString folder = QFileInfo(withSlash(dataFolder) + folderName).canonicalFilePath();
     if (folder.isEmpty() || path.isEmpty())
         return false;
     const QFileInfo file(QDir::cleanPath(QDir(dataFolder).absoluteFilePath(path)));
@@ -56,17 +61,23 @@ bool isInsideRecordings(const QString& dataFolder, const QString& path)
 
 QString resolve(const QString& dataFolder, const QString& stored)
 {
+    return resolveIn(dataFolder, RecordingsFolder, stored);
+}
+
+QString resolveIn(const QString& dataFolder, const QString& folderName, const QString& stored)
+{
     if (stored.isEmpty())
         return {};
     const QString base = withSlash(dataFolder);
     if (!isFullPath(stored))
         return base + stored;
+    const QString folder = withSlash(folderName);
     QString path = stored;
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    const qsizetype below = path.lastIndexOf(QLatin1Char('/') + RecordingsFolder, -1, Qt::CaseInsensitive);
+    const qsizetype below = path.lastIndexOf(QLatin1Char('/') + folder, -1, Qt::CaseInsensitive);
     if (below < 0)
         return stored;
-    const QString here = base + RecordingsFolder + path.mid(below + 1 + RecordingsFolder.size());
+    const QString here = base + folder + path.mid(below + 1 + folder.size());
     if (!QFileInfo::exists(here) && QFileInfo::exists(stored))
         return stored;
     return here;

@@ -27,4 +27,9 @@ QString resolve(const QString& dataFolder, const QString& stored);
 // as "../data/calllog2.db", "/etc/passwd" or a link out of the folder must never lead there.
 bool isInsideRecordings(const QString& dataFolder, const QString& path);
 
+// resolve() and isInsideRecordings() for another folder of the data folder, `folderName`
+// ("speech_files/"), whose files are stored the same way.
+QString resolveIn(const QString& dataFolder, const QString& folderName, const QString& stored);
+bool isInsideFolder(const QString& dataFolder, const QString& folderName, const QString& path);
+
 } // namespace RecordingPaths

@@ -192,3 +192,10 @@ OrderRecordingHooks orderRecordingHooks(AppContext& context, const TelephonyWork
     };
     return hooks;
 }
+
+void reloadTodayCalls(TMainForm& mainForm)
+{
+    if (TfrmFirst* workspace = mainForm.findChild<TfrmFirst*>())
+        if (auto* today = qobject_cast<TfrmQryCall*>(workspace->view(TodayView)))
+            today->reload();
+}

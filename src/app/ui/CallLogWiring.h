@@ -17,6 +17,9 @@ void wireCallLog(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& t
 // What the call log pages borrow from the main window, the lines and the customer screens.
 CallLogHooks callLogHooks(AppContext& context, TMainForm& mainForm, TelephonyWorkspace& telephony);
 
+// Reads the rows of the workspace's list of today's calls again (calls deleted elsewhere).
+void reloadTodayCalls(TMainForm& mainForm);
+
 // "播放订餐录音" of the order views: whether an order's call has a recording on disk, and the
 // recording player opened on it. Recordings are found in the data folder the lines record into.
 OrderRecordingHooks orderRecordingHooks(AppContext& context, const TelephonyWorkspace& telephony);
