@@ -2,12 +2,10 @@
 #include "customers/exchange/CustomerExport.h"
 
 #include "common/TableFileWriter.h"
+#include "customers/exchange/CustomerCursor.h"
 #include "customers/exchange/CustomerGroups.h"
 #include "customers/exchange/ExchangeLayout.h"
-#include "data/SqlUtil.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 constexpr int ReportEvery = 1000;
@@ -57,67 +55,42 @@ std::optional<int> CustomerExport::run(const QSqlDatabase& db, const Scope& scop
     QString localError;
     if (!error)
         error = &localError;
-    // Customers in id order, and beside them every number in the same order: one pass over
-    // each, merged, instead of a query per customer.
-    QString where;
-    if (!scope.all) {
-        const QList<int> groups = CustomerGroups::subtree(db, scope.group, error);
-        QStringList ids;
-        for (int id : groups)
-            ids << QString::number(id); // integers from the database, never text
-        where = QStringLiteral(" where group_id in (%1)").arg(ids.join(u','));
-    }
-    const std::optional<QVariant> total =
-        Sql::scalar(db, QStringLiteral("select count(*) from cust_info") + where, {}, error);
-    if (!total)
+    const QList<int> groups = scope.all ? QList<int>{} : CustomerGroups::subtree(db, scope.group, error);
+    CustomerCursor cursor(db,
+                          {QStringLiteral("cust_name"), QStringLiteral("sex"), QStringLiteral("addr"),
+                           QStringLiteral("addr2"), QStringLiteral("company_addr"), QStringLiteral("nationality"),
+                           QStringLiteral("remark")},
+                          groups);
+    if (!cursor.open(error))
         return std::nullopt;
-    QSqlQuery customers(db);
-    customers.setForwardOnly(true);
-    if (!Sql::exec(customers,
-                   QStringLiteral("select cust_id, cust_name, sex, addr, addr2, company_addr, nationality, remark "
-                                  "from cust_info") +
-                       where + QStringLiteral(" order by cust_id"),
-                   {}, error))
-        return std::nullopt;
-    QSqlQuery phones(db);
-    phones.setForwardOnly(true);
-    if (!Sql::exec(phones, QStringLiteral("select cust_id, Tel from cust_phone order by cust_id, rowid"), {}, error))
-        return std::nullopt;
-    bool phoneRow = phones.next();
-
     std::unique_ptr<TableFileWriter> writer =
         TableFileWriter::create(kindOf(format), path, QStringLiteral("客户资料"), ExchangeLayout::headings());
     int written = 0;
-    while (customers.next()) {
+    while (const std::optional<CustomerCursor::Customer> c = cursor.next()) {
         if (written % ReportEvery == 0) {
-            control.report(written, total->toLongLong());
+            control.report(written, cursor.total());
             if (control.cancelled()) {
                 *error = QString::fromUtf8(CancelledMessage);
                 return std::nullopt; // the writer, destroyed unfinished, leaves no file
             }
         }
-        const qint64 id = customers.value(0).toLongLong();
         ExchangeRow row;
-        row.name = customers.value(1).toString();
-        row.sex = customers.value(2);
-        row.addr = customers.value(3).toString();
-        row.addr2 = customers.value(4).toString();
-        row.companyAddr = customers.value(5).toString();
-        row.nationality = customers.value(6).toString();
-        row.remark = customers.value(7).toString();
-        while (phoneRow && phones.value(0).toLongLong() < id)
-            phoneRow = phones.next();
-        for (; phoneRow && phones.value(0).toLongLong() == id; phoneRow = phones.next()) {
-            const QString tel = phones.value(1).toString().trimmed();
-            if (!tel.isEmpty() && row.phones.size() < ExchangeRow::PhoneColumns)
-                row.phones << tel;
-        }
+        row.name = c->values.at(0).toString();
+        row.sex = c->values.at(1);
+        row.addr = c->values.at(2).toString();
+        row.addr2 = c->values.at(3).toString();
+        row.companyAddr = c->values.at(4).toString();
+        row.nationality = c->values.at(5).toString();
+        row.remark = c->values.at(6).toString();
+        for (const CustomerCursor::Phone& phone : c->phones)
+            if (row.phones.size() < ExchangeRow::PhoneColumns)
+                row.phones << phone.tel;
         if (!writer->addRow(ExchangeLayout::cells(row)))
             break;
         ++written;
     }
-    if (customers.lastError().isValid()) {
-        *error = Sql::errorText(customers.lastError());
+    if (const QString failure = cursor.error(); !failure.isEmpty()) {
+        *error = failure;
         return std::nullopt;
     }
     if (!writer->finish(error))
