@@ -99,6 +99,43 @@ QString nameOf(const VCardContact& c)
     return c.familyName + c.givenName;
 }
 
+// The group path a contact belongs to: its first category, cleaned, or the contacts' own group.
+QString categoryPath(const VCardContact& contact)
+{
+    QStringList levels;
+    if (!contact.categories.isEmpty())
+        for (const QString& level : contact.categories.first().split(ContactExchange::PathSeparator))
+            if (!level.trimmed().isEmpty())
+                levels << level.trimmed();
+    if (levels.isEmpty())
+        return QString::fromUtf8(ContactExchange::DefaultGroup);
+    return levels.join(ContactExchange::PathSeparator);
+}
+
+std::optional<QList<VCardContact>> readContacts(const QString& path, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = QStringLiteral("无法读取文件：") + path;
+        return std::nullopt;
+    }
+    if (file.size() > VCard::MaxFileBytes) {
+        *error = QStringLiteral("文件太大，不是通讯录文件：") + path;
+        return std::nullopt;
+    }
+    int broken = 0;
+    const QList<VCardContact> contacts = VCard::parse(file.readAll(), &broken);
+    if (contacts.isEmpty()) {
+        *error = QStringLiteral("文件中没有联系人（不是通讯录文件(vCard)）：") + path;
+        return std::nullopt;
+    }
+    if (broken > 0) {
+        *error = QStringLiteral("通讯录文件不完整（%1个联系人没有结束），没有导入任何联系人：").arg(broken) + path;
+        return std::nullopt;
+    }
+    return contacts;
+}
+
 class ContactWriter
 {
 public:
@@ -178,16 +215,10 @@ private:
 
     int groupOf(const VCardContact& contact, QString* error)
     {
-        const QString category =
-            contact.categories.isEmpty() ? QString::fromUtf8(ContactExchange::DefaultGroup) : contact.categories.first();
+        const QString category = categoryPath(contact);
         if (const auto found = m_groups.constFind(category); found != m_groups.cend())
             return *found;
-        QStringList path = category.split(ContactExchange::PathSeparator, Qt::SkipEmptyParts);
-        for (QString& level : path)
-            level = level.trimmed();
-        path.removeAll(QString());
-        if (path.isEmpty())
-            path << QString::fromUtf8(ContactExchange::DefaultGroup);
+        const QStringList path = category.split(ContactExchange::PathSeparator);
         const std::optional<int> id = CustomerGroups::ensurePath(m_db, path.mid(0, CustomerGroups::MaxDepth), error);
         if (!id)
             return 0;
@@ -345,31 +376,41 @@ std::optional<int> ContactExchange::exportContacts(const QSqlDatabase& db, const
     return int(contacts.size());
 }
 
+std::optional<QStringList> ContactExchange::categoriesOf(const QString& path, QString* error)
+{
+    const std::optional<QList<VCardContact>> contacts = readContacts(path, error);
+    if (!contacts)
+        return std::nullopt;
+    QStringList paths;
+    for (const VCardContact& c : *contacts) {
+        const QString own = categoryPath(c);
+        if (!paths.contains(own))
+            paths << own;
+    }
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 std::optional<ContactExchange::ImportResult> ContactExchange::importContacts(const QSqlDatabase& db, const Clock& clock,
                                                                              const QString& path, QString* error,
-                                                                             const Workbook::Control& control)
+                                                                             const Workbook::Control& control,
+                                                                             const QString& category)
 {
     QString localError;
     if (!error)
         error = &localError;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = QStringLiteral("无法读取文件：") + path;
+    std::optional<QList<VCardContact>> contacts = readContacts(path, error);
+    if (!contacts)
         return std::nullopt;
-    }
-    if (file.size() > VCard::MaxFileBytes) {
-        *error = QStringLiteral("文件太大，不是通讯录文件：") + path;
-        return std::nullopt;
-    }
-    int broken = 0;
-    const QList<VCardContact> contacts = VCard::parse(file.readAll(), &broken);
-    if (contacts.isEmpty()) {
-        *error = QStringLiteral("文件中没有联系人（不是通讯录文件(vCard)）：") + path;
-        return std::nullopt;
-    }
-    if (broken > 0) {
-        *error = QStringLiteral("通讯录文件不完整（%1个联系人没有结束），没有导入任何联系人：").arg(broken) + path;
-        return std::nullopt;
+    const QString root = QString::fromUtf8(DefaultGroup);
+    if (!category.isEmpty() && category != root) {
+        QList<VCardContact> chosen;
+        for (const VCardContact& c : *contacts) {
+            const QString own = categoryPath(c);
+            if (own == category || own.startsWith(category + PathSeparator))
+                chosen << c;
+        }
+        *contacts = chosen;
     }
     ImportResult result;
     ContactWriter writer(db, clock);
@@ -377,15 +418,15 @@ std::optional<ContactExchange::ImportResult> ContactExchange::importContacts(con
     const bool ok = Sql::inTransaction(
         db,
         [&](QString* e) {
-            for (int i = 0; i < contacts.size(); ++i) {
+            for (int i = 0; i < contacts->size(); ++i) {
                 if (i % ReportEvery == 0) {
-                    control.report(i, contacts.size());
+                    control.report(i, contacts->size());
                     if (control.cancelled()) {
                         cancelled = true;
                         return false;
                     }
                 }
-                if (!writer.store(contacts.at(i), result, e))
+                if (!writer.store(contacts->at(i), result, e))
                     return false;
             }
             return true;
@@ -395,6 +436,6 @@ std::optional<ContactExchange::ImportResult> ContactExchange::importContacts(con
         *error = QStringLiteral("导入已取消，客户资料没有改动。");
     if (!ok)
         return std::nullopt;
-    control.report(contacts.size(), contacts.size());
+    control.report(contacts->size(), contacts->size());
     return result;
 }

@@ -40,8 +40,14 @@ public:
     // read back later finds them again. The number written; empty with a Chinese message.
     static std::optional<int> exportContacts(const QSqlDatabase& db, const Scope& scope, const QString& path,
                                              QString* error, const Workbook::Control& control = {});
+    // `category` limits the import to the contacts of that group path and the paths below it
+    // ("联系人" or empty: every contact).
     static std::optional<ImportResult> importContacts(const QSqlDatabase& db, const Clock& clock, const QString& path,
-                                                      QString* error, const Workbook::Control& control = {});
+                                                      QString* error, const Workbook::Control& control = {},
+                                                      const QString& category = {});
+    // The group paths of the contacts of a file ("联系人" for those without a category), each once,
+    // sorted: the tree the import offers. Empty with a message when the file is no address book.
+    static std::optional<QStringList> categoriesOf(const QString& path, QString* error);
 
     // A number as a contact holds it, as the caller lookup compares it: digits only, the
     // country code of China removed ("+86 138-0000-0001" is "13800000001").
