@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "common/Workbook.h"
 
+#include "common/PrivateFiles.h"
 #include "common/TextCodec.h"
 
 #include <QFile>
@@ -583,6 +584,8 @@ bool readCsv(const QString& path, const RowSink& sink, QString* error, const Lim
         text = gbk.text;
     }
     const QString sheet = QFileInfo(path).completeBaseName();
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QChar separator = suffix == QLatin1String("txt") || suffix == QLatin1String("tsv") ? u'\t' : u',';
     QStringList cells;
     QString cell;
     bool quoted = false;
@@ -623,7 +626,7 @@ bool readCsv(const QString& path, const RowSink& sink, QString* error, const Lim
             }
         } else if (c == u'"') {
             quoted = true;
-        } else if (c == u',') {
+        } else if (c == separator) {
             if (!endCell())
                 return false;
         } else if (c == u'\r' || c == u'\n') {
@@ -668,57 +671,127 @@ bool read(const QString& path, const RowSink& sink, QString* error, const Limits
 
 // --- writing --------------------------------------------------------------------------------
 
-bool writeXlsx(const QString& path, const QList<Sheet>& sheets, QString* error)
+struct XlsxWriter::State
 {
+    QString path;
+    QString temp;
+    lxw_workbook* workbook = nullptr;
+    lxw_worksheet* sheet = nullptr;
+    lxw_format* bold = nullptr;
+    lxw_format* money = nullptr;
+    QList<int> moneyColumns;
+    lxw_row_t nextRow = 0;
+    bool failed = false;
+    QString failure;
+};
+
+XlsxWriter::XlsxWriter(const QString& path) : m_state(new State)
+{
+    m_state->path = path;
     // Written beside the target and moved over it only when complete.
-    const QString temp = path + QStringLiteral(".part");
-    QFile::remove(temp);
-    lxw_workbook* workbook = workbook_new(QFile::encodeName(temp).constData());
-    if (!workbook)
-        return fail(error, QStringLiteral("无法写入文件：") + path);
-    lxw_format* bold = workbook_add_format(workbook);
-    format_set_bold(bold);
-    lxw_format* money = workbook_add_format(workbook);
-    format_set_num_format(money, "#,##0.00;-#,##0.00");
-    for (const Sheet& sheet : sheets) {
-        lxw_worksheet* ws = workbook_add_worksheet(
-            workbook, sheet.name.isEmpty() ? nullptr : sheet.name.toUtf8().constData());
-        if (!ws) {
-            workbook_close(workbook);
-            QFile::remove(temp);
-            return fail(error,
-                        QStringLiteral("无法写入文件：") + path + QStringLiteral("（工作表名称无效）"));
-        }
-        for (int c = 0; c < sheet.headings.size(); ++c)
-            worksheet_write_string(ws, 0, lxw_col_t(c), sheet.headings.at(c).toUtf8().constData(), bold);
-        for (int r = 0; r < sheet.rows.size(); ++r) {
-            const QVariantList& row = sheet.rows.at(r);
-            for (int c = 0; c < row.size(); ++c) {
-                const QVariant& v = row.at(c);
-                if (v.isNull() || !v.isValid())
-                    continue;
-                const auto type = v.typeId();
-                if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
-                    type == QMetaType::UInt || type == QMetaType::ULongLong) {
-                    worksheet_write_number(ws, lxw_row_t(r + 1), lxw_col_t(c), v.toDouble(),
-                                           sheet.moneyColumns.contains(c) ? money : nullptr);
-                } else {
-                    worksheet_write_string(ws, lxw_row_t(r + 1), lxw_col_t(c),
-                                           v.toString().toUtf8().constData(), nullptr);
-                }
-            }
-        }
+    m_state->temp = path + QStringLiteral(".part");
+    QFile::remove(m_state->temp);
+    lxw_workbook_options options{};
+    // Rows go to a temporary file as they come instead of piling up in memory.
+    options.constant_memory = LXW_TRUE;
+    m_state->workbook = workbook_new_opt(QFile::encodeName(m_state->temp).constData(), &options);
+    if (!m_state->workbook) {
+        m_state->failed = true;
+        return;
     }
-    if (workbook_close(workbook) != LXW_NO_ERROR) {
-        QFile::remove(temp);
-        return fail(error, QStringLiteral("无法写入文件：") + path);
+    m_state->bold = workbook_add_format(m_state->workbook);
+    format_set_bold(m_state->bold);
+    m_state->money = workbook_add_format(m_state->workbook);
+    format_set_num_format(m_state->money, "#,##0.00;-#,##0.00");
+}
+
+XlsxWriter::~XlsxWriter()
+{
+    if (m_state->workbook) {
+        workbook_close(m_state->workbook);
+        QFile::remove(m_state->temp);
     }
-    // rename() replaces the old file in one step, so a reader never sees half of either.
-    if (std::rename(QFile::encodeName(temp).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temp);
-        return fail(error, QStringLiteral("无法写入文件：") + path);
+    delete m_state;
+}
+
+bool XlsxWriter::addSheet(const QString& name, const QStringList& headings, const QList<int>& moneyColumns)
+{
+    if (m_state->failed)
+        return false;
+    m_state->sheet = workbook_add_worksheet(m_state->workbook, name.isEmpty() ? nullptr : name.toUtf8().constData());
+    if (!m_state->sheet) {
+        m_state->failed = true;
+        m_state->failure = QStringLiteral("（工作表名称无效）");
+        return false;
+    }
+    m_state->moneyColumns = moneyColumns;
+    m_state->nextRow = 0;
+    for (int c = 0; c < headings.size(); ++c)
+        worksheet_write_string(m_state->sheet, 0, lxw_col_t(c), headings.at(c).toUtf8().constData(), m_state->bold);
+    m_state->nextRow = 1;
+    return true;
+}
+
+bool XlsxWriter::addRow(const QVariantList& row)
+{
+    if (m_state->failed || !m_state->sheet)
+        return false;
+    const lxw_row_t r = m_state->nextRow++;
+    for (int c = 0; c < row.size(); ++c) {
+        const QVariant& v = row.at(c);
+        if (v.isNull() || !v.isValid())
+            continue;
+        const auto type = v.typeId();
+        lxw_error result;
+        if (type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+            type == QMetaType::UInt || type == QMetaType::ULongLong) {
+            result = worksheet_write_number(m_state->sheet, r, lxw_col_t(c), v.toDouble(),
+                                            m_state->moneyColumns.contains(c) ? m_state->money : nullptr);
+        } else {
+            result = worksheet_write_string(m_state->sheet, r, lxw_col_t(c), v.toString().toUtf8().constData(),
+                                            nullptr);
+        }
+        if (result != LXW_NO_ERROR && result != LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED) {
+            m_state->failed = true;
+            return false;
+        }
     }
     return true;
+}
+
+bool XlsxWriter::finish(QString* error)
+{
+    const QString cannotWrite = QStringLiteral("无法写入文件：") + m_state->path;
+    if (!m_state->workbook)
+        return fail(error, cannotWrite);
+    const bool closed = workbook_close(m_state->workbook) == LXW_NO_ERROR;
+    m_state->workbook = nullptr;
+    if (m_state->failed || !closed) {
+        QFile::remove(m_state->temp);
+        return fail(error, cannotWrite + m_state->failure);
+    }
+    // Workbooks hold customers and orders: private like every file the program writes. The move
+    // replaces the old file in one step, so a reader never sees half of either.
+    QString reason;
+    if (!PrivateFiles::restrictPath(m_state->temp, &reason) ||
+        !PrivateFiles::moveIntoPlace(m_state->temp, m_state->path, &reason)) {
+        QFile::remove(m_state->temp);
+        return fail(error, cannotWrite + QStringLiteral("（") + reason + QStringLiteral("）"));
+    }
+    return true;
+}
+
+bool writeXlsx(const QString& path, const QList<Sheet>& sheets, QString* error)
+{
+    XlsxWriter writer(path);
+    for (const Sheet& sheet : sheets) {
+        if (!writer.addSheet(sheet.name, sheet.headings, sheet.moneyColumns))
+            break;
+        for (const QVariantList& row : sheet.rows)
+            if (!writer.addRow(row))
+                break;
+    }
+    return writer.finish(error);
 }
 
 } // namespace Workbook

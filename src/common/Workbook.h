@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <atomic>
 #include <functional>
 
 // Spreadsheets as shops have them: Excel 97-2003 (.xls), Excel 2007+ (.xlsx) and comma-separated
@@ -35,6 +36,20 @@ struct Limits
 // for a progress bar, called now and then from the reading thread.
 using Progress = std::function<void(qint64 done, qint64 total)>;
 
+// For work on a worker thread: how far it has come, and a flag that cancels it.
+struct Control
+{
+    Progress progress;
+    const std::atomic<bool>* cancel = nullptr;
+
+    bool cancelled() const { return cancel && cancel->load(); }
+    void report(qint64 done, qint64 total) const
+    {
+        if (progress)
+            progress(done, total);
+    }
+};
+
 // Reads the file, recognised by its content (a zip archive is .xlsx, an OLE compound file is
 // .xls, anything else is text; a file named .xls or .xlsx that is neither workbook is refused).
 // False with a Chinese message for the user when the file cannot be read or breaks a limit; rows
@@ -47,7 +62,8 @@ bool readXls(const QString& path, const RowSink& sink, QString* error, const Lim
 bool readXlsx(const QString& path, const RowSink& sink, QString* error, const Limits& limits = {},
               const Progress& progress = {});
 // Text in UTF-8 (with or without a byte-order mark) or, when it is not valid UTF-8, GBK; fields
-// separated by "," and quoted with '"' where they hold commas, quotes or line breaks.
+// separated by "," and quoted with '"' where they hold commas, quotes or line breaks. A file named
+// .txt or .tsv is tab-separated, the way spreadsheets save "text (tab delimited)".
 bool readCsv(const QString& path, const RowSink& sink, QString* error, const Limits& limits = {},
              const Progress& progress = {});
 
@@ -64,5 +80,28 @@ struct Sheet
 // Writes an .xlsx workbook; false with a Chinese message when the file cannot be written (an
 // existing file at `path` is then left as it was).
 bool writeXlsx(const QString& path, const QList<Sheet>& sheets, QString* error);
+
+// Writes an .xlsx workbook row by row, for exports too large to hold in memory: each row goes
+// to a temporary file as it is added (the memory used stays the same for a million rows), and
+// the workbook replaces `path` only when finish() succeeds. Destroyed unfinished, it leaves
+// `path` as it was.
+class XlsxWriter
+{
+public:
+    explicit XlsxWriter(const QString& path);
+    ~XlsxWriter();
+    XlsxWriter(const XlsxWriter&) = delete;
+    XlsxWriter& operator=(const XlsxWriter&) = delete;
+
+    // Starts a worksheet with its headings in bold; false when the file cannot be written.
+    bool addSheet(const QString& name, const QStringList& headings, const QList<int>& moneyColumns = {});
+    // Cells as in Sheet::rows; false once writing has failed.
+    bool addRow(const QVariantList& row);
+    bool finish(QString* error);
+
+private:
+    struct State;
+    State* m_state;
+};
 
 } // namespace Workbook

@@ -8,6 +8,7 @@ const char* maxStatement(KeyColumn key)
 {
     switch (key) {
     case KeyColumn::CustInfo: return "select max(cust_id) from cust_info";
+    case KeyColumn::CustGroup: return "select max(group_id) from cust_group";
     case KeyColumn::Users: return "select max(user_id) from users";
     case KeyColumn::ProductGroup: return "select max(group_id) from product_group";
     case KeyColumn::Faq: return "select max(faq_id) from faq";

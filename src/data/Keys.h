@@ -8,6 +8,7 @@
 // and column can be asked for, so no caller ever formats a name into SQL.
 enum class KeyColumn {
     CustInfo,     // cust_info.cust_id
+    CustGroup,    // cust_group.group_id
     Users,        // users.user_id
     ProductGroup, // product_group.group_id
     Faq,          // faq.faq_id

@@ -112,6 +112,23 @@ const std::vector<Step>& upgradeSteps()
                                            "call_info(BOX_ID, call_type, status, call_id)"),
                             error);
         },
+        // 13: contacts exchanged with phones and address books keep their identity (vCard UID),
+        // so a contact read again updates its customer instead of adding a second one; exports
+        // and the recipient picker read the customers of a group.
+        [](QSqlDatabase& db, QString* error) {
+            const auto hasColumn = Sql::scalar(
+                db, QStringLiteral("select count(*) from pragma_table_info('cust_info') where name='contact_uid'"),
+                {}, error);
+            return hasColumn &&
+                   (hasColumn->toInt() > 0 ||
+                    Sql::run(db, QStringLiteral("ALTER TABLE cust_info ADD COLUMN contact_uid TEXT"), error)) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cust_info_contact_uid ON "
+                                           "cust_info(contact_uid)"),
+                            error) &&
+                   Sql::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cust_info_group ON cust_info(group_id)"),
+                            error);
+        },
     };
     return steps;
 }

@@ -6,12 +6,17 @@
 #include "app/ui/SalesStatisticsWiring.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
+#include "common/ui/Prompter.h"
 #include "common/ui/WindowModal.h"
+#include "core/UserRights.h"
 #include "core/AppContext.h"
 #include "customers/NumberLocation.h"
 #include "customers/ui/CustomerHooks.h"
 #include "customers/ui/TfrmCustBlack.h"
 #include "customers/ui/TfrmCustInfo.h"
+#include "customers/ui/TfrmExportCust.h"
+#include "customers/ui/TfrmImportCust.h"
+#include "customers/ui/TfrmSyncOut.h"
 #include "customers/ui/TfrmQryCust.h"
 #include "customers/ui/TfrmQryCust2.h"
 #include "orders/ui/OrderEntryOpeners.h"
@@ -22,6 +27,20 @@
 #include <QPointer>
 
 namespace {
+
+// An exchange wizard, for administrators only (the main window's own refusal for others); true
+// when it ran to its end, so customers may have changed.
+template <typename Wizard>
+bool openExchangeWizard(AppContext& context, QWidget* parent, MainAction rightsOf)
+{
+    const QString refusal = MainActions::refusal(rightsOf, UserRights::isAdministratorId(context.currentUserId()));
+    if (!refusal.isEmpty()) {
+        Prompter::instance().message(parent, QStringLiteral("提示"), refusal, QMessageBox::Warning);
+        return false;
+    }
+    Wizard wizard(context, parent);
+    return execWindowModal(wizard) == QDialog::Accepted;
+}
 
 CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets,
                             CustomerHooks::CustomerView ordersView)
@@ -54,6 +73,16 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
         TfrmInCall::showCustomerRecords(*ctx, noAreaCodes, custId, custName, parent, pages);
     };
     hooks.currentUserId = [ctx] { return ctx->currentUserId(); };
+    AppContext* exchangeContext = &context;
+    hooks.importCustomers = [exchangeContext](QWidget* parent) {
+        return openExchangeWizard<TfrmImportCust>(*exchangeContext, parent, MainAction::ImportCust);
+    };
+    hooks.exportCustomers = [exchangeContext](QWidget* parent) {
+        return openExchangeWizard<TfrmExportCust>(*exchangeContext, parent, MainAction::ExportCust);
+    };
+    hooks.syncContacts = [exchangeContext](QWidget* parent) {
+        return openExchangeWizard<TfrmSyncOut>(*exchangeContext, parent, MainAction::ExportCust);
+    };
     if (TfrmFirst* first = mainForm.findChild<TfrmFirst*>()) {
         QPointer<TfrmFirst> workspace(first);
         hooks.showWorkspace = [workspace] {
@@ -80,6 +109,17 @@ void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* ti
         TfrmCustBlack dialog(db, [ctx] { return ctx->now(); }, &mainForm);
         execWindowModal(dialog);
     });
+
+    // From the main window the customer window's list is reloaded after an import, if it is open.
+    const auto fromMainWindow = [&mainForm](const std::function<bool(QWidget*)>& open) {
+        return [&mainForm, open] {
+            if (open(&mainForm))
+                if (auto* window = mainForm.findChild<TfrmCustInfo*>())
+                    window->setFilterText(QString());
+        };
+    };
+    mainForm.setHandler(MainAction::ImportCust, fromMainWindow(hooks.importCustomers));
+    mainForm.setHandler(MainAction::ExportCust, fromMainWindow(hooks.exportCustomers));
 
     if (TfrmFirst* workspace = mainForm.findChild<TfrmFirst*>())
         workspace->setViewFactory(QStringLiteral("acQryCust"), [db, hooks](QWidget* parent) {

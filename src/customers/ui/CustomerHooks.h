@@ -9,7 +9,7 @@ class QWidget;
 
 // What the customer screens need from the rest of the program, handed in by the application's
 // wiring. A hook left empty makes its control inert: disabled with the tooltip
-// "此功能将在后续版本提供" (orders, SMS, import and export join when their screens exist).
+// "此功能将在后续版本提供" (SMS joins when its screens exist).
 struct CustomerHooks
 {
     // The shared dialling operation.
@@ -28,6 +28,11 @@ struct CustomerHooks
     std::function<std::optional<bool>()> firstLineRejects;
     // "关闭" of the management window: brings the workspace to the front.
     std::function<void()> showWorkspace;
+    // The exchange wizards: "客户资料导入", "客户资料导出", "通讯录数据同步", modal over `parent`;
+    // true when customers may have changed (the caller reloads its list).
+    std::function<bool(QWidget* parent)> importCustomers;
+    std::function<bool(QWidget* parent)> exportCustomers;
+    std::function<bool(QWidget* parent)> syncContacts;
     // Who is logged in (AppContext::currentUserId()); left empty, nobody is known and the
     // administrator's entries stay hidden.
     std::function<int()> currentUserId;

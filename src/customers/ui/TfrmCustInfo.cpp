@@ -87,6 +87,19 @@ TfrmCustInfo::TfrmCustInfo(const QSqlDatabase& db, CustomerHooks hooks, QWidget*
             markNotYetAvailable(a);
         return a;
     };
+    // An exchange wizard from the hooks; customers it changed show at once.
+    auto exchange = [this, entry](const char* name, const QString& caption, std::function<bool(QWidget*)> open) {
+        QAction* a = entry(name, caption, nullptr);
+        if (open) {
+            a->setEnabled(true);
+            a->setToolTip(QString());
+            connect(a, &QAction::triggered, this, [this, open] {
+                if (open(this))
+                    applyFilter(m_search->currentText());
+            });
+        }
+        return a;
+    };
     entry("acAdd", QStringLiteral("新增客户"), &TfrmCustInfo::addCustomer);
     entry("acDelete", QStringLiteral("删除客户"), &TfrmCustInfo::deleteCustomers);
     entry("acEdit", QStringLiteral("修改资料"), &TfrmCustInfo::editCustomer);
@@ -94,9 +107,9 @@ TfrmCustInfo::TfrmCustInfo(const QSqlDatabase& db, CustomerHooks hooks, QWidget*
     entry("acSms", QStringLiteral("发送短信"), nullptr);
     QAction* noRecord = entry("acNoRecord", QStringLiteral("加入不录音名单"), &TfrmCustInfo::addToDoNotRecord);
     m_acBlacklist = entry("acBlacklist", QStringLiteral("加入黑名单"), &TfrmCustInfo::addToBlacklist);
-    entry("acImport", QStringLiteral("导入客户资料"), nullptr);
-    QAction* exportEntry = entry("acExport", QStringLiteral("导出客户资料"), nullptr);
-    QAction* sync = entry("acSync", QStringLiteral("同步Outlook联系人"), nullptr);
+    exchange("acImport", QStringLiteral("导入客户资料"), m_hooks.importCustomers);
+    QAction* exportEntry = exchange("acExport", QStringLiteral("导出客户资料"), m_hooks.exportCustomers);
+    QAction* sync = exchange("acSync", QStringLiteral("同步通讯录联系人(vCard)"), m_hooks.syncContacts);
     // Without a way to know the user nobody is known, and nobody known is no administrator.
     if (!m_hooks.currentUserId || !UserRights::isAdministratorId(m_hooks.currentUserId()))
         for (QAction* a : {noRecord, m_acBlacklist, exportEntry, sync})

@@ -11,12 +11,7 @@
 
 class Clock;
 
-// For an import on a worker thread: how far the reading has come, and a flag that cancels it.
-struct ProductImportControl
-{
-    Workbook::Progress progress;
-    const std::atomic<bool>* cancel = nullptr;
-};
+using ProductImportControl = Workbook::Control;
 
 // Imports a shop's menu from a workbook: every worksheet's first row holds headings, every
 // further row is one dish with its cells taken by position: name, unit, price, quick code,

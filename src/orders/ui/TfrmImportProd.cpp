@@ -3,14 +3,15 @@
 
 #include "common/Clock.h"
 #include "common/ProcessRunner.h"
+#include "common/ui/BackgroundTask.h"
 #include "common/ui/FileChooser.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
 #include "data/Database.h"
+#include "data/WorkerConnection.h"
 
-#include <QAtomicInt>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -20,24 +21,11 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSqlDatabase>
-#include <QThread>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 const QString SampleName = QStringLiteral("impProd.xlsx");
-QAtomicInt g_importConnections;
 } // namespace
-
-// What the worker thread and the dialog share while an import runs.
-struct TfrmImportProd::Run
-{
-    std::atomic<bool> cancel{false};
-    std::atomic<qint64> done{0};
-    std::atomic<qint64> total{0};
-    std::optional<ProductImport::Result> result; // written by the worker before it ends
-    QString error;
-};
 
 TfrmImportProd::TfrmImportProd(AppContext& context, QWidget* parent) : QDialog(parent), m_context(context)
 {
@@ -70,6 +58,9 @@ TfrmImportProd::TfrmImportProd(AppContext& context, QWidget* parent) : QDialog(p
     connect(browse, &QPushButton::clicked, this, &TfrmImportProd::btBrowseClick);
     connect(sample, &QPushButton::clicked, this, &TfrmImportProd::btSampleClick);
     connect(import, &QPushButton::clicked, this, &TfrmImportProd::btImportClick);
+    m_task = new BackgroundTask(this);
+    connect(m_task, &BackgroundTask::progress, this, &TfrmImportProd::showProgress);
+    connect(m_task, &BackgroundTask::finished, this, &TfrmImportProd::finishImport);
 }
 
 QString TfrmImportProd::samplePath() const
@@ -111,34 +102,24 @@ void TfrmImportProd::btImportClick()
         m_file->setFocus();
         return;
     }
-    if (m_worker)
+    if (m_task->isRunning())
         return;
-    auto run = std::make_shared<Run>();
-    m_run = run;
+    auto result = std::make_shared<std::optional<ProductImport::Result>>();
+    m_result = result;
     const QString databaseFile = m_context.database->filePath();
     const bool clear = m_clear->isChecked();
     const Clock* clock = m_context.clock;
-    // The worker reads with a connection of its own (Qt connections belong to one thread) and
-    // writes only once the file is read, in one short transaction.
-    m_worker = QThread::create([run, path, databaseFile, clear, clock] {
-        const QString name =
-            QStringLiteral("quorvel-import-%1").arg(g_importConnections.fetchAndAddRelaxed(1));
-        {
-            QSqlDatabase db = Database::openConnection(databaseFile, name, &run->error);
-            if (db.isValid()) {
-                ProductImport::Control control;
-                control.cancel = &run->cancel;
-                control.progress = [run](qint64 done, qint64 total) {
-                    run->total = total;
-                    run->done = done;
-                };
-                run->result = ProductImport(db, *clock).run(path, clear, &run->error, control);
-                db.close();
-            }
-        }
-        QSqlDatabase::removeDatabase(name);
+    // The worker reads with a connection of its own and writes only once the file is read, in
+    // one short transaction.
+    m_task->start([result, path, databaseFile, clear, clock](const Workbook::Control& control, QString* error) {
+        return runWithOwnConnection(
+            databaseFile,
+            [&](const QSqlDatabase& db, QString* e) {
+                *result = ProductImport(db, *clock).run(path, clear, e, control);
+                return result->has_value();
+            },
+            error);
     });
-    connect(m_worker, &QThread::finished, this, &TfrmImportProd::finishImport);
 
     m_import->setEnabled(false);
     m_progress = new QProgressDialog(QStringLiteral("正在读取 %1 …").arg(QFileInfo(path).fileName()),
@@ -150,52 +131,32 @@ void TfrmImportProd::btImportClick()
     m_progress->setAutoReset(false);
     m_progress->setMinimumDuration(300);
     connect(m_progress, &QProgressDialog::canceled, this, [this] {
-        if (m_run)
-            m_run->cancel = true;
+        m_task->cancel();
         m_progress->setLabelText(QStringLiteral("正在取消…"));
     });
-    m_progressTimer = new QTimer(this);
-    connect(m_progressTimer, &QTimer::timeout, this, &TfrmImportProd::showProgress);
-    m_progressTimer->start(100);
-    m_worker->start();
 }
 
-void TfrmImportProd::showProgress()
+void TfrmImportProd::showProgress(int permille)
 {
-    if (!m_progress || !m_run)
-        return;
-    const qint64 total = m_run->total;
-    if (total <= 0)
+    if (!m_progress)
         return;
     m_progress->setRange(0, 1000);
-    m_progress->setValue(int(std::min<qint64>(1000, m_run->done * 1000 / total)));
+    m_progress->setValue(permille);
 }
 
-void TfrmImportProd::finishImport()
+void TfrmImportProd::finishImport(bool ok, const QString& error)
 {
-    m_worker->wait();
-    m_worker->deleteLater();
-    m_worker = nullptr;
-    delete m_progressTimer;
-    m_progressTimer = nullptr;
     delete m_progress;
     m_progress = nullptr;
     m_import->setEnabled(true);
-    const std::shared_ptr<Run> run = std::move(m_run);
-    if (!run->result)
-        Prompter::instance().message(this, QStringLiteral("错误"), run->error, QMessageBox::Critical);
+    const std::shared_ptr<std::optional<ProductImport::Result>> result = std::move(m_result);
+    if (!ok || !result || !*result)
+        Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
     else
-        Prompter::instance().message(this, QStringLiteral("提示"), ProductImport::summary(*run->result));
+        Prompter::instance().message(this, QStringLiteral("提示"), ProductImport::summary(**result));
     emit importFinished();
-    if (run->result)
+    if (ok)
         accept();
 }
 
-TfrmImportProd::~TfrmImportProd()
-{
-    if (m_worker) {
-        m_run->cancel = true;
-        m_worker->wait();
-        delete m_worker;
-    }
-}
+TfrmImportProd::~TfrmImportProd() = default;

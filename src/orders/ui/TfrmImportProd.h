@@ -12,8 +12,7 @@ class QCheckBox;
 class QLineEdit;
 class QProgressDialog;
 class QPushButton;
-class QThread;
-class QTimer;
+class BackgroundTask;
 
 // The product import dialog "菜谱导入": a workbook (.xls, .xlsx or .csv) whose sheets list dishes
 // by position (name, unit, price, quick code, category name) under a heading row, an option to
@@ -44,16 +43,14 @@ signals:
     void importFinished();
 
 private:
-    struct Run;
-    void finishImport();
-    void showProgress();
+    void finishImport(bool ok, const QString& error);
+    void showProgress(int permille);
 
     AppContext& m_context;
     QLineEdit* m_file = nullptr;
     QCheckBox* m_clear = nullptr;
     QPushButton* m_import = nullptr;
     QProgressDialog* m_progress = nullptr;
-    QTimer* m_progressTimer = nullptr;
-    std::shared_ptr<Run> m_run;
-    QThread* m_worker = nullptr;
+    BackgroundTask* m_task = nullptr;
+    std::shared_ptr<std::optional<ProductImport::Result>> m_result;
 };
