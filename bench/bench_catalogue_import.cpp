@@ -6,6 +6,7 @@
 #include "orders/catalogue/CatalogueModels.h"
 #include "orders/catalogue/ProductImport.h"
 #include "support/BenchProgram.h"
+#include "support/PeakMemory.h"
 #include "support/ShopGenerator.h"
 #include "support/TestWorkbooks.h"
 
@@ -124,24 +125,6 @@ BENCHMARK(BM_ReadOnlyXls)->Unit(benchmark::kMillisecond);
 // Hostile files through the import (which refuses each): the time until the refusal and the peak
 // memory of the process while reading, reset before each file (VmHWM after clear_refs 5). A zip
 // of 0.2 MB that unpacks to 210 MB, a cell at column ZZZZZZ, and a text file of 1,000,000 rows.
-qint64 peakKilobytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLongLong();
-    return -1;
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
-
 QString hostileFile(int which)
 {
     const QString dir = shop().generated->folder.path();
@@ -179,13 +162,13 @@ void BM_HostileFileRefused(benchmark::State& state)
     Shop& s = shop();
     const QString path = hostileFile(int(state.range(0)));
     qint64 peak = 0;
-    const qint64 before = (resetPeak(), peakKilobytes());
+    const qint64 before = (PeakMemory::reset(), PeakMemory::kilobytes());
     for (auto _ : state) {
         QString error;
         const auto result = ProductImport(s.db(), s.clock).run(path, true, &error);
         if (result)
             state.SkipWithError("the hostile file was imported");
-        peak = std::max(peak, peakKilobytes());
+        peak = std::max(peak, PeakMemory::kilobytes());
     }
     state.counters["peak_MB_above_start"] = double(peak - before) / 1024.0;
     state.SetLabel(state.range(0) == 0   ? "zip bomb 210 MB"

@@ -14,6 +14,7 @@
 #include "data/SqlUtil.h"
 
 #include <QFile>
+#include <QSaveFile>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -330,13 +331,23 @@ std::optional<int> ContactExchange::exportContacts(const QSqlDatabase& db, const
     CustomerCursor cursor(db, exportColumns(), groups);
     if (!cursor.open(error))
         return std::nullopt;
+    // Written contact by contact (a million customers never sit in memory at once), beside its
+    // place, and moved there only when complete.
+    QSaveFile file(path);
+    QString reason;
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFiles::restrict(file, &reason)) {
+        *error = QStringLiteral("无法写入文件：") + path + QStringLiteral("（") +
+                 (reason.isEmpty() ? file.errorString() : reason) + QStringLiteral("）");
+        return std::nullopt;
+    }
     QHash<int, QString> categories;
-    QList<VCardContact> contacts;
     QList<QPair<qint64, QString>> newUids;
+    int written = 0;
     while (const std::optional<CustomerCursor::Customer> c = cursor.next()) {
-        if (contacts.size() % ReportEvery == 0) {
-            control.report(contacts.size(), cursor.total());
+        if (written % ReportEvery == 0) {
+            control.report(written, cursor.total());
             if (control.cancelled()) {
+                file.cancelWriting();
                 *error = QStringLiteral("导出已取消，没有写入文件。");
                 return std::nullopt;
             }
@@ -349,15 +360,16 @@ std::optional<int> ContactExchange::exportContacts(const QSqlDatabase& db, const
         const int group = c->values.at(Group).toInt();
         if (!categories.contains(group))
             categories.insert(group, categoryOf(CustomerGroups::path(db, group)));
-        contacts << contactOf(*c, uid, categories.value(group));
+        file.write(VCard::write({contactOf(*c, uid, categories.value(group))}));
+        ++written;
     }
     if (const QString failure = cursor.error(); !failure.isEmpty()) {
+        file.cancelWriting();
         *error = failure;
         return std::nullopt;
     }
-    QString reason;
-    if (!PrivateFiles::saveWhole(path, VCard::write(contacts), &reason)) {
-        *error = QStringLiteral("无法写入文件：") + path + QStringLiteral("（") + reason + QStringLiteral("）");
+    if (file.error() != QFileDevice::NoError || !file.commit()) {
+        *error = QStringLiteral("无法写入文件：") + path + QStringLiteral("（") + file.errorString() + QStringLiteral("）");
         return std::nullopt;
     }
     // The file is written: the customers now keep the identities it gave them.
@@ -372,8 +384,8 @@ std::optional<int> ContactExchange::exportContacts(const QSqlDatabase& db, const
         error);
     if (!stored)
         return std::nullopt;
-    control.report(contacts.size(), contacts.size());
-    return int(contacts.size());
+    control.report(written, written);
+    return written;
 }
 
 std::optional<QStringList> ContactExchange::categoriesOf(const QString& path, QString* error)
