@@ -7,6 +7,7 @@
 #include "data/Keys.h"
 #include "data/SqlUtil.h"
 #include "telephony/RecordingPaths.h"
+#include "voice/PromptFiles.h"
 #include "voice/StoreRows.h"
 
 #include <QDir>
@@ -72,9 +73,7 @@ std::optional<PromptFileRow> PromptLibrary::file(int fileId, QString* error) con
 
 QString PromptLibrary::fullPath(const QString& fileName) const
 {
-    QString name = fileName;
-    name.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return RecordingPaths::resolveIn(m_dataFolder, QString::fromLatin1(FolderName), name);
+    return PromptFiles::fullPath(m_dataFolder, fileName);
 }
 
 bool PromptLibrary::playsAsIs(const WaveInfo& info)
