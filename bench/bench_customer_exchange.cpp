@@ -76,7 +76,7 @@ void BM_ImportXlsxIntoLargeShop(benchmark::State& state)
         const auto rows = CustomerImport::read(s.xlsx, &error);
         const auto taken = rows ? CustomerImport::takenNumbers(s.db(), *rows, &error) : QList<CustomerImport::TakenNumber>{};
         const auto result = rows ? CustomerImport::store(s.db(), s.clock, *rows, s.group,
-                                                         CustomerImport::TakenNumbers::Skip, &error)
+                                                         CustomerImport::TakenNumbers::Skip, &error, {}, &taken)
                                  : std::nullopt;
         // The generated shop may already hold one of the file's numbers: those rows are skipped.
         if (!result || result->stored + result->skipped != s.imported || result->skipped != taken.size()) {

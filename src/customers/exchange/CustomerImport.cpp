@@ -99,7 +99,8 @@ QList<CustomerImport::TakenNumber> CustomerImport::takenNumbers(const QSqlDataba
 std::optional<CustomerImport::Result> CustomerImport::store(const QSqlDatabase& db, const Clock& clock,
                                                             const QList<ExchangeRow>& rows, int group,
                                                             TakenNumbers taken, QString* error,
-                                                            const Workbook::Control& control)
+                                                            const Workbook::Control& control,
+                                                            const QList<TakenNumber>* found)
 {
     QString localError;
     if (!error)
@@ -107,7 +108,7 @@ std::optional<CustomerImport::Result> CustomerImport::store(const QSqlDatabase& 
     QSet<int> skip;
     if (taken == TakenNumbers::Skip) {
         QString lookupError;
-        for (const TakenNumber& t : takenNumbers(db, rows, &lookupError))
+        for (const TakenNumber& t : found ? *found : takenNumbers(db, rows, &lookupError))
             skip.insert(t.row);
         if (!lookupError.isEmpty()) {
             if (error)

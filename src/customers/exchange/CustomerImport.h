@@ -54,10 +54,12 @@ public:
     static QList<TakenNumber> takenNumbers(const QSqlDatabase& db, const QList<ExchangeRow>& rows,
                                            QString* error);
     // Stores the rows into `group` in one transaction; rows with a taken number are left out
-    // with TakenNumbers::Skip. Empty with the message when nothing was stored.
+    // with TakenNumbers::Skip (`found`: the takenNumbers() the caller already asked for, else
+    // they are looked up here). Empty with the message when nothing was stored.
     static std::optional<Result> store(const QSqlDatabase& db, const Clock& clock, const QList<ExchangeRow>& rows,
                                        int group, TakenNumbers taken, QString* error,
-                                       const Workbook::Control& control = {});
+                                       const Workbook::Control& control = {},
+                                       const QList<TakenNumber>* found = nullptr);
 
     // "成功导入n条数据,存放在<group> 分组下!\r丢弃m条数据" with the reasons of discarded rows.
     static QString summary(const Result& result, const QString& groupName);

@@ -163,8 +163,8 @@ void TfrmImportCust::readDone(bool ok, const QString& error)
         return runWithOwnConnection(
             databaseFile,
             [&](const QSqlDatabase& db, QString* e) {
-                pending->result =
-                    CustomerImport::store(db, *clock, pending->rows, pending->group, taken, e, control);
+                pending->result = CustomerImport::store(db, *clock, pending->rows, pending->group, taken, e,
+                                                        control, &pending->taken);
                 return pending->result.has_value();
             },
             error);
