@@ -44,6 +44,7 @@ struct GsmConnectSettings
     QString connection; // the slot's Connection
     QString logFile;    // empty: no connection log
     QString logLevel;
+    QString model; // empty: the library finds out; "dummy" for its test phone
 };
 
 enum class SecurityState

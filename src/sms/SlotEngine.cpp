@@ -74,7 +74,7 @@ void SlotEngine::log(const QString& text)
 
 GsmConnectSettings SlotEngine::connectSettings()
 {
-    GsmConnectSettings s{m_slot.port, m_slot.connection, {}, {}};
+    GsmConnectSettings s{m_slot.port, m_slot.connection, {}, {}, m_slot.model};
     if (!m_slot.useGammuLog)
         return s;
     const auto writable = [](const QString& path) {

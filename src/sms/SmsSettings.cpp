@@ -33,6 +33,7 @@ SlotSettings readSlot(const IniFile& ini, const QString& programFolder, int slot
     r.receive = ini.readBool(s, QStringLiteral("Receive"), false);
     r.port = ini.readString(s, QStringLiteral("Port"), QStringLiteral("com1:"));
     r.connection = ini.readString(s, QStringLiteral("Connection"), QStringLiteral("fbus"));
+    r.model = ini.readString(s, QStringLiteral("Model"));
     r.useGammuLog = ini.readBool(s, QStringLiteral("UseGammuLog"), false);
     r.gammuLog = ini.readString(s, QStringLiteral("GammuLog"), defaultSlotFile(programFolder, "gammu", slot));
     r.gammuLogLevel = ini.readString(s, QStringLiteral("GammuLogLevel"));

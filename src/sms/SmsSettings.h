@@ -14,6 +14,7 @@ struct SlotSettings
     bool receive = false;
     QString port;
     QString connection;
+    QString model; // empty: the library asks the phone; "dummy" for its test phone
     bool useGammuLog = false;
     QString gammuLog;
     QString gammuLogLevel;
