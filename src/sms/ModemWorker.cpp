@@ -50,7 +50,7 @@ void ModemWorker::start()
     connect(m_pollTimer, &QTimer::timeout, this, [this] { m_engine->poll(); });
     m_aliveTimer = new QTimer(this);
     m_aliveTimer->setInterval(AliveMs);
-    connect(m_aliveTimer, &QTimer::timeout, this, [this] { m_engine->checkAlive(); });
+    connect(m_aliveTimer, &QTimer::timeout, this, &ModemWorker::readPhoneInfo);
     m_reconnectTimer = new QTimer(this);
     m_reconnectTimer->setSingleShot(true);
     m_reconnectTimer->setInterval(m_general.reconnectInterval * 1000);
@@ -62,7 +62,8 @@ void ModemWorker::connectOrRetry()
 {
     if (m_stopping)
         return;
-    m_engine->connectPhone();
+    if (m_engine->connectPhone())
+        readPhoneInfo();
 }
 
 void ModemWorker::afterStatus(const SlotStatus& status)
@@ -111,6 +112,9 @@ void ModemWorker::sendNext(const QString& folder)
 
 void ModemWorker::readPhoneInfo()
 {
-    if (m_engine && !m_stopping)
-        emit phoneInfoRead(m_slot.slot, m_engine->phoneInfo());
+    if (!m_engine || m_stopping || !m_engine->status().connected())
+        return;
+    const PhoneInfo info = m_engine->phoneInfo();
+    if (m_engine->status().connected())
+        emit phoneInfoRead(m_slot.slot, info);
 }

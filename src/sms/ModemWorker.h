@@ -38,7 +38,8 @@ public slots:
     void stop();
     // Sends the first file of the queue in `folder`; answers with sendFinished.
     void sendNext(const QString& folder);
-    // Reads what the phone reports about itself; answers with phoneInfoRead.
+    // Reads what the phone reports about itself; answers with phoneInfoRead while it answers.
+    // Also done after each connect and every half minute.
     void readPhoneInfo();
 
 signals:

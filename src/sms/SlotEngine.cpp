@@ -224,15 +224,6 @@ void SlotEngine::poll()
         receivePass();
 }
 
-void SlotEngine::checkAlive()
-{
-    if (!m_status.connected())
-        return;
-    int signal = -1;
-    if (m_phone.signalPercent(&signal).deviceGone())
-        markLost();
-}
-
 bool SlotEngine::storeReceived(const IncomingSms& first, const QString& text)
 {
     const QString line = SmsText::toOneLine(text);

@@ -79,8 +79,6 @@ public:
 
     // Lets the connection hear the phone; reads the messages it announced.
     void poll();
-    // Asks the phone for its signal; a phone that stopped answering is marked disconnected.
-    void checkAlive();
 
     // Reads every message on the phone, stores the complete ones and deletes them there. The
     // number of rows stored.
@@ -89,7 +87,8 @@ public:
     // Sends the first file of `queue`.
     SendOutcome sendNext(const SmsQueue& queue);
 
-    // Everything the phone tells about itself; empty fields for what it does not answer.
+    // Everything the phone tells about itself; empty fields for what it does not answer. Asked
+    // regularly, it also finds a phone that stopped answering (it is marked disconnected).
     PhoneInfo phoneInfo();
 
     // The reference of the next multipart message. Process-wide, so that two messages started

@@ -76,6 +76,7 @@ void SmsGateway::stopSlot(Slot& slot)
     slot.thread = nullptr;
     slot.status.state = SlotStatus::State::NotStarted;
     slot.status.text.clear();
+    slot.info = PhoneInfo{};
 }
 
 void SmsGateway::shutdown()
@@ -106,7 +107,11 @@ void SmsGateway::startConnections()
         connect(slot.worker, &ModemWorker::sendFinished, this, &SmsGateway::onSendFinished);
         connect(slot.worker, &ModemWorker::messageStored, this, &SmsGateway::recordsChanged);
         connect(slot.worker, &ModemWorker::phoneInfoRead, this, [this](int n, const PhoneInfo& info) {
-            emit phoneInfoRead(n, m_slots.at(size_t(n - 1)).settings.port, info);
+            Slot& s = m_slots.at(size_t(n - 1));
+            if (!s.worker || !s.status.connected())
+                return;
+            s.info = info;
+            emit phoneInfoChanged(n);
         });
         slot.thread->start(QThread::IdlePriority);
         QMetaObject::invokeMethod(slot.worker, &ModemWorker::start, Qt::QueuedConnection);
@@ -121,6 +126,8 @@ void SmsGateway::onStatus(const SlotStatus& status)
     if (!slot.worker)
         return;
     slot.status = status;
+    if (!status.connected())
+        slot.info = PhoneInfo{};
     if (!status.text.isEmpty() && status.text != m_panelText) {
         m_panelText = status.text;
         emit panelTextChanged(m_panelText);
@@ -191,4 +198,25 @@ int SmsGateway::requestPhoneInfo()
         ++asked;
     }
     return asked;
+}
+
+PhoneInfo SmsGateway::phoneInfo(int slot) const
+{
+    return m_slots.at(size_t(slot - 1)).info;
+}
+
+QString SmsGateway::statusDetails() const
+{
+    QStringList lines;
+    for (const Slot& s : m_slots) {
+        if (!s.worker)
+            continue;
+        QString line = QStringLiteral("手机%1（%2）：%3").arg(s.status.slot).arg(s.settings.port, s.status.text);
+        if (s.status.connected() && s.info.signalPercent >= 0)
+            line += QStringLiteral("，信号 %1%").arg(s.info.signalPercent);
+        if (s.status.connected() && !s.info.network.isEmpty())
+            line += QStringLiteral("，网络 ") + s.info.network;
+        lines.append(line);
+    }
+    return lines.isEmpty() ? QStringLiteral("没有启用手机") : lines.join(QLatin1Char('\n'));
 }

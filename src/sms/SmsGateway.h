@@ -50,9 +50,16 @@ public:
     bool phoneInfoAvailable() const;
     // "重新连接手机": some connected slot sends.
     bool reconnectAvailable() const;
-    // Asks every connected slot for its phone's report; each answers with phoneInfoRead.
+    // Asks every connected slot for its phone's report again; phoneInfoChanged follows for each.
     // The slots asked (0, 1 or 2).
     int requestPhoneInfo();
+    // What the slot's phone last reported (refreshed after each connect and every half minute);
+    // empty while the slot is not connected.
+    PhoneInfo phoneInfo(int slot) const;
+    QString port(int slot) const { return m_slots.at(size_t(slot - 1)).settings.port; }
+    // One line per started slot for the status panel's tooltip: its port, state, and for a
+    // connected phone its signal and network.
+    QString statusDetails() const;
 
     // The slot that sends next: the first of 1, 2 that is connected and sends; 0 when none.
     static int sendingSlot(const SlotStatus& one, const SlotStatus& two);
@@ -63,7 +70,7 @@ signals:
     void panelTextChanged(const QString& text);
     void menuStateChanged();
     void slotStatusChanged(int slot);
-    void phoneInfoRead(int slot, const QString& port, const PhoneInfo& info);
+    void phoneInfoChanged(int slot);
     // A row was added to SmsRecordTable (received, or the outcome of a send).
     void recordsChanged();
     // One run of the sending step ended (SendOutcome as int).
@@ -76,6 +83,7 @@ private:
         ModemWorker* worker = nullptr;
         SlotSettings settings;
         SlotStatus status;
+        PhoneInfo info;
     };
     void stopSlot(Slot& slot);
     void dispatch();

@@ -79,11 +79,21 @@ TEST_F(SmsGatewayTest, SlotTwoSendsWhileSlotOneIsMissing)
     EXPECT_TRUE(gateway.reconnectAvailable());
     EXPECT_EQ(data.scalar(QStringLiteral("select count(*) from SmsRecordTable where CommName='/dev/ttyUSB1'")).toInt(), 2);
 
-    QSignalSpy info(&gateway, &SmsGateway::phoneInfoRead);
+    QSignalSpy info(&gateway, &SmsGateway::phoneInfoChanged);
     EXPECT_EQ(gateway.requestPhoneInfo(), 1);
     ASSERT_TRUE(info.wait(2000));
-    EXPECT_EQ(info.at(0).at(1).toString(), QStringLiteral("/dev/ttyUSB1"));
-    EXPECT_EQ(info.at(0).at(2).value<PhoneInfo>().imei, QStringLiteral("356938035643809"));
+    EXPECT_EQ(info.last().at(0).toInt(), 2);
+    EXPECT_EQ(gateway.phoneInfo(2).imei, QStringLiteral("356938035643809"));
+    EXPECT_TRUE(gateway.phoneInfo(1).imei.isEmpty());
+    EXPECT_EQ(gateway.statusDetails(), QStringLiteral("手机1（/dev/ttyUSB0）：找不到手机端口\n"
+                                                      "手机2（/dev/ttyUSB1）：已连接手机:Acme M35，信号 70%，网络 CHINA MOBILE"));
+
+    // The phone of slot 2 is pulled out: found at the next look, marked and no longer offered.
+    two->setGone(true);
+    gateway.requestPhoneInfo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.slotStatus(2).state == SlotStatus::State::Disconnected; }, 2000));
+    EXPECT_EQ(gateway.panelText(), QStringLiteral("连接断开"));
+    EXPECT_FALSE(gateway.phoneInfoAvailable());
 }
 
 TEST_F(SmsGatewayTest, ShutdownAbortsAConnectToASilentModem)
