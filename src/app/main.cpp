@@ -6,6 +6,7 @@
 #include "app/ui/CatalogueWiring.h"
 #include "app/ui/CustomersWiring.h"
 #include "app/ui/MaintenanceWiring.h"
+#include "app/ui/SmsWiring.h"
 #include "app/ui/OrderViewsWiring.h"
 #include "app/ui/OrdersWiring.h"
 #include "app/ui/SalesStatisticsWiring.h"
@@ -165,6 +166,7 @@ int main(int argc, char** argv)
         wireSalesStatistics(context, mainForm);
         orderViews->placeInWorkspace();
     });
+    startup.setStartSms([&context](TMainForm& mainForm) { wireSms(context, mainForm); });
     // SIGTERM and SIGINT close the program without the exit question, the same careful way: the
     // loops end, and the lines finish their calls as the workspace goes.
     TerminationSignals termination;
