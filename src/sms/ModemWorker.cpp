@@ -11,7 +11,7 @@
 
 namespace {
 // How often the connection listens for the phone's announcements of new messages.
-constexpr int PollMs = 100;
+constexpr int PollMs = 20;
 // How often a connected phone is asked for its signal, which also shows that it is still there.
 constexpr int AliveMs = 30000;
 } // namespace

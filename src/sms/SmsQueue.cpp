@@ -12,39 +12,39 @@
 
 namespace {
 
-// Name order in which "…_2.txt" comes before "…_10.txt".
-bool namedEarlier(const QString& a, const QString& b)
+// Name order in which "…_2.txt" comes before "…_10.txt": runs of digits compare as numbers.
+bool namedEarlier(QStringView a, QStringView b)
 {
     qsizetype i = 0, j = 0;
     while (i < a.size() && j < b.size()) {
-        if (a.at(i).isDigit() && b.at(j).isDigit()) {
-            qsizetype ei = i, ej = j;
-            while (ei < a.size() && a.at(ei).isDigit())
-                ++ei;
-            while (ej < b.size() && b.at(ej).isDigit())
-                ++ej;
-            const QString na = a.mid(i, ei - i), nb = b.mid(j, ej - j);
-            // Compare by length without leading zeros, then digit by digit.
-            qsizetype za = 0, zb = 0;
-            while (za + 1 < na.size() && na.at(za) == QLatin1Char('0'))
-                ++za;
-            while (zb + 1 < nb.size() && nb.at(zb) == QLatin1Char('0'))
-                ++zb;
-            const QStringView va = QStringView(na).mid(za), vb = QStringView(nb).mid(zb);
-            if (va.size() != vb.size())
-                return va.size() < vb.size();
-            if (const int c = va.compare(vb); c != 0)
+        if (a[i].isDigit() && b[j].isDigit()) {
+            const qsizetype si = i, sj = j;
+            while (i < a.size() && a[i].isDigit())
+                ++i;
+            while (j < b.size() && b[j].isDigit())
+                ++j;
+            QStringView na = a.sliced(si, i - si), nb = b.sliced(sj, j - sj);
+            while (na.size() > 1 && na.front() == u'0')
+                na = na.sliced(1);
+            while (nb.size() > 1 && nb.front() == u'0')
+                nb = nb.sliced(1);
+            if (na.size() != nb.size())
+                return na.size() < nb.size();
+            if (const int c = na.compare(nb); c != 0)
                 return c < 0;
-            i = ei;
-            j = ej;
             continue;
         }
-        if (a.at(i) != b.at(j))
-            return a.at(i) < b.at(j);
+        if (a[i] != b[j])
+            return a[i] < b[j];
         ++i;
         ++j;
     }
     return a.size() - i < b.size() - j;
+}
+
+QStringList queueNames(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("OUTBOX*.txt")}, QDir::Files | QDir::Hidden, QDir::NoSort);
 }
 
 bool fail(QString* error, const QString& message)
@@ -91,9 +91,8 @@ bool SmsQueue::enqueue(const QString& number, const QString& text, const QDateTi
 
 QStringList SmsQueue::pending() const
 {
-    QStringList names = QDir(m_folder).entryList({QStringLiteral("OUTBOX*.txt")}, QDir::Files | QDir::Hidden,
-                                                 QDir::NoSort);
-    std::sort(names.begin(), names.end(), namedEarlier);
+    QStringList names = queueNames(m_folder);
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return namedEarlier(a, b); });
     for (QString& name : names)
         name.prepend(m_folder);
     return names;
@@ -101,10 +100,12 @@ QStringList SmsQueue::pending() const
 
 std::optional<QString> SmsQueue::first() const
 {
-    const QStringList all = pending();
-    if (all.isEmpty())
+    const QStringList names = queueNames(m_folder);
+    const auto oldest = std::min_element(names.begin(), names.end(),
+                                         [](const QString& a, const QString& b) { return namedEarlier(a, b); });
+    if (oldest == names.end())
         return std::nullopt;
-    return all.first();
+    return m_folder + *oldest;
 }
 
 QByteArray SmsQueue::contents(const QueuedSms& sms, QString* error)
