@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sms/GammuLibrary.h"
 
+#include "common/PrivateFiles.h"
+
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QRegularExpression>
 #include <QHash>
 #include <atomic>
 #include <cstdlib>
@@ -96,12 +100,26 @@ public:
         cfg->StartInfo = FALSE;
         cfg->SyncTime = FALSE;
         cfg->UseGlobalDebugFile = FALSE;
-        replaceString(cfg->DebugFile, settings.logFile);
-        std::strncpy(cfg->DebugLevel, settings.logFile.isEmpty() ? "" : settings.logLevel.toLatin1().constData(),
-                     sizeof(cfg->DebugLevel) - 1);
+        // The connection log goes through logText() below rather than to a file libgammu opens
+        // itself: the PIN the gateway enters must not stand in it, and the file is the user's
+        // alone (0600). Its binary level is a byte dump the PIN could not be masked in, so it
+        // is written as full text instead.
+        replaceString(cfg->DebugFile, QString());
+        QString level = settings.logLevel.isEmpty() ? QStringLiteral("errorsdate") : settings.logLevel;
+        if (level == QLatin1String("binary"))
+            level = QStringLiteral("textalldate");
+        m_log.reset();
+        if (!settings.logFile.isEmpty()) {
+            auto file = std::make_unique<QFile>(settings.logFile);
+            QString error;
+            if (PrivateFiles::openForWriting(*file, QIODevice::Append, &error))
+                m_log = std::move(file);
+        }
+        std::strncpy(cfg->DebugLevel, m_log ? level.toLatin1().constData() : "", sizeof(cfg->DebugLevel) - 1);
         cfg->DebugLevel[sizeof(cfg->DebugLevel) - 1] = 0;
         GSM_SetConfigNum(m_sm, 1);
-        const GsmResult r = fromGammu(GSM_InitConnection(m_sm, 1));
+        const GsmResult r = fromGammu(m_log ? GSM_InitConnection_Log(m_sm, 1, &GammuConnection::logText, this)
+                                            : GSM_InitConnection(m_sm, 1));
         if (!r.ok()) {
             if (GSM_IsConnected(m_sm))
                 GSM_TerminateConnection(m_sm);
@@ -307,6 +325,18 @@ private:
         return r;
     }
 
+    static void logText(const char* text, void* self)
+    {
+        auto* connection = static_cast<GammuConnection*>(self);
+        if (!connection->m_log)
+            return;
+        static const QRegularExpression pin(QStringLiteral("(CPIN=)\"?[^\"\\r\\n]*\"?"));
+        QString line = QString::fromLocal8Bit(text);
+        line.replace(pin, QStringLiteral("\\1\"****\""));
+        connection->m_log->write(line.toLocal8Bit());
+        connection->m_log->flush();
+    }
+
     static void onSendStatus(GSM_StateMachine*, int status, int, void* self)
     {
         static_cast<GammuConnection*>(self)->m_sendStatus = status;
@@ -317,6 +347,7 @@ private:
     }
 
     GSM_StateMachine* m_sm;
+    std::unique_ptr<QFile> m_log;
     std::atomic<bool> m_aborted{false};
     int m_sendStatus = Pending;
     bool m_incoming = false;

@@ -144,6 +144,9 @@ TEST_F(GsmModemEndToEndTest, SimProblems)
         auto modem = startModem({.pin = QStringLiteral("1234")});
         ini.writeString(QStringLiteral("modem1"), QStringLiteral("PIN"), QStringLiteral("9999"));
         slot.pin = QStringLiteral("9999");
+        slot.useGammuLog = true;
+        slot.gammuLog = data.file(QStringLiteral("gammu1.txt"));
+        slot.gammuLogLevel = QStringLiteral("textall");
         auto phone = library.createConnection();
         auto engine = engineOn(*phone);
         engine->connectPhone();
@@ -151,6 +154,13 @@ TEST_F(GsmModemEndToEndTest, SimProblems)
         EXPECT_FALSE(ini.hasKey(QStringLiteral("modem1"), QStringLiteral("PIN")));
         EXPECT_TRUE(gatewayLog().contains(QStringLiteral("Error entering PIN. Probably incorrect")));
         EXPECT_EQ(modem->log().filter(QStringLiteral("AT+CPIN=")).size(), 1);
+        // The connection log shows the dialogue, never the PIN, and is the user's alone.
+        QFile connectionLog(slot.gammuLog);
+        ASSERT_TRUE(connectionLog.open(QIODevice::ReadOnly));
+        const QByteArray logged = connectionLog.readAll();
+        EXPECT_TRUE(logged.contains("CPIN=")) << logged.size();
+        EXPECT_FALSE(logged.contains("9999"));
+        EXPECT_EQ(connectionLog.permissions() & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
     }
 }
 
