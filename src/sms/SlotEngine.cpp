@@ -337,9 +337,13 @@ SendOutcome SlotEngine::sendNext(const SmsQueue& queue)
     // say now, so the parts still to send fit the ones the recipient already has.
     const SmsText::Split split = SmsText::split(text, sms.started() ? sms.partCount : m_general.smsNumber);
     const int count = int(split.parts.size());
-    if (!sms.started()) {
-        sms.reference = count > 1 ? nextReference() : 0;
+    if (!sms.started() && count > 1) {
+        // The reference goes into the file before the first part leaves: a restart after a
+        // kill must send the remaining parts under the one the recipient already has.
+        sms.reference = nextReference();
         sms.partCount = count;
+        if (!SmsQueue::rewrite(sms, &error))
+            log(QStringLiteral("无法记录短信发送进度：") + error);
     }
     for (int i = sms.partsSent; i < count; ++i) {
         OutgoingPart part;
@@ -357,7 +361,7 @@ SendOutcome SlotEngine::sendNext(const SmsQueue& queue)
         if (!r.ok())
             return countFailure(sms, r, i + 1, began, sms.line);
         sms.partsSent = i + 1;
-        if (sms.partsSent < count && !SmsQueue::rewrite(sms, &error))
+        if (count > 1 && sms.partsSent < count && !SmsQueue::rewrite(sms, &error))
             log(QStringLiteral("无法记录短信发送进度：") + error);
     }
     if (m_slot.useSendLog) {
