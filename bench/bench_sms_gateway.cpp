@@ -42,7 +42,8 @@ void configure(IniFile& ini)
     ini.writeBool(QStringLiteral("modem1"), QStringLiteral("UseSendLog"), true);
     ini.writeString(QStringLiteral("modem1"), QStringLiteral("Port"), QStringLiteral("/dev/ttyUSB0"));
     ini.writeInt(QStringLiteral("general"), QStringLiteral("SendInterval"), 0);
-    ini.writeString(QStringLiteral("general"), QStringLiteral("senddir"), folder() + QStringLiteral("queue/"));
+    ini.writeString(QStringLiteral("general"), QStringLiteral("senddir"),
+                    folder() + QStringLiteral("queue/"));
 }
 
 // Runs the event loop until `done` (checked every millisecond) or `ms` have passed; it sleeps
@@ -62,7 +63,8 @@ bool waitFor(const std::function<bool()>& done, int ms)
 int rowCount()
 {
     QSqlQuery q(shop().database->connection());
-    return q.exec(QStringLiteral("select count(*) from SmsRecordTable")) && q.next() ? q.value(0).toInt() : -1;
+    return q.exec(QStringLiteral("select count(*) from SmsRecordTable")) && q.next() ? q.value(0).toInt()
+                                                                                     : -1;
 }
 
 void BM_SmsBacklogDrain(benchmark::State& state)
@@ -83,9 +85,8 @@ void BM_SmsBacklogDrain(benchmark::State& state)
         SmsGateway gateway(library, ini, folder(), shop().database->filePath(), clock);
         const int rowsBefore = rowCount();
         int sent = 0;
-        QObject::connect(&gateway, &SmsGateway::sendFinished, [&sent](int, int outcome) {
-            sent += outcome == int(SendOutcome::Sent) ? 1 : 0;
-        });
+        QObject::connect(&gateway, &SmsGateway::sendFinished,
+                         [&sent](int, int outcome) { sent += outcome == int(SendOutcome::Sent) ? 1 : 0; });
         QElapsedTimer t;
         t.start();
         gateway.startConnections();
@@ -103,7 +104,12 @@ void BM_SmsBacklogDrain(benchmark::State& state)
     state.counters["tick_2s_per_s"] = 0.5;
     state.counters["ratio"] = perSecond / 0.5;
 }
-BENCHMARK(BM_SmsBacklogDrain)->Arg(1000)->UseManualTime()->Iterations(1)->Repetitions(3)->Unit(benchmark::kSecond);
+BENCHMARK(BM_SmsBacklogDrain)
+    ->Arg(1000)
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Repetitions(3)
+    ->Unit(benchmark::kSecond);
 
 void BM_SmsIncomingToRow(benchmark::State& state)
 {
@@ -111,7 +117,8 @@ void BM_SmsIncomingToRow(benchmark::State& state)
     IniFile ini(folder() + QStringLiteral("Quorvel.ini"));
     configure(ini);
     // Nothing is waiting to be sent: only the received messages add rows.
-    ini.writeString(QStringLiteral("general"), QStringLiteral("senddir"), folder() + QStringLiteral("empty/"));
+    ini.writeString(QStringLiteral("general"), QStringLiteral("senddir"),
+                    folder() + QStringLiteral("empty/"));
     FakeGsmLibrary library;
     FakeGsmConnection* phone = library.prepare();
     SmsGateway gateway(library, ini, folder(), shop().database->filePath(), clock);
@@ -138,7 +145,11 @@ void BM_SmsIncomingToRow(benchmark::State& state)
     }
     state.counters["target_ms"] = 100;
 }
-BENCHMARK(BM_SmsIncomingToRow)->UseManualTime()->Iterations(100)->Repetitions(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmsIncomingToRow)
+    ->UseManualTime()
+    ->Iterations(100)
+    ->Repetitions(3)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SmsShutdownWhileConnecting(benchmark::State& state)
 {

@@ -5,8 +5,8 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
-#include <QRegularExpression>
 #include <QHash>
+#include <QRegularExpression>
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
@@ -18,24 +18,36 @@ namespace {
 GsmResult fromGammu(GSM_Error e)
 {
     switch (e) {
-    case ERR_NONE: return {GsmStatus::Ok, 0};
-    case ERR_TIMEOUT: return {GsmStatus::Timeout, int(e)};
+    case ERR_NONE:
+        return {GsmStatus::Ok, 0};
+    case ERR_TIMEOUT:
+        return {GsmStatus::Timeout, int(e)};
     case ERR_ABORTED:
-    case ERR_CANCELED: return {GsmStatus::Aborted, int(e)};
+    case ERR_CANCELED:
+        return {GsmStatus::Aborted, int(e)};
     case ERR_DEVICENOTEXIST:
-    case ERR_DEVICENODRIVER: return {GsmStatus::DeviceMissing, int(e)};
+    case ERR_DEVICENODRIVER:
+        return {GsmStatus::DeviceMissing, int(e)};
     case ERR_DEVICEBUSY:
-    case ERR_DEVICELOCKED: return {GsmStatus::DeviceBusy, int(e)};
+    case ERR_DEVICELOCKED:
+        return {GsmStatus::DeviceBusy, int(e)};
     case ERR_DEVICENOPERMISSION:
-    case ERR_PERMISSION: return {GsmStatus::DeviceDenied, int(e)};
+    case ERR_PERMISSION:
+        return {GsmStatus::DeviceDenied, int(e)};
     case ERR_DEVICEWRITEERROR:
     case ERR_DEVICEREADERROR:
-    case ERR_DEVICENOTWORK: return {GsmStatus::DeviceLost, int(e)};
-    case ERR_NOTCONNECTED: return {GsmStatus::NotConnected, int(e)};
-    case ERR_NOSIM: return {GsmStatus::NoSim, int(e)};
-    case ERR_SECURITYERROR: return {GsmStatus::SecurityError, int(e)};
-    case ERR_EMPTY: return {GsmStatus::Empty, int(e)};
-    default: return {GsmStatus::Other, int(e)};
+    case ERR_DEVICENOTWORK:
+        return {GsmStatus::DeviceLost, int(e)};
+    case ERR_NOTCONNECTED:
+        return {GsmStatus::NotConnected, int(e)};
+    case ERR_NOSIM:
+        return {GsmStatus::NoSim, int(e)};
+    case ERR_SECURITYERROR:
+        return {GsmStatus::SecurityError, int(e)};
+    case ERR_EMPTY:
+        return {GsmStatus::Empty, int(e)};
+    default:
+        return {GsmStatus::Other, int(e)};
     }
 }
 
@@ -195,7 +207,7 @@ public:
         }
         const GsmResult r = fromGammu(e);
         if (r.ok())
-            *out = type == SEC_None ? SecurityState::Ready
+            *out = type == SEC_None  ? SecurityState::Ready
                    : type == SEC_Pin ? SecurityState::PinNeeded
                                      : SecurityState::OtherCode;
         return r;
@@ -286,8 +298,8 @@ public:
         if (part.reference >= 0) {
             // Our own reference: libgammu's comes from the clock and repeats within a second.
             sms->UDH.Type = UDH_ConcatenatedMessages;
-            const unsigned char header[] = {0x05, 0x00, 0x03, uchar(part.reference), uchar(part.partCount),
-                                            uchar(part.partNumber)};
+            const unsigned char header[] = {
+                0x05, 0x00, 0x03, uchar(part.reference), uchar(part.partCount), uchar(part.partNumber)};
             std::memcpy(sms->UDH.Text, header, sizeof(header));
             sms->UDH.Length = int(sizeof(header));
             sms->UDH.ID8bit = part.reference;

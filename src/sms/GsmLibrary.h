@@ -49,10 +49,10 @@ struct GsmConnectSettings
 
 enum class SecurityState
 {
-    Ready,      // nothing to enter
-    PinNeeded,  // the SIM waits for its PIN
-    OtherCode,  // PUK, phone code, ...: nothing the gateway can enter
-    NotKnown,   // the phone cannot tell
+    Ready,     // nothing to enter
+    PinNeeded, // the SIM waits for its PIN
+    OtherCode, // PUK, phone code, ...: nothing the gateway can enter
+    NotKnown,  // the phone cannot tell
 };
 
 // One message as read from the phone, one part of a long message each.
@@ -77,8 +77,8 @@ struct OutgoingPart
 {
     QString number;
     QString text;
-    bool unicode = true;  // UCS-2; false: the default GSM alphabet
-    int reference = -1;   // -1: a single message without header
+    bool unicode = true; // UCS-2; false: the default GSM alphabet
+    int reference = -1;  // -1: a single message without header
     int partCount = 1;
     int partNumber = 1;
 };

@@ -16,8 +16,8 @@ constexpr int PollMs = 20;
 constexpr int AliveMs = 30000;
 } // namespace
 
-ModemWorker::ModemWorker(GsmLibrary& library, SlotSettings slot, GatewaySettings general, IniFile& ini, SmsLogs& logs,
-                         Clock& clock, QString databasePath)
+ModemWorker::ModemWorker(GsmLibrary& library, SlotSettings slot, GatewaySettings general, IniFile& ini,
+                         SmsLogs& logs, Clock& clock, QString databasePath)
     : m_library(library), m_slot(std::move(slot)), m_general(std::move(general)), m_ini(ini), m_logs(logs),
       m_clock(clock), m_databasePath(std::move(databasePath)),
       m_connectionName(QStringLiteral("sms-slot-%1-%2").arg(m_slot.slot).arg(quintptr(this))),
@@ -43,7 +43,8 @@ void ModemWorker::start()
     SlotEngine::Hooks hooks;
     hooks.statusChanged = [this](const SlotStatus& s) { afterStatus(s); };
     hooks.messageStored = [this](int slot) { emit messageStored(slot); };
-    m_engine = std::make_unique<SlotEngine>(*m_phone, m_slot, m_general, m_ini, m_logs, *m_records, m_clock, hooks);
+    m_engine =
+        std::make_unique<SlotEngine>(*m_phone, m_slot, m_general, m_ini, m_logs, *m_records, m_clock, hooks);
 
     m_pollTimer = new QTimer(this);
     m_pollTimer->setInterval(PollMs);

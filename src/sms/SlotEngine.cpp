@@ -41,8 +41,8 @@ bool GsmResult::deviceGone() const
     }
 }
 
-SlotEngine::SlotEngine(GsmConnection& phone, SlotSettings slot, GatewaySettings general, IniFile& ini, SmsLogs& logs,
-                       SmsRecords& records, Clock& clock, Hooks hooks)
+SlotEngine::SlotEngine(GsmConnection& phone, SlotSettings slot, GatewaySettings general, IniFile& ini,
+                       SmsLogs& logs, SmsRecords& records, Clock& clock, Hooks hooks)
     : m_phone(phone), m_slot(std::move(slot)), m_general(std::move(general)), m_ini(ini), m_logs(logs),
       m_records(records), m_clock(clock), m_hooks(std::move(hooks))
 {
@@ -101,12 +101,18 @@ GsmConnectSettings SlotEngine::connectSettings()
 QString SlotEngine::unreachableText(const GsmResult& r)
 {
     switch (r.status) {
-    case GsmStatus::DeviceMissing: return QStringLiteral("找不到手机端口");
-    case GsmStatus::DeviceBusy: return QStringLiteral("手机端口被其他程序占用");
-    case GsmStatus::DeviceDenied: return QStringLiteral("没有打开手机端口的权限");
-    case GsmStatus::Timeout: return QStringLiteral("手机没有响应");
-    case GsmStatus::Aborted: return QStringLiteral("连接已中止");
-    default: return QStringLiteral("无法连接手机（错误 %1）").arg(r.code);
+    case GsmStatus::DeviceMissing:
+        return QStringLiteral("找不到手机端口");
+    case GsmStatus::DeviceBusy:
+        return QStringLiteral("手机端口被其他程序占用");
+    case GsmStatus::DeviceDenied:
+        return QStringLiteral("没有打开手机端口的权限");
+    case GsmStatus::Timeout:
+        return QStringLiteral("手机没有响应");
+    case GsmStatus::Aborted:
+        return QStringLiteral("连接已中止");
+    default:
+        return QStringLiteral("无法连接手机（错误 %1）").arg(r.code);
     }
 }
 
@@ -279,8 +285,9 @@ int SlotEngine::receivePass()
             continue;
         }
         const bool multipart = m.reference >= 0 && m.partCount > 1;
-        const QString key = multipart ? QStringLiteral("%1\x1f%2\x1f%3").arg(m.number).arg(m.reference).arg(m.partCount)
-                                      : QStringLiteral("#%1").arg(order.size());
+        const QString key =
+            multipart ? QStringLiteral("%1\x1f%2\x1f%3").arg(m.number).arg(m.reference).arg(m.partCount)
+                      : QStringLiteral("#%1").arg(order.size());
         if (!groups.contains(key))
             order.append(key);
         Group& g = groups[key];
@@ -326,8 +333,9 @@ SendOutcome SlotEngine::sendNext(const SmsQueue& queue)
     QString error;
     if (!SmsQueue::read(*path, &sms, &error)) {
         const QString aside = SmsQueue::setAside(*path);
-        m_logs.event(GeneralPort, QStringLiteral("短信队列文件无法读取，已移出队列：") + *path + QStringLiteral("（") +
-                                      error + QStringLiteral("）") + (aside.isEmpty() ? QString() : QStringLiteral(" → ") + aside));
+        m_logs.event(GeneralPort, QStringLiteral("短信队列文件无法读取，已移出队列：") + *path +
+                                      QStringLiteral("（") + error + QStringLiteral("）") +
+                                      (aside.isEmpty() ? QString() : QStringLiteral(" → ") + aside));
         return SendOutcome::SetAside;
     }
 
@@ -374,15 +382,16 @@ SendOutcome SlotEngine::sendNext(const SmsQueue& queue)
     return SendOutcome::Sent;
 }
 
-SendOutcome SlotEngine::countFailure(QueuedSms& sms, const GsmResult& result, int partNumber, const QDateTime& began,
-                                     const QString& sentText)
+SendOutcome SlotEngine::countFailure(QueuedSms& sms, const GsmResult& result, int partNumber,
+                                     const QDateTime& began, const QString& sentText)
 {
     QString error;
     if (m_slot.useSendLog) {
         if (!m_records.add({m_clock.now(), sms.number, sentText, SmsStatus::Failed, m_slot.port}, &error))
             log(QStringLiteral("无法保存短信发送记录：") + error);
         m_logs.sent(m_slot.slot, m_slot.port, began, sms.number, sms.line,
-                    QStringLiteral(";ERROR ") + codeText(result) + QStringLiteral(", SMS ") + QString::number(partNumber));
+                    QStringLiteral(";ERROR ") + codeText(result) + QStringLiteral(", SMS ") +
+                        QString::number(partNumber));
     }
     if (sms.attempts >= m_general.sendingRetries - 1) {
         if (!SmsQueue::remove(sms.path, &error))
@@ -402,9 +411,9 @@ PhoneInfo SlotEngine::phoneInfo()
     if (!m_status.connected())
         return info;
     QList<GsmResult> results;
-    results << m_phone.manufacturer(&info.manufacturer) << m_phone.model(&info.model) << m_phone.imei(&info.imei)
-            << m_phone.firmware(&info.firmware) << m_phone.signalPercent(&info.signalPercent)
-            << m_phone.network(&info.network);
+    results << m_phone.manufacturer(&info.manufacturer) << m_phone.model(&info.model)
+            << m_phone.imei(&info.imei) << m_phone.firmware(&info.firmware)
+            << m_phone.signalPercent(&info.signalPercent) << m_phone.network(&info.network);
     if (std::any_of(results.begin(), results.end(), [](const GsmResult& r) { return r.deviceGone(); }))
         markLost();
     return info;

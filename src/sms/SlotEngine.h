@@ -33,7 +33,10 @@ struct SlotStatus
     bool send = false;
 
     // The phone answers (the phone information can be read).
-    bool connected() const { return state == State::Ready || state == State::NoSim || state == State::Locked; }
+    bool connected() const
+    {
+        return state == State::Ready || state == State::NoSim || state == State::Locked;
+    }
     bool canSend() const { return state == State::Ready && send; }
 };
 Q_DECLARE_METATYPE(SlotStatus)
@@ -41,7 +44,7 @@ Q_DECLARE_METATYPE(SlotStatus)
 // What one run of the sending step came to.
 enum class SendOutcome
 {
-    NotReady,    // the slot cannot send now; the queue is untouched
+    NotReady, // the slot cannot send now; the queue is untouched
     QueueEmpty,
     Sent,        // every part confirmed; recorded and removed
     Failed,      // a part was refused; the attempt is counted (file rewritten or, at the limit, removed)

@@ -46,7 +46,8 @@ SlotStatus SmsGateway::slotStatus(int slot) const
 
 bool SmsGateway::phoneInfoAvailable() const
 {
-    return std::any_of(m_slots.begin(), m_slots.end(), [](const Slot& s) { return s.worker && s.status.connected(); });
+    return std::any_of(m_slots.begin(), m_slots.end(),
+                       [](const Slot& s) { return s.worker && s.status.connected(); });
 }
 
 bool SmsGateway::reconnectAvailable() const
@@ -101,7 +102,8 @@ void SmsGateway::startConnections()
             continue;
         slot.thread = new QThread;
         slot.thread->setObjectName(QStringLiteral("sms-slot-%1").arg(i + 1));
-        slot.worker = new ModemWorker(m_library, slot.settings, m_general, m_ini, m_logs, m_clock, m_databasePath);
+        slot.worker =
+            new ModemWorker(m_library, slot.settings, m_general, m_ini, m_logs, m_clock, m_databasePath);
         slot.worker->moveToThread(slot.thread);
         connect(slot.worker, &ModemWorker::statusChanged, this, &SmsGateway::onStatus);
         connect(slot.worker, &ModemWorker::sendFinished, this, &SmsGateway::onSendFinished);
@@ -211,7 +213,8 @@ QString SmsGateway::statusDetails() const
     for (const Slot& s : m_slots) {
         if (!s.worker)
             continue;
-        QString line = QStringLiteral("手机%1（%2）：%3").arg(s.status.slot).arg(s.settings.port, s.status.text);
+        QString line =
+            QStringLiteral("手机%1（%2）：%3").arg(s.status.slot).arg(s.settings.port, s.status.text);
         if (s.status.connected() && s.info.signalPercent >= 0)
             line += QStringLiteral("，信号 %1%").arg(s.info.signalPercent);
         if (s.status.connected() && !s.info.network.isEmpty())

@@ -26,8 +26,8 @@ class SmsGateway : public QObject
 {
     Q_OBJECT
 public:
-    SmsGateway(GsmLibrary& library, IniFile& smsIni, QString programFolder, QString databasePath, Clock& clock,
-               QObject* parent = nullptr);
+    SmsGateway(GsmLibrary& library, IniFile& smsIni, QString programFolder, QString databasePath,
+               Clock& clock, QObject* parent = nullptr);
     ~SmsGateway() override;
 
     // (Re)starts both slots from the settings as they are now ("重新连接手机", after the

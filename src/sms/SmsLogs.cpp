@@ -55,7 +55,8 @@ void SmsLogs::event(const QString& port, const QString& text)
                                           SmsSettings::defaultGatewayLog(m_programFolder));
     if (path.isEmpty())
         return;
-    const QByteArray line = encodedLine(stamp(m_clock.now()) + QLatin1Char(';') + port + QLatin1Char(';') + text.left(255));
+    const QByteArray line =
+        encodedLine(stamp(m_clock.now()) + QLatin1Char(';') + port + QLatin1Char(';') + text.left(255));
     if (append(path, line))
         return;
     const QString fallback = SmsSettings::defaultGatewayLog(m_programFolder);
@@ -63,8 +64,8 @@ void SmsLogs::event(const QString& port, const QString& text)
     append(fallback, line);
 }
 
-void SmsLogs::appendToSlotLog(int slot, const QString& port, const char* key, const char* stem, const QString& line,
-                              const char* resetText, const char* failText)
+void SmsLogs::appendToSlotLog(int slot, const QString& port, const char* key, const char* stem,
+                              const QString& line, const char* resetText, const char* failText)
 {
     QMutexLocker lock(&m_mutex);
     const QString section = SmsSettings::slotSection(slot);
@@ -81,16 +82,18 @@ void SmsLogs::appendToSlotLog(int slot, const QString& port, const char* key, co
 void SmsLogs::received(int slot, const QString& port, const QDateTime& phoneTime, const QString& number,
                        const QString& text)
 {
-    appendToSlotLog(slot, port, "ReceiveLog", "receive",
-                    stamp(phoneTime) + QLatin1Char(';') + port + QLatin1Char(';') + number + QLatin1Char(';') + text,
-                    "Resetting ReceiveLog for modem in options to default", "CAN NOT WRITE TO RECEIVELOG FOR MODEM");
+    appendToSlotLog(
+        slot, port, "ReceiveLog", "receive",
+        stamp(phoneTime) + QLatin1Char(';') + port + QLatin1Char(';') + number + QLatin1Char(';') + text,
+        "Resetting ReceiveLog for modem in options to default", "CAN NOT WRITE TO RECEIVELOG FOR MODEM");
 }
 
-void SmsLogs::sent(int slot, const QString& port, const QDateTime& began, const QString& number, const QString& text,
-                   const QString& outcome)
+void SmsLogs::sent(int slot, const QString& port, const QDateTime& began, const QString& number,
+                   const QString& text, const QString& outcome)
 {
     appendToSlotLog(slot, port, "SendLog", "send",
-                    stamp(began) + QLatin1Char(';') + port + QLatin1Char(';') + number + QLatin1Char(';') + text +
-                        outcome,
-                    "Resetting SendLog for modem in options to default", "CAN NOT WRITE TO SEND LOG FOR MODEM");
+                    stamp(began) + QLatin1Char(';') + port + QLatin1Char(';') + number + QLatin1Char(';') +
+                        text + outcome,
+                    "Resetting SendLog for modem in options to default",
+                    "CAN NOT WRITE TO SEND LOG FOR MODEM");
 }

@@ -27,15 +27,15 @@ public:
                   const QString& text);
     // A send attempt, written whole when its outcome is known: the time it began;port;number;
     // text, then ";OK" or ";ERROR code, SMS part".
-    void sent(int slot, const QString& port, const QDateTime& began, const QString& number, const QString& text,
-              const QString& outcome);
+    void sent(int slot, const QString& port, const QDateTime& began, const QString& number,
+              const QString& text, const QString& outcome);
 
     static QString stamp(const QDateTime& moment);
 
 private:
     bool append(const QString& path, const QByteArray& line);
-    void appendToSlotLog(int slot, const QString& port, const char* key, const char* stem, const QString& line,
-                         const char* resetText, const char* failText);
+    void appendToSlotLog(int slot, const QString& port, const char* key, const char* stem,
+                         const QString& line, const char* resetText, const char* failText);
 
     IniFile& m_ini;
     QString m_programFolder;

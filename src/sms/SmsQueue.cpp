@@ -92,7 +92,8 @@ bool SmsQueue::enqueue(const QString& number, const QString& text, const QDateTi
 QStringList SmsQueue::pending() const
 {
     QStringList names = queueNames(m_folder);
-    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return namedEarlier(a, b); });
+    std::sort(names.begin(), names.end(),
+              [](const QString& a, const QString& b) { return namedEarlier(a, b); });
     for (QString& name : names)
         name.prepend(m_folder);
     return names;
@@ -101,8 +102,8 @@ QStringList SmsQueue::pending() const
 std::optional<QString> SmsQueue::first() const
 {
     const QStringList names = queueNames(m_folder);
-    const auto oldest = std::min_element(names.begin(), names.end(),
-                                         [](const QString& a, const QString& b) { return namedEarlier(a, b); });
+    const auto oldest = std::min_element(
+        names.begin(), names.end(), [](const QString& a, const QString& b) { return namedEarlier(a, b); });
     if (oldest == names.end())
         return std::nullopt;
     return m_folder + *oldest;

@@ -35,8 +35,8 @@ public:
     // Queues `text` for `number` as "OUTBOX_USER" + date + "_" + time + "_" + position + ".txt".
     // A name already taken (two confirmations in one second, another program on the same folder)
     // gets "_2", "_3", ... before ".txt"; no file is ever replaced. The path written in *path.
-    bool enqueue(const QString& number, const QString& text, const QDateTime& at, int position,
-                 QString* path, QString* error) const;
+    bool enqueue(const QString& number, const QString& text, const QDateTime& at, int position, QString* path,
+                 QString* error) const;
 
     // The queue files waiting, oldest first: by name, the numbers in it compared as numbers.
     QStringList pending() const;

@@ -15,12 +15,12 @@ QString SmsRecords::customerName(const QString& number) const
 
 bool SmsRecords::add(const SmsRecord& record, QString* error)
 {
-    return Sql::exec(m_db,
-                     QStringLiteral("insert into SmsRecordTable(SmsIndex,SmsTime,Name,PhoneNumber,SmsContent,Status,"
-                                    "CommName) select coalesce(max(max(SmsIndex),0),0)+1,?,?,?,?,?,? "
-                                    "from SmsRecordTable"),
-                     {DateText::toDbText(record.time), Sql::textOrEmpty(customerName(record.number)), record.number,
-                      Sql::textOrEmpty(record.content),
-                      record.status, record.commName},
-                     error);
+    return Sql::exec(
+        m_db,
+        QStringLiteral("insert into SmsRecordTable(SmsIndex,SmsTime,Name,PhoneNumber,SmsContent,Status,"
+                       "CommName) select coalesce(max(max(SmsIndex),0),0)+1,?,?,?,?,?,? "
+                       "from SmsRecordTable"),
+        {DateText::toDbText(record.time), Sql::textOrEmpty(customerName(record.number)), record.number,
+         Sql::textOrEmpty(record.content), record.status, record.commName},
+        error);
 }

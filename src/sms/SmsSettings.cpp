@@ -39,7 +39,8 @@ SlotSettings readSlot(const IniFile& ini, const QString& programFolder, int slot
     r.gammuLogLevel = ini.readString(s, QStringLiteral("GammuLogLevel"));
     r.pin = ini.readString(s, QStringLiteral("PIN"), QStringLiteral("8316"));
     r.useReceiveLog = ini.readBool(s, QStringLiteral("UseReceiveLog"), false);
-    r.receiveLog = ini.readString(s, QStringLiteral("ReceiveLog"), defaultSlotFile(programFolder, "receive", slot));
+    r.receiveLog =
+        ini.readString(s, QStringLiteral("ReceiveLog"), defaultSlotFile(programFolder, "receive", slot));
     r.useSendLog = ini.readBool(s, QStringLiteral("UseSendLog"), false);
     r.sendLog = ini.readString(s, QStringLiteral("SendLog"), defaultSlotFile(programFolder, "send", slot));
     return r;

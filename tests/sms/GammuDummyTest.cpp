@@ -39,7 +39,8 @@ struct StoredSms
 class GammuDummyTest : public ::testing::Test
 {
 protected:
-    GammuDummyTest() : ini(data.file(QStringLiteral("Quorvel.ini"))), logs(ini, data.path(), clock), records(data.db())
+    GammuDummyTest()
+        : ini(data.file(QStringLiteral("Quorvel.ini"))), logs(ini, data.path(), clock), records(data.db())
     {
         phoneFolder = data.file(QStringLiteral("phone/"));
         slot.send = slot.receive = true;
@@ -59,11 +60,12 @@ protected:
     {
         const QString dir = phoneFolder + QStringLiteral("sms/%1/").arg(m.folder);
         QDir().mkpath(dir);
-        QString text = QStringLiteral("[SMSBackup000]\nPDU = %1\nState = UnRead\nNumber = \"%2\"\nNumberUnicode = %3\n"
-                                      "DateTime = %4\nCoding = %5\nFolder = %6\nClass = -1\nText00 = %7\n")
-                           .arg(m.pdu, m.number, ucs2Hex(m.number), m.time, m.coding)
-                           .arg(m.folder)
-                           .arg(ucs2Hex(m.text));
+        QString text =
+            QStringLiteral("[SMSBackup000]\nPDU = %1\nState = UnRead\nNumber = \"%2\"\nNumberUnicode = %3\n"
+                           "DateTime = %4\nCoding = %5\nFolder = %6\nClass = -1\nText00 = %7\n")
+                .arg(m.pdu, m.number, ucs2Hex(m.number), m.time, m.coding)
+                .arg(m.folder)
+                .arg(ucs2Hex(m.text));
         if (!m.udh.isEmpty())
             text += QStringLiteral("UDH = %1\n").arg(m.udh);
         QFile f(dir + QString::number(n));
@@ -98,16 +100,28 @@ protected:
 
 TEST_F(GammuDummyTest, ReadsSortsStoresAndDeletes)
 {
-    put(1, {.number = QStringLiteral("+8613800138000"), .text = QStringLiteral("两行\r\n文字"),
+    put(1, {.number = QStringLiteral("+8613800138000"),
+            .text = QStringLiteral("两行\r\n文字"),
             .time = QStringLiteral("20260104T090000")});
     // A long message whose parts lie on the phone in the wrong order.
-    put(2, {.number = QStringLiteral("10086"), .text = QStringLiteral("后半"), .udh = QStringLiteral("050003AB0202")});
-    put(3, {.number = QStringLiteral("10086"), .text = QStringLiteral("前半"), .udh = QStringLiteral("050003AB0201")});
+    put(2, {.number = QStringLiteral("10086"),
+            .text = QStringLiteral("后半"),
+            .udh = QStringLiteral("050003AB0202")});
+    put(3, {.number = QStringLiteral("10086"),
+            .text = QStringLiteral("前半"),
+            .udh = QStringLiteral("050003AB0201")});
     // Half of another long message: stays until its other part arrives.
-    put(4, {.number = QStringLiteral("10010"), .text = QStringLiteral("等待"), .udh = QStringLiteral("050003070201")});
-    put(5, {.number = QStringLiteral("10000"), .text = QStringLiteral("r"), .pdu = QStringLiteral("Status_Report")});
-    put(6, {.number = QStringLiteral("10000"), .text = QStringLiteral("b"), .coding = QStringLiteral("8bit")});
-    put(1, {.folder = 2, .number = QStringLiteral("10000"), .text = QStringLiteral("draft"),
+    put(4, {.number = QStringLiteral("10010"),
+            .text = QStringLiteral("等待"),
+            .udh = QStringLiteral("050003070201")});
+    put(5, {.number = QStringLiteral("10000"),
+            .text = QStringLiteral("r"),
+            .pdu = QStringLiteral("Status_Report")});
+    put(6,
+        {.number = QStringLiteral("10000"), .text = QStringLiteral("b"), .coding = QStringLiteral("8bit")});
+    put(1, {.folder = 2,
+            .number = QStringLiteral("10000"),
+            .text = QStringLiteral("draft"),
             .pdu = QStringLiteral("Submit")});
 
     auto phone = library.createConnection();
@@ -118,7 +132,9 @@ TEST_F(GammuDummyTest, ReadsSortsStoresAndDeletes)
     EXPECT_EQ(filesLeft(1), QStringList{QStringLiteral("4")});
     EXPECT_EQ(filesLeft(2), QStringList{QStringLiteral("1")});
 
-    put(7, {.number = QStringLiteral("10010"), .text = QStringLiteral("完成"), .udh = QStringLiteral("050003070202")});
+    put(7, {.number = QStringLiteral("10010"),
+            .text = QStringLiteral("完成"),
+            .udh = QStringLiteral("050003070202")});
     EXPECT_EQ(engine.receivePass(), 1);
     EXPECT_EQ(contents().last(), QStringLiteral("|10010|等待完成|接收"));
     EXPECT_TRUE(filesLeft(1).isEmpty());
@@ -135,8 +151,9 @@ TEST_F(GammuDummyTest, SendsAndReportsThePhone)
     EXPECT_FALSE(info.imei.isEmpty());
 
     general.sendDir = data.path();
-    ASSERT_TRUE(SmsQueue(data.path()).enqueue(QStringLiteral("13800138000"), QString(100, QChar(0x4E2D)),
-                                              clock.now(), 1, nullptr, nullptr));
+    ASSERT_TRUE(SmsQueue(data.path())
+                    .enqueue(QStringLiteral("13800138000"), QString(100, QChar(0x4E2D)), clock.now(), 1,
+                             nullptr, nullptr));
     EXPECT_EQ(engine.sendNext(SmsQueue(data.path())), SendOutcome::Sent);
     EXPECT_EQ(contents(), QStringList{QStringLiteral("李先生|13800138000|") + QString(100, QChar(0x4E2D)) +
                                       QStringLiteral("|发送成功")});

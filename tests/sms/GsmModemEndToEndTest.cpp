@@ -25,7 +25,8 @@ namespace {
 class GsmModemEndToEndTest : public ::testing::Test
 {
 protected:
-    GsmModemEndToEndTest() : ini(data.file(QStringLiteral("Quorvel.ini"))), logs(ini, data.path(), clock), records(data.db())
+    GsmModemEndToEndTest()
+        : ini(data.file(QStringLiteral("Quorvel.ini"))), logs(ini, data.path(), clock), records(data.db())
     {
         slot.send = slot.receive = true;
         slot.connection = QStringLiteral("at");
@@ -122,7 +123,8 @@ TEST_F(GsmModemEndToEndTest, SendsReceivesAndReportsErrors)
     // The network refuses: the attempt is recorded and counted.
     ASSERT_TRUE(modem->failNextSend(38));
     QString path;
-    ASSERT_TRUE(queue.enqueue(QStringLiteral("13800138000"), QStringLiteral("x"), clock.now(), 2, &path, nullptr));
+    ASSERT_TRUE(
+        queue.enqueue(QStringLiteral("13800138000"), QStringLiteral("x"), clock.now(), 2, &path, nullptr));
     EXPECT_EQ(engine->sendNext(queue), SendOutcome::Failed);
     EXPECT_EQ(contents().last(), QStringLiteral("13800138000|x|发送失败"));
     QueuedSms sms;

@@ -37,7 +37,8 @@ public:
     {
         QThread::msleep(3); // the time a modem takes, for the kill to land between parts
         const GsmResult r = FakeGsmConnection::sendPart(part, timeoutSeconds);
-        m_log.write(QStringLiteral("%1 %2 %3\n").arg(part.number).arg(part.reference).arg(part.partNumber).toUtf8());
+        m_log.write(
+            QStringLiteral("%1 %2 %3\n").arg(part.number).arg(part.reference).arg(part.partNumber).toUtf8());
         m_log.flush();
         ::fsync(m_log.handle());
         return r;
@@ -87,8 +88,8 @@ TEST(SmsSendKill, NoPartIsLostOrSentAgain)
     const SmsQueue queue(queueFolder);
     const QDateTime at(QDate(2026, 1, 5), QTime(9, 0));
     for (int i = 0; i < Messages; ++i)
-        ASSERT_TRUE(queue.enqueue(QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0')), QString(150, QChar(0x4E2D)),
-                                  at, i + 1, nullptr, nullptr));
+        ASSERT_TRUE(queue.enqueue(QStringLiteral("1390000%1").arg(i, 4, 10, QLatin1Char('0')),
+                                  QString(150, QChar(0x4E2D)), at, i + 1, nullptr, nullptr));
 
     QRandomGenerator random(20261214);
     int kills = 0;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "sms/SlotEngine.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/TextCodec.h"
-#include "sms/SlotEngine.h"
 #include "sms/SmsLogs.h"
 #include "sms/SmsQueue.h"
 #include "sms/SmsRecords.h"
@@ -28,7 +28,8 @@ QStringList fileLines(const QString& path)
 class SlotEngineTest : public ::testing::Test
 {
 protected:
-    SlotEngineTest() : ini(data.file(QStringLiteral("Quorvel.ini"))), logs(ini, data.path(), clock), records(data.db())
+    SlotEngineTest()
+        : ini(data.file(QStringLiteral("Quorvel.ini"))), logs(ini, data.path(), clock), records(data.db())
     {
         slot.slot = 1;
         slot.send = slot.receive = true;
@@ -49,8 +50,9 @@ protected:
     SlotEngine& engine()
     {
         if (!m_engine)
-            m_engine = std::make_unique<SlotEngine>(phone, slot, general, ini, logs, records, clock,
-                                                    SlotEngine::Hooks{[this](const SlotStatus& s) { statuses.append(s); }, {}});
+            m_engine = std::make_unique<SlotEngine>(
+                phone, slot, general, ini, logs, records, clock,
+                SlotEngine::Hooks{[this](const SlotStatus& s) { statuses.append(s); }, {}});
         return *m_engine;
     }
     SmsQueue queue() const { return SmsQueue(data.path()); }
@@ -65,11 +67,12 @@ protected:
     {
         QList<QStringList> r;
         QSqlQuery q(data.db());
-        q.exec(QStringLiteral("select SmsIndex,Name,PhoneNumber,SmsContent,Status,CommName from SmsRecordTable "
-                              "order by SmsIndex"));
+        q.exec(
+            QStringLiteral("select SmsIndex,Name,PhoneNumber,SmsContent,Status,CommName from SmsRecordTable "
+                           "order by SmsIndex"));
         while (q.next())
-            r.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                      q.value(4).toString(), q.value(5).toString()});
+            r.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                      q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
         return r;
     }
 
@@ -94,7 +97,8 @@ TEST_F(SlotEngineTest, ConnectShowsThePhoneAndLogsIt)
     const QStringList log = gatewayLog();
     ASSERT_EQ(log.size(), 2);
     EXPECT_TRUE(log.at(0).endsWith(QStringLiteral(";/dev/ttyUSB0;开始连接")));
-    EXPECT_TRUE(log.at(1).endsWith(QStringLiteral(";连接到 已连接手机:Acme M35 其中 IMEI 为356938035643809")));
+    EXPECT_TRUE(
+        log.at(1).endsWith(QStringLiteral(";连接到 已连接手机:Acme M35 其中 IMEI 为356938035643809")));
     EXPECT_TRUE(log.at(0).startsWith(QStringLiteral("2026-01-05;09:00:00;")));
 }
 
@@ -131,14 +135,30 @@ TEST_F(SlotEngineTest, PinRules)
         QString logged;
     };
     const QList<Case> cases = {
-        {"right PIN", QStringLiteral("1234"), {QStringLiteral("1234")}, SlotStatus::State::Ready, true,
+        {"right PIN",
+         QStringLiteral("1234"),
+         {QStringLiteral("1234")},
+         SlotStatus::State::Ready,
+         true,
          QStringLiteral("连接到 已连接手机:Acme M35 其中 IMEI 为356938035643809")},
-        {"only the first four characters", QStringLiteral("123456"), {QStringLiteral("1234")},
-         SlotStatus::State::Ready, true, QStringLiteral("连接到 已连接手机:Acme M35 其中 IMEI 为356938035643809")},
-        {"three characters are never sent", QStringLiteral("123"), {}, SlotStatus::State::Locked, true,
+        {"only the first four characters",
+         QStringLiteral("123456"),
+         {QStringLiteral("1234")},
+         SlotStatus::State::Ready,
+         true,
+         QStringLiteral("连接到 已连接手机:Acme M35 其中 IMEI 为356938035643809")},
+        {"three characters are never sent",
+         QStringLiteral("123"),
+         {},
+         SlotStatus::State::Locked,
+         true,
          QStringLiteral("PIN in config file is shorter than 4 chars. Can not enter")},
-        {"a wrong PIN is sent once and removed", QStringLiteral("9999"), {QStringLiteral("9999")},
-         SlotStatus::State::Locked, false, QStringLiteral("Deleting PIN from config file")},
+        {"a wrong PIN is sent once and removed",
+         QStringLiteral("9999"),
+         {QStringLiteral("9999")},
+         SlotStatus::State::Locked,
+         false,
+         QStringLiteral("Deleting PIN from config file")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,10 +201,11 @@ TEST_F(SlotEngineTest, SendsRecordsAndRemoves)
     EXPECT_FALSE(QFile::exists(path));
     const QList<QStringList> r = rows();
     ASSERT_EQ(r.size(), 1);
-    EXPECT_EQ(r.at(0), (QStringList{QStringLiteral("1"), QStringLiteral("王小姐"), QStringLiteral("13800138000"),
-                                    QStringLiteral("今晚7点~送到 'A'座"), QStringLiteral("发送成功"),
-                                    QStringLiteral("/dev/ttyUSB0")}));
-    EXPECT_TRUE(fileLines(slot.sendLog).value(0).endsWith(QStringLiteral(";13800138000;今晚7点~送到 'A'座;OK")));
+    EXPECT_EQ(r.at(0), (QStringList{QStringLiteral("1"), QStringLiteral("王小姐"),
+                                    QStringLiteral("13800138000"), QStringLiteral("今晚7点~送到 'A'座"),
+                                    QStringLiteral("发送成功"), QStringLiteral("/dev/ttyUSB0")}));
+    EXPECT_TRUE(
+        fileLines(slot.sendLog).value(0).endsWith(QStringLiteral(";13800138000;今晚7点~送到 'A'座;OK")));
     EXPECT_EQ(engine().sendNext(queue()), SendOutcome::QueueEmpty);
 }
 
@@ -212,7 +233,8 @@ TEST_F(SlotEngineTest, RetriesThenGivesUp)
     EXPECT_EQ(sms.attempts, 1);
     EXPECT_EQ(engine().sendNext(queue()), SendOutcome::Failed);
     EXPECT_FALSE(QFile::exists(path));
-    EXPECT_TRUE(gatewayLog().last().endsWith(QStringLiteral(";;Maximal number of SMS retries reached. SMS deleted")));
+    EXPECT_TRUE(
+        gatewayLog().last().endsWith(QStringLiteral(";;Maximal number of SMS retries reached. SMS deleted")));
     const QList<QStringList> r = rows();
     ASSERT_EQ(r.size(), 2);
     EXPECT_EQ(r.at(1).at(4), QStringLiteral("发送失败"));
@@ -320,9 +342,9 @@ TEST_F(SlotEngineTest, ReceptionStoresCompleteMessagesAndClearsThePhone)
     engine().connectPhone(); // reads the phone at once
     const QList<QStringList> r = rows();
     ASSERT_EQ(r.size(), 2);
-    EXPECT_EQ(r.at(0), (QStringList{QStringLiteral("1"), QStringLiteral("王小姐"), QStringLiteral("13800138000"),
-                                    QStringLiteral("第一行 ~第二行"), QStringLiteral("接收"),
-                                    QStringLiteral("/dev/ttyUSB0")}));
+    EXPECT_EQ(r.at(0), (QStringList{QStringLiteral("1"), QStringLiteral("王小姐"),
+                                    QStringLiteral("13800138000"), QStringLiteral("第一行 ~第二行"),
+                                    QStringLiteral("接收"), QStringLiteral("/dev/ttyUSB0")}));
     EXPECT_EQ(r.at(1).at(3), QStringLiteral("一二"));
     // Left on the phone: the draft and the half of a message whose other part has not arrived.
     ASSERT_EQ(phone.inbox.size(), 2);
@@ -350,13 +372,16 @@ TEST_F(SlotEngineTest, GatewayLogCutsLongEvents)
 
 TEST_F(SlotEngineTest, UnwritableLogGoesBackToItsDefault)
 {
-    ini.writeString(QStringLiteral("modem1"), QStringLiteral("SendLog"), QStringLiteral("/nonexistent/dir/send.txt"));
+    ini.writeString(QStringLiteral("modem1"), QStringLiteral("SendLog"),
+                    QStringLiteral("/nonexistent/dir/send.txt"));
     engine().connectPhone();
     enqueue(QStringLiteral("x"));
     EXPECT_EQ(engine().sendNext(queue()), SendOutcome::Sent);
-    EXPECT_EQ(ini.readString(QStringLiteral("modem1"), QStringLiteral("SendLog")), data.file(QStringLiteral("send1.txt")));
+    EXPECT_EQ(ini.readString(QStringLiteral("modem1"), QStringLiteral("SendLog")),
+              data.file(QStringLiteral("send1.txt")));
     EXPECT_EQ(fileLines(data.file(QStringLiteral("send1.txt"))).size(), 1);
-    EXPECT_TRUE(gatewayLog().last().endsWith(QStringLiteral("Resetting SendLog for modem in options to default")));
+    EXPECT_TRUE(
+        gatewayLog().last().endsWith(QStringLiteral("Resetting SendLog for modem in options to default")));
 }
 
 } // namespace

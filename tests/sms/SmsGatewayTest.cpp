@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "sms/SmsGateway.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
-#include "sms/SmsGateway.h"
 #include "sms/SmsQueue.h"
 #include "support/FakeGsmLibrary.h"
 #include "support/TempDataFolder.h"
@@ -67,8 +67,9 @@ TEST_F(SmsGatewayTest, SlotTwoSendsWhileSlotOneIsMissing)
     one->connectResult = {GsmStatus::DeviceMissing, 0};
     SmsGateway gateway(library, ini, data.path(), data.database().filePath(), clock);
     gateway.startConnections();
-    ASSERT_EQ(gateway.queueMessage({QStringLiteral("13800138000"), QStringLiteral("13900139000")},
-                                   QStringLiteral("您的外卖已出发"))
+    ASSERT_EQ(gateway
+                  .queueMessage({QStringLiteral("13800138000"), QStringLiteral("13900139000")},
+                                QStringLiteral("您的外卖已出发"))
                   .size(),
               2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return SmsQueue(data.path()).pending().isEmpty(); }, 5000));
@@ -77,7 +78,9 @@ TEST_F(SmsGatewayTest, SlotTwoSendsWhileSlotOneIsMissing)
     EXPECT_EQ(gateway.slotStatus(1).state, SlotStatus::State::Unreachable);
     EXPECT_TRUE(gateway.phoneInfoAvailable());
     EXPECT_TRUE(gateway.reconnectAvailable());
-    EXPECT_EQ(data.scalar(QStringLiteral("select count(*) from SmsRecordTable where CommName='/dev/ttyUSB1'")).toInt(), 2);
+    EXPECT_EQ(data.scalar(QStringLiteral("select count(*) from SmsRecordTable where CommName='/dev/ttyUSB1'"))
+                  .toInt(),
+              2);
 
     QSignalSpy info(&gateway, &SmsGateway::phoneInfoChanged);
     EXPECT_EQ(gateway.requestPhoneInfo(), 1);
@@ -85,13 +88,15 @@ TEST_F(SmsGatewayTest, SlotTwoSendsWhileSlotOneIsMissing)
     EXPECT_EQ(info.last().at(0).toInt(), 2);
     EXPECT_EQ(gateway.phoneInfo(2).imei, QStringLiteral("356938035643809"));
     EXPECT_TRUE(gateway.phoneInfo(1).imei.isEmpty());
-    EXPECT_EQ(gateway.statusDetails(), QStringLiteral("手机1（/dev/ttyUSB0）：找不到手机端口\n"
-                                                      "手机2（/dev/ttyUSB1）：已连接手机:Acme M35，信号 70%，网络 CHINA MOBILE"));
+    EXPECT_EQ(gateway.statusDetails(),
+              QStringLiteral("手机1（/dev/ttyUSB0）：找不到手机端口\n"
+                             "手机2（/dev/ttyUSB1）：已连接手机:Acme M35，信号 70%，网络 CHINA MOBILE"));
 
     // The phone of slot 2 is pulled out: found at the next look, marked and no longer offered.
     two->setGone(true);
     gateway.requestPhoneInfo();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gateway.slotStatus(2).state == SlotStatus::State::Disconnected; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return gateway.slotStatus(2).state == SlotStatus::State::Disconnected; }, 2000));
     EXPECT_EQ(gateway.panelText(), QStringLiteral("连接断开"));
     EXPECT_FALSE(gateway.phoneInfoAvailable());
 }

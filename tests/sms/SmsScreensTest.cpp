@@ -23,12 +23,16 @@ TEST(SmsScreens, TheMainWindowShowsThePhoneAndItsInformation)
     FakeGsmConnection* phone = library->prepare();
     SmsGateway* gateway = nullptr;
     RunningProgram::Wiring wiring;
-    wiring.more = [&](AppContext& context, TMainForm& form) { gateway = wireSms(context, form, std::move(library)); };
+    wiring.more = [&](AppContext& context, TMainForm& form) {
+        gateway = wireSms(context, form, std::move(library));
+    };
     ASSERT_TRUE(p.start(wiring));
     ASSERT_NE(gateway, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.main->statusText(2) == QStringLiteral("已连接手机:Acme M35"); }, 5000))
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return p.main->statusText(2) == QStringLiteral("已连接手机:Acme M35"); }, 5000))
         << p.main->statusText(2).toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return p.main->menuAction(MainAction::PhoneInfo)->isEnabled(); }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return p.main->menuAction(MainAction::PhoneInfo)->isEnabled(); }, 2000));
     EXPECT_TRUE(p.main->menuAction(MainAction::ReconnectPhones)->isEnabled());
 
     QStringList rows;
@@ -44,7 +48,8 @@ TEST(SmsScreens, TheMainWindowShowsThePhoneAndItsInformation)
     p.main->trigger(MainAction::PhoneInfo);
     EXPECT_EQ(rows, (QStringList{QStringLiteral("/dev/ttyUSB0|手机型号|Acme M35"),
                                  QStringLiteral("/dev/ttyUSB0|序列号(IMEI)|356938035643809"),
-                                 QStringLiteral("/dev/ttyUSB0|固件版本|1.2"), QStringLiteral("/dev/ttyUSB0|信号强度|70%"),
+                                 QStringLiteral("/dev/ttyUSB0|固件版本|1.2"),
+                                 QStringLiteral("/dev/ttyUSB0|信号强度|70%"),
                                  QStringLiteral("/dev/ttyUSB0|网络|CHINA MOBILE")}));
 
     // Pulled out: the panel says so and the phone information is no longer offered.

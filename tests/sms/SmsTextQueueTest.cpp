@@ -33,7 +33,8 @@ TEST(SmsText, SplitsIntoPartsAndCutsToTheLimit)
     const QString ascii300(300, QLatin1Char('a'));
     const QString chinese100(100, QChar(0x4E2D));
     // A surrogate pair (U+1F600) straddling the 67-unit boundary of a UCS-2 part.
-    const QString pairAtEdge = QString(66, QChar(0x4E2D)) + QString::fromUtf8("😀") + QString(10, QChar(0x4E2D));
+    const QString pairAtEdge =
+        QString(66, QChar(0x4E2D)) + QString::fromUtf8("😀") + QString(10, QChar(0x4E2D));
     const QList<SplitCase> cases = {
         {"300 ASCII, one part allowed: cut to one SMS", ascii300, 1, false, {160}},
         {"300 ASCII, three allowed: all of it", ascii300, 3, false, {153, 147}},
@@ -77,8 +78,8 @@ TEST_F(SmsQueueTest, NamesNeverCollideAndComeOutInOrder)
     const SmsQueue queue(folder());
     for (int round = 0; round < 2; ++round)
         for (int i = 1; i <= 3; ++i)
-            ASSERT_TRUE(queue.enqueue(QStringLiteral("1380013800%1").arg(i), QStringLiteral("你好"), m_at, i, nullptr,
-                                      nullptr));
+            ASSERT_TRUE(queue.enqueue(QStringLiteral("1380013800%1").arg(i), QStringLiteral("你好"), m_at, i,
+                                      nullptr, nullptr));
     for (int i = 4; i <= 10; ++i)
         ASSERT_TRUE(queue.enqueue(QStringLiteral("1"), QStringLiteral("x"), m_at, i, nullptr, nullptr));
     const QStringList n = names();
@@ -96,8 +97,8 @@ TEST_F(SmsQueueTest, NamesNeverCollideAndComeOutInOrder)
 TEST_F(SmsQueueTest, FileFormatRoundTripsWithProgress)
 {
     QString path;
-    ASSERT_TRUE(SmsQueue(folder()).enqueue(QStringLiteral("13800138000"), QStringLiteral("今晚\n加菜"), m_at, 1, &path,
-                                           nullptr));
+    ASSERT_TRUE(SmsQueue(folder()).enqueue(QStringLiteral("13800138000"), QStringLiteral("今晚\n加菜"), m_at,
+                                           1, &path, nullptr));
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), TextCodec::encodeGbk(QStringLiteral("13800138000\r\n今晚~加菜\r\n0\r\n")).bytes);

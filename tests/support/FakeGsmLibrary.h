@@ -25,8 +25,12 @@ public:
     QList<GsmResult> sendResults; // taken in order; an empty list confirms
     bool announced = false;       // pollIncoming() reports a new message once
     bool gone = false;            // every call fails as if the modem was pulled out
-    PhoneInfo info{QStringLiteral("Acme"), QStringLiteral("M35"), QStringLiteral("356938035643809"),
-                   QStringLiteral("1.2"), 70, QStringLiteral("CHINA MOBILE")};
+    PhoneInfo info{QStringLiteral("Acme"),
+                   QStringLiteral("M35"),
+                   QStringLiteral("356938035643809"),
+                   QStringLiteral("1.2"),
+                   70,
+                   QStringLiteral("CHINA MOBILE")};
 
     // --- record
     QList<OutgoingPart> sent;

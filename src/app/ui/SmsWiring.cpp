@@ -26,7 +26,8 @@ public:
     SmsPlant(AppContext& context, std::unique_ptr<GsmLibrary> library, QObject* parent)
         : QObject(parent), m_library(library ? std::move(library) : std::make_unique<GammuLibrary>()),
           m_ini(context.values->ProgramFolder + QStringLiteral("Quorvel.ini")),
-          gateway(*m_library, m_ini, context.values->ProgramFolder, context.database->filePath(), *context.clock)
+          gateway(*m_library, m_ini, context.values->ProgramFolder, context.database->filePath(),
+                  *context.clock)
     {
     }
 

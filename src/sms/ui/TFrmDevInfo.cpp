@@ -53,7 +53,8 @@ void TFrmDevInfo::rebuild()
                                             : info.manufacturer + QLatin1Char(' ') + info.model);
         add(QStringLiteral("序列号(IMEI)"), info.imei);
         add(QStringLiteral("固件版本"), info.firmware);
-        add(QStringLiteral("信号强度"), info.signalPercent >= 0 ? QStringLiteral("%1%").arg(info.signalPercent) : QString());
+        add(QStringLiteral("信号强度"),
+            info.signalPercent >= 0 ? QStringLiteral("%1%").arg(info.signalPercent) : QString());
         add(QStringLiteral("网络"), info.network);
     }
 }
