@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The libgammu adapter on the library's own test phone, which keeps its messages as files in a
 // folder: what it reads, how the gateway sorts and stores it, and what it deletes.
+#include "SmsRig.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "sms/GammuLibrary.h"
@@ -36,20 +37,15 @@ struct StoredSms
     QString time = QStringLiteral("20260104T080102");
 };
 
-class GammuDummyTest : public ::testing::Test
+class GammuDummyTest : public SmsRig
 {
 protected:
     GammuDummyTest()
-        : ini(data.file(QStringLiteral("Quorvel.ini"))), logs(ini, data.path(), clock), records(data.db())
     {
         phoneFolder = data.file(QStringLiteral("phone/"));
-        slot.send = slot.receive = true;
         slot.port = phoneFolder;
         slot.connection = QStringLiteral("none");
         slot.model = QStringLiteral("dummy");
-        slot.useSendLog = true;
-        general.programFolder = data.path();
-        general.smsNumber = 3;
         QDir().mkpath(phoneFolder + QStringLiteral("sms"));
         data.exec(QStringLiteral("insert into cust_info(cust_id,cust_name) values(3,'李先生')"));
         data.addPhone(3, QStringLiteral("13800138000"), 1);
@@ -76,25 +72,7 @@ protected:
     {
         return QDir(phoneFolder + QStringLiteral("sms/%1").arg(folder)).entryList(QDir::Files, QDir::Name);
     }
-    QStringList contents() const
-    {
-        QStringList r;
-        QSqlQuery q(data.db());
-        q.exec(QStringLiteral("select Name || '|' || PhoneNumber || '|' || SmsContent || '|' || Status from "
-                              "SmsRecordTable order by SmsIndex"));
-        while (q.next())
-            r.append(q.value(0).toString());
-        return r;
-    }
-
-    TempDataFolder data;
-    VirtualClock clock;
-    IniFile ini;
-    SmsLogs logs;
-    SmsRecords records;
     GammuLibrary library;
-    SlotSettings slot;
-    GatewaySettings general;
     QString phoneFolder;
 };
 

@@ -2,6 +2,7 @@
 // The whole road through libgammu's AT driver to a modem on a pseudo-terminal: what the modem
 // receives when we send, what we store when it delivers, and how SIM problems and a silent modem
 // come out.
+#include "SmsRig.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/TextCodec.h"
@@ -22,17 +23,12 @@
 
 namespace {
 
-class GsmModemEndToEndTest : public ::testing::Test
+class GsmModemEndToEndTest : public SmsRig
 {
 protected:
     GsmModemEndToEndTest()
-        : ini(data.file(QStringLiteral("Quorvel.ini"))), logs(ini, data.path(), clock), records(data.db())
     {
-        slot.send = slot.receive = true;
         slot.connection = QStringLiteral("at");
-        slot.useSendLog = true;
-        general.programFolder = data.path();
-        general.smsNumber = 3;
         general.sendingTimeout = 10;
     }
 
@@ -48,30 +44,8 @@ protected:
     {
         return std::make_unique<SlotEngine>(phone, slot, general, ini, logs, records, clock);
     }
-    QStringList contents() const
-    {
-        QStringList r;
-        QSqlQuery q(data.db());
-        q.exec(QStringLiteral("select PhoneNumber || '|' || SmsContent || '|' || Status from SmsRecordTable "
-                              "order by SmsIndex"));
-        while (q.next())
-            r.append(q.value(0).toString());
-        return r;
-    }
-    QString gatewayLog() const
-    {
-        QFile f(data.file(QStringLiteral("gatelog.txt")));
-        return f.open(QIODevice::ReadOnly) ? TextCodec::decodeGbk(f.readAll()).text : QString();
-    }
 
-    TempDataFolder data;
-    SystemClock clock;
-    IniFile ini;
-    SmsLogs logs;
-    SmsRecords records;
     GammuLibrary library;
-    SlotSettings slot;
-    GatewaySettings general;
 };
 
 TEST_F(GsmModemEndToEndTest, SendsReceivesAndReportsErrors)
@@ -112,7 +86,7 @@ TEST_F(GsmModemEndToEndTest, SendsReceivesAndReportsErrors)
             return contents().size() == 2;
         },
         10000));
-    EXPECT_EQ(contents().at(1), QStringLiteral("13900139000|外卖到了吗|接收"));
+    EXPECT_EQ(contents().at(1), QStringLiteral("|13900139000|外卖到了吗|接收"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             engine->poll();
@@ -126,7 +100,7 @@ TEST_F(GsmModemEndToEndTest, SendsReceivesAndReportsErrors)
     ASSERT_TRUE(
         queue.enqueue(QStringLiteral("13800138000"), QStringLiteral("x"), clock.now(), 2, &path, nullptr));
     EXPECT_EQ(engine->sendNext(queue), SendOutcome::Failed);
-    EXPECT_EQ(contents().last(), QStringLiteral("13800138000|x|发送失败"));
+    EXPECT_EQ(contents().last(), QStringLiteral("|13800138000|x|发送失败"));
     QueuedSms sms;
     ASSERT_TRUE(SmsQueue::read(path, &sms, nullptr));
     EXPECT_EQ(sms.attempts, 1);
@@ -154,7 +128,9 @@ TEST_F(GsmModemEndToEndTest, SimProblems)
         engine->connectPhone();
         EXPECT_EQ(engine->status().state, SlotStatus::State::Locked);
         EXPECT_FALSE(ini.hasKey(QStringLiteral("modem1"), QStringLiteral("PIN")));
-        EXPECT_TRUE(gatewayLog().contains(QStringLiteral("Error entering PIN. Probably incorrect")));
+        EXPECT_TRUE(gatewayLog()
+                        .join(QLatin1Char('\n'))
+                        .contains(QStringLiteral("Error entering PIN. Probably incorrect")));
         EXPECT_EQ(modem->log().filter(QStringLiteral("AT+CPIN=")).size(), 1);
         // The connection log shows the dialogue, never the PIN, and is the user's alone.
         QFile connectionLog(slot.gammuLog);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sms/SlotEngine.h"
+#include "SmsRig.h"
 #include "common/Clock.h"
 #include "common/IniFile.h"
 #include "common/TextCodec.h"
@@ -15,34 +16,17 @@
 
 namespace {
 
-QStringList fileLines(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    QStringList lines = TextCodec::decodeGbk(f.readAll()).text.split(QStringLiteral("\r\n"));
-    lines.removeAll(QString());
-    return lines;
-}
-
-class SlotEngineTest : public ::testing::Test
+class SlotEngineTest : public SmsRig
 {
 protected:
     SlotEngineTest()
-        : ini(data.file(QStringLiteral("Quorvel.ini"))), logs(ini, data.path(), clock), records(data.db())
     {
-        slot.slot = 1;
-        slot.send = slot.receive = true;
         slot.port = QStringLiteral("/dev/ttyUSB0");
         slot.connection = QStringLiteral("at");
         slot.pin = QStringLiteral("1234");
-        slot.useSendLog = true;
         slot.sendLog = data.file(QStringLiteral("send1.txt"));
         slot.receiveLog = data.file(QStringLiteral("receive1.txt"));
-        general.programFolder = data.path();
         general.sendDir = data.path();
-        general.smsNumber = 3;
-        QDir(data.path()).mkpath(QStringLiteral("."));
         data.exec(QStringLiteral("insert into cust_info(cust_id,cust_name) values(7,'王小姐')"));
         data.addPhone(7, QStringLiteral("13800138000"), 1);
     }
@@ -62,28 +46,7 @@ protected:
         EXPECT_TRUE(queue().enqueue(number, text, clock.now(), ++m_position, &path, nullptr));
         return path;
     }
-    QStringList gatewayLog() const { return fileLines(data.file(QStringLiteral("gatelog.txt"))); }
-    QList<QStringList> rows() const
-    {
-        QList<QStringList> r;
-        QSqlQuery q(data.db());
-        q.exec(
-            QStringLiteral("select SmsIndex,Name,PhoneNumber,SmsContent,Status,CommName from SmsRecordTable "
-                           "order by SmsIndex"));
-        while (q.next())
-            r.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                      q.value(3).toString(), q.value(4).toString(), q.value(5).toString()});
-        return r;
-    }
-
-    TempDataFolder data;
-    VirtualClock clock;
-    IniFile ini;
-    SmsLogs logs;
-    SmsRecords records;
     FakeGsmConnection phone;
-    SlotSettings slot;
-    GatewaySettings general;
     QList<SlotStatus> statuses;
     std::unique_ptr<SlotEngine> m_engine;
     int m_position = 0;

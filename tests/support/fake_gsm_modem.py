@@ -24,13 +24,8 @@ line on the unix socket --control; each is answered with one line, "ok" and what
 """
 import argparse
 import json
-import os
-import select
-import signal
-import socket
-import subprocess
-import sys
-import threading
+
+from fake_modem import PtyModem, serve
 
 CTRL_Z = 0x1A
 
@@ -92,17 +87,13 @@ def decode_submit(pdu):
     return result
 
 
-class Modem:
+class GsmModem(PtyModem):
     def __init__(self, args):
-        self.port = args.port
-        self.inner = args.port + ".modem"
+        super().__init__(args.port)
         self.pin = args.pin
         self.no_sim = args.no_sim
-        self.socat = None
-        self.fd = None
-        self.keep = None
         self.echo = True
-        self.muted = False
+        self.muted = args.mute
         self.pending = b""
         self.pdu_length = None
         self.log = []
@@ -114,34 +105,8 @@ class Modem:
         self.charset = b"GSM"
 
     def plug(self):
-        self.socat = subprocess.Popen(
-            ["socat", "-d", "-d", "PTY,link=%s,raw,echo=0" % self.port,
-             "PTY,link=%s,raw,echo=0" % self.inner],
-            stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
-        while True:
-            line = self.socat.stderr.readline()
-            if not line:
-                sys.exit("socat ended: no pseudo-terminals")
-            if b"starting data transfer loop" in line:
-                break
-        threading.Thread(target=lambda pipe: pipe.read(), args=(self.socat.stderr,), daemon=True).start()
-        self.fd = os.open(self.inner, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-        self.keep = os.open(self.port, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
+        super().plug()
         self.echo, self.pending, self.pdu_length = True, b"", None
-
-    def unplug(self):
-        for fd in (self.fd, self.keep):
-            if fd is not None:
-                os.close(fd)
-        self.fd = self.keep = None
-        if self.socat:
-            self.socat.terminate()
-            self.socat.wait()
-            self.socat = None
-
-    def write(self, data):
-        if self.fd is not None:
-            os.write(self.fd, data)
 
     def answer(self, *lines):
         self.write(b"".join(b"\r\n" + line + b"\r\n" for line in lines))
@@ -284,18 +249,8 @@ class Modem:
             return "ok %d" % len(self.stored)
         elif words[0] == "fail" and len(words) == 2:
             self.fail = int(words[1])
-        elif words[0] == "log":
-            return "ok " + "|".join(self.log)
-        elif words[0] in ("mute", "unmute"):
-            self.muted = words[0] == "mute"
-        elif words[0] == "unplug":
-            self.unplug()
-        elif words[0] == "plug":
-            self.plug()
-        elif words[0] == "quit":
-            raise SystemExit(0)
         else:
-            return "error"
+            return self.common_control(words)
         return "ok"
 
 
@@ -307,42 +262,7 @@ def main():
     parser.add_argument("--no-sim", action="store_true")
     parser.add_argument("--mute", action="store_true")
     args = parser.parse_args()
-    modem = Modem(args)
-    modem.muted = args.mute
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    server.bind(args.control)
-    server.listen(1)
-    clients = {}
-    try:
-        modem.plug()
-        print("ready", flush=True)
-        while True:
-            watched = [server] + list(clients) + ([modem.fd] if modem.fd is not None else [])
-            readable, _, _ = select.select(watched, [], [])
-            for source in readable:
-                if source is server:
-                    client, _ = server.accept()
-                    clients[client] = b""
-                elif source == modem.fd:
-                    try:
-                        modem.received(os.read(modem.fd, 4096))
-                    except (BlockingIOError, OSError):
-                        pass
-                else:
-                    data = source.recv(4096)
-                    if not data:
-                        del clients[source]
-                        source.close()
-                        continue
-                    clients[source] += data
-                    while b"\n" in clients[source]:
-                        line, clients[source] = clients[source].split(b"\n", 1)
-                        source.sendall(modem.control(line.decode()).encode() + b"\n")
-    finally:
-        modem.unplug()
-        server.close()
-        os.unlink(args.control)
+    serve(GsmModem(args), args.control)
 
 
 if __name__ == "__main__":
