@@ -22,10 +22,9 @@ line on the unix socket --control; each is answered with one line, "ok" and what
 
 "ready" on standard output tells that the port exists and the control socket listens.
 """
-import argparse
 import json
 
-from fake_modem import PtyModem, serve
+from fake_modem import PtyModem, arguments, serve
 
 CTRL_Z = 0x1A
 
@@ -122,12 +121,7 @@ class GsmModem(PtyModem):
                 else:
                     self.pending += bytes([byte])
                 continue
-            if byte in (0x0D, 0x0A):
-                command, self.pending = self.pending.strip(), b""
-                if command:
-                    self.command(command)
-            else:
-                self.pending += bytes([byte])
+            self.command_byte(byte)
 
     def submit(self, pdu):
         self.log.append("PDU")
@@ -255,9 +249,7 @@ class GsmModem(PtyModem):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--port", required=True)
-    parser.add_argument("--control", required=True)
+    parser = arguments()
     parser.add_argument("--pin")
     parser.add_argument("--no-sim", action="store_true")
     parser.add_argument("--mute", action="store_true")

@@ -83,6 +83,15 @@ class PtyModem:
         if self.fd is not None:
             os.write(self.fd, data)
 
+    def command_byte(self, byte):
+        """Collects a command line in self.pending; a line end hands it to self.command."""
+        if byte in (0x0D, 0x0A):
+            command, self.pending = self.pending.strip(), b""
+            if command:
+                self.command(command)
+        else:
+            self.pending += bytes([byte])
+
     def common_control(self, words):
         """The control lines every fake modem knows (self.log and self.muted are the subclass's)."""
         if words[0] == "log":
@@ -98,6 +107,14 @@ class PtyModem:
         else:
             return "error"
         return "ok"
+
+
+def arguments():
+    """The command line every fake modem takes: its port and its control socket."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", required=True)
+    parser.add_argument("--control", required=True)
+    return parser
 
 
 def serve(modem, control):
@@ -160,12 +177,7 @@ class Modem(PtyModem):
             if self.sound:
                 self.sound_byte(byte)
                 continue
-            if byte in (0x0D, 0x0A):
-                command, self.pending = self.pending.strip(), b""
-                if command:
-                    self.command(command)
-            else:
-                self.pending += bytes([byte])
+            self.command_byte(byte)
 
     def sound_byte(self, byte):
         if self.pending == bytes([DLE]):
@@ -215,9 +227,7 @@ class Modem(PtyModem):
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--port", required=True)
-    parser.add_argument("--control", required=True)
+    parser = arguments()
     parser.add_argument("--no-voice", action="store_true")
     args = parser.parse_args()
     serve(Modem(args), args.control)
