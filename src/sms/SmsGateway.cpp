@@ -105,17 +105,30 @@ void SmsGateway::startConnections()
         slot.worker =
             new ModemWorker(m_library, slot.settings, m_general, m_ini, m_logs, m_clock, m_databasePath);
         slot.worker->moveToThread(slot.thread);
-        connect(slot.worker, &ModemWorker::statusChanged, this, &SmsGateway::onStatus);
-        connect(slot.worker, &ModemWorker::sendFinished, this, &SmsGateway::onSendFinished);
-        connect(slot.worker, &ModemWorker::messageStored, this, &SmsGateway::recordsChanged);
-        connect(slot.worker, &ModemWorker::phoneInfoRead, this, [this](int n, const PhoneInfo& info) {
+        // What a worker of an earlier start still had on its way arrives after it is gone; only
+        // the current worker of the slot is heard, so a stale "send finished" never lets a second
+        // send start beside the one in progress.
+        ModemWorker* worker = slot.worker;
+        const auto current = [this, worker](int n) { return m_slots.at(size_t(n - 1)).worker == worker; };
+        connect(worker, &ModemWorker::statusChanged, this, [this, current](const SlotStatus& status) {
+            if (current(status.slot))
+                onStatus(status);
+        });
+        connect(worker, &ModemWorker::sendFinished, this, [this, current](int n, int outcome) {
+            if (current(n))
+                onSendFinished(n, outcome);
+        });
+        connect(worker, &ModemWorker::messageStored, this, &SmsGateway::recordsChanged);
+        connect(worker, &ModemWorker::phoneInfoRead, this, [this, current](int n, const PhoneInfo& info) {
             Slot& s = m_slots.at(size_t(n - 1));
-            if (!s.worker || !s.status.connected())
+            if (!current(n) || !s.status.connected())
                 return;
             s.info = info;
             emit phoneInfoChanged(n);
         });
-        slot.thread->start(QThread::IdlePriority);
+        // Not the idle class: on a busy counter computer that could hold a send or a received
+        // message back indefinitely. The worker mostly waits on its port anyway.
+        slot.thread->start(QThread::LowPriority);
         QMetaObject::invokeMethod(slot.worker, &ModemWorker::start, Qt::QueuedConnection);
     }
     m_sendTimer.start(m_general.sendInterval > 0 ? m_general.sendInterval : IdleLookMs);
@@ -125,8 +138,6 @@ void SmsGateway::startConnections()
 void SmsGateway::onStatus(const SlotStatus& status)
 {
     Slot& slot = m_slots.at(size_t(status.slot - 1));
-    if (!slot.worker)
-        return;
     slot.status = status;
     if (!status.connected())
         slot.info = PhoneInfo{};

@@ -101,6 +101,18 @@ TEST_F(SmsGatewayTest, SlotTwoSendsWhileSlotOneIsMissing)
     EXPECT_FALSE(gateway.phoneInfoAvailable());
 }
 
+TEST_F(SmsGatewayTest, AQueueFolderThatCannotBeWrittenFallsBackToTheProgramFolder)
+{
+    ini.writeString(QStringLiteral("general"), QStringLiteral("senddir"),
+                    QStringLiteral("/nonexistent/queue/"));
+    SmsGateway gateway(library, ini, data.path(), data.database().filePath(), clock);
+    const QStringList written = gateway.queueMessage({QStringLiteral("13800138000")}, QStringLiteral("x"));
+    ASSERT_EQ(written.size(), 1);
+    EXPECT_TRUE(written.at(0).startsWith(data.path() + QStringLiteral("OUTBOX_USER")));
+    EXPECT_EQ(ini.readString(QStringLiteral("general"), QStringLiteral("senddir")), data.path());
+    EXPECT_EQ(SmsQueue(data.path()).pending(), written);
+}
+
 TEST_F(SmsGatewayTest, ShutdownAbortsAConnectToASilentModem)
 {
     library.prepare()->hangOnConnect = true;
