@@ -118,13 +118,19 @@ QString SlotEngine::unreachableText(const GsmResult& r)
 
 bool SlotEngine::connectPhone()
 {
-    log(QStringLiteral("开始连接"));
-    setStatus(SlotStatus::State::Connecting, QStringLiteral("正在连接手机"));
+    // A modem that stays missing is tried again every few seconds: the attempts after the first
+    // failure say nothing until something changes, so the log and the panel stay readable.
+    const bool retrying = m_status.state == SlotStatus::State::Unreachable;
+    if (!retrying) {
+        log(QStringLiteral("开始连接"));
+        setStatus(SlotStatus::State::Connecting, QStringLiteral("正在连接手机"));
+    }
     const GsmResult r = m_phone.connect(connectSettings());
     if (!r.ok()) {
         const QString text = unreachableText(r);
+        if (!retrying || text != m_status.text)
+            log(QStringLiteral("该设备无连接：") + text);
         setStatus(SlotStatus::State::Unreachable, text);
-        log(QStringLiteral("该设备无连接：") + text);
         return false;
     }
     m_securityReported = false;

@@ -84,6 +84,10 @@ TEST_F(SlotEngineTest, UnreachableModemsGiveTheirReason)
         EXPECT_TRUE(gatewayLog().last().endsWith(QStringLiteral("该设备无连接：") + c.text));
         EXPECT_EQ(engine().sendNext(queue()), SendOutcome::NotReady);
     }
+    // Trying again while nothing changes adds nothing to the log.
+    const int lines = int(gatewayLog().size());
+    engine().connectPhone();
+    EXPECT_EQ(gatewayLog().size(), lines);
 }
 
 TEST_F(SlotEngineTest, PinRules)
