@@ -104,6 +104,13 @@ TEST_F(GsmModemEndToEndTest, SendsReceivesAndReportsErrors)
     QueuedSms sms;
     ASSERT_TRUE(SmsQueue::read(path, &sms, nullptr));
     EXPECT_EQ(sms.attempts, 1);
+
+    // The modem is pulled out: the next question finds it gone, instead of a slot that says
+    // "connected" while every call fails.
+    ASSERT_TRUE(modem->unplug());
+    engine->phoneInfo();
+    EXPECT_EQ(engine->status().state, SlotStatus::State::Disconnected);
+    EXPECT_EQ(engine->status().text, QStringLiteral("连接断开"));
 }
 
 TEST_F(GsmModemEndToEndTest, SimProblems)
