@@ -65,8 +65,12 @@ SmsQueue::SmsQueue(QString folder) : m_folder(std::move(folder))
 bool SmsQueue::enqueue(const QString& number, const QString& text, const QDateTime& at, int position,
                        QString* path, QString* error) const
 {
+    // The number is a line of the file: a line break in it would shift the text into its place.
+    if (number.trimmed().isEmpty() || number.contains(QLatin1Char('\n')) ||
+        number.contains(QLatin1Char('\r')))
+        return fail(error, QStringLiteral("收信人号码无效：%1").arg(number.simplified()));
     QueuedSms sms;
-    sms.number = number;
+    sms.number = number.trimmed();
     sms.line = SmsText::toOneLine(text);
     const QByteArray bytes = contents(sms, error);
     if (bytes.isNull())

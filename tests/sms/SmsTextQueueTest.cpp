@@ -120,6 +120,16 @@ TEST_F(SmsQueueTest, FileFormatRoundTripsWithProgress)
     EXPECT_EQ(again.partCount, 3);
 }
 
+TEST_F(SmsQueueTest, ANumberThatIsNotOneLineIsRefused)
+{
+    for (const QString& number : {QString(), QStringLiteral("138\n0"), QStringLiteral("138\r~x")}) {
+        QString error;
+        EXPECT_FALSE(SmsQueue(folder()).enqueue(number, QStringLiteral("x"), m_at, 1, nullptr, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("收信人号码无效")));
+    }
+    EXPECT_TRUE(names().isEmpty());
+}
+
 TEST_F(SmsQueueTest, UnreadableFilesAreRefusedAndSetAside)
 {
     QFile bad(folder() + QStringLiteral("OUTBOX_bad.txt"));
