@@ -3,9 +3,11 @@
 
 #include "common/Clock.h"
 #include "common/IniFile.h"
+#include "common/PrivateFiles.h"
 #include "sms/ModemWorker.h"
 #include "sms/SmsQueue.h"
 
+#include <QFile>
 #include <QThread>
 
 namespace {
@@ -23,6 +25,12 @@ SmsGateway::SmsGateway(GsmLibrary& library, IniFile& smsIni, QString programFold
     for (int i = 0; i < 2; ++i)
         m_slots[size_t(i)].status.slot = i + 1;
     connect(&m_sendTimer, &QTimer::timeout, this, &SmsGateway::dispatch);
+    // The file holds the SIM's PIN: the user's alone, also when it was made by hand.
+    if (QFile::exists(m_ini.path())) {
+        QString error;
+        if (!PrivateFiles::restrictPath(m_ini.path(), &error))
+            m_logs.event(QString(), error);
+    }
 }
 
 SmsGateway::~SmsGateway()

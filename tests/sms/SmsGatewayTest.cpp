@@ -6,6 +6,7 @@
 #include "support/FakeGsmLibrary.h"
 #include "support/TempDataFolder.h"
 
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -111,6 +112,14 @@ TEST_F(SmsGatewayTest, AQueueFolderThatCannotBeWrittenFallsBackToTheProgramFolde
     EXPECT_TRUE(written.at(0).startsWith(data.path() + QStringLiteral("OUTBOX_USER")));
     EXPECT_EQ(ini.readString(QStringLiteral("general"), QStringLiteral("senddir")), data.path());
     EXPECT_EQ(SmsQueue(data.path()).pending(), written);
+}
+
+TEST_F(SmsGatewayTest, TheSettingsFileWithThePinIsTheUsersAlone)
+{
+    ASSERT_TRUE(QFile::setPermissions(ini.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                      QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    SmsGateway gateway(library, ini, data.path(), data.database().filePath(), clock);
+    EXPECT_EQ(QFile::permissions(ini.path()) & QFileDevice::Permissions(0x0077), QFileDevice::Permissions());
 }
 
 TEST_F(SmsGatewayTest, ShutdownAbortsAConnectToASilentModem)
