@@ -306,7 +306,14 @@ int SlotEngine::receivePass()
         const Group& g = groups[key];
         const IncomingSms& first = g.parts.first();
         const int expected = first.reference >= 0 ? first.partCount : 1;
-        if (g.parts.size() < expected || g.parts.firstKey() != 1 || g.parts.lastKey() != expected)
+        const bool complete =
+            g.parts.size() == expected && g.parts.firstKey() == 1 && g.parts.lastKey() == expected;
+        // A part the network lost would keep the others on the SIM for good, until it is full
+        // and nothing arrives any more: after a day what came is stored as it is.
+        QDateTime newest;
+        for (const IncomingSms& part : g.parts)
+            newest = qMax(newest, part.phoneTime);
+        if (!complete && newest.isValid() && newest.addDays(1) > m_clock.now())
             continue;
         QString text;
         for (const IncomingSms& part : g.parts)

@@ -34,7 +34,7 @@ struct StoredSms
     QString pdu = QStringLiteral("Deliver");
     QString coding = QStringLiteral("Unicode_No_Compression");
     QString udh = {};
-    QString time = QStringLiteral("20260104T080102");
+    QString time = QStringLiteral("20260105T080102");
 };
 
 class GammuDummyTest : public SmsRig
@@ -80,7 +80,7 @@ TEST_F(GammuDummyTest, ReadsSortsStoresAndDeletes)
 {
     put(1, {.number = QStringLiteral("+8613800138000"),
             .text = QStringLiteral("两行\r\n文字"),
-            .time = QStringLiteral("20260104T090000")});
+            .time = QStringLiteral("20260105T090000")});
     // A long message whose parts lie on the phone in the wrong order.
     put(2, {.number = QStringLiteral("10086"),
             .text = QStringLiteral("后半"),

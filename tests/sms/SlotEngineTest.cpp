@@ -283,7 +283,7 @@ TEST_F(SlotEngineTest, APulledModemIsMarkedDisconnectedAndKeepsTheFile)
 TEST_F(SlotEngineTest, ReceptionStoresCompleteMessagesAndClearsThePhone)
 {
     slot.useReceiveLog = true;
-    const QDateTime t(QDate(2026, 1, 4), QTime(8, 1, 2));
+    const QDateTime t(QDate(2026, 1, 5), QTime(8, 1, 2));
     auto msg = [&](QString number, QString text, int ref = -1, int count = 1, int part = 1) {
         IncomingSms m;
         m.number = number;
@@ -318,12 +318,23 @@ TEST_F(SlotEngineTest, ReceptionStoresCompleteMessagesAndClearsThePhone)
     EXPECT_EQ(phone.inbox.at(0).text, QStringLiteral("只到了一半"));
     EXPECT_EQ(phone.inbox.at(1).text, QStringLiteral("draft"));
     EXPECT_EQ(fileLines(slot.receiveLog).value(0),
-              QStringLiteral("2026-01-04;08:01:03;/dev/ttyUSB0;+8613800138000;第一行 ~第二行"));
+              QStringLiteral("2026-01-05;08:01:03;/dev/ttyUSB0;+8613800138000;第一行 ~第二行"));
 
     phone.addIncoming(msg(QStringLiteral("10010"), QStringLiteral("剩下一半"), 9, 2, 2));
     engine().poll();
     ASSERT_EQ(rows().size(), 3);
     EXPECT_EQ(rows().at(2).at(3), QStringLiteral("只到了一半剩下一半"));
+    EXPECT_EQ(phone.inbox.size(), 1);
+
+    // A part that never comes: the other is kept a day, then stored as it is and cleared.
+    phone.addIncoming(msg(QStringLiteral("10010"), QStringLiteral("第一段"), 11, 3, 1));
+    clock.advance(3600LL * 1000);
+    engine().receivePass();
+    EXPECT_EQ(rows().size(), 3);
+    clock.advance(24LL * 3600 * 1000);
+    engine().receivePass();
+    ASSERT_EQ(rows().size(), 4);
+    EXPECT_EQ(rows().at(3).at(3), QStringLiteral("第一段"));
     EXPECT_EQ(phone.inbox.size(), 1);
 }
 

@@ -41,7 +41,7 @@ def address(number):
     return "%02X%s%s" % (len(digits), kind, semi_octets(digits))
 
 
-TIMESTAMP = semi_octets("260104080102") + "00"
+TIMESTAMP = semi_octets("260105080102") + "00"
 
 
 def deliver_pdu(number, text_hex, ref, count, part):
