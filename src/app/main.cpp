@@ -9,6 +9,7 @@
 #include "app/ui/OrderViewsWiring.h"
 #include "app/ui/OrdersWiring.h"
 #include "app/ui/SalesStatisticsWiring.h"
+#include "app/ui/SmsWiring.h"
 #include "app/ui/StartupSequence.h"
 #include "app/ui/TelephonyWiring.h"
 #include "app/ui/TicketWiring.h"
@@ -167,6 +168,7 @@ int main(int argc, char** argv)
         wireSalesStatistics(context, mainForm);
         orderViews->placeInWorkspace();
     });
+    startup.setStartSms([&context](TMainForm& mainForm) { wireSms(context, mainForm); });
     // SIGTERM and SIGINT close the program without the exit question, the same careful way: the
     // loops end, and the lines finish their calls as the workspace goes.
     TerminationSignals termination;

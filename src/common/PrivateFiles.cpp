@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -121,5 +122,29 @@ bool PrivateFiles::moveIntoPlace(const QString& from, const QString& to, QString
         return failure("无法替换文件");
     // The new name is on the disk only once its folder is.
     syncPath(QFileInfo(to).absolutePath(), O_RDONLY | O_DIRECTORY);
+    return true;
+}
+
+bool PrivateFiles::saveNew(const QString& path, const QByteArray& bytes, bool* taken, QString* error)
+{
+    if (taken)
+        *taken = false;
+    const QFileInfo target(path);
+    // Hidden, so that nothing looking for the file's pattern takes the half-written copy.
+    QTemporaryFile file(target.absolutePath() + QStringLiteral("/.new-XXXXXX"));
+    if (!file.open() || !restrict(file, error) || file.write(bytes) != bytes.size() || !file.flush() ||
+        ::fsync(file.handle()) != 0) {
+        if (error && error->isEmpty())
+            *error = QStringLiteral("无法写入文件：%1\n%2").arg(shown(path), file.errorString());
+        return false;
+    }
+    // link() refuses an existing name, where rename() would replace it.
+    if (::link(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+        if (taken)
+            *taken = errno == EEXIST;
+        return fail(error, QStringLiteral("无法创建文件：%1\n%2").arg(shown(path),
+                                                                 QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    syncPath(target.absolutePath(), O_RDONLY | O_DIRECTORY);
     return true;
 }

@@ -39,4 +39,10 @@ bool saveWhole(const QString& path, const QByteArray& bytes, QString* reason);
 // on one file system. False with the reason; `to` is then as it was.
 bool moveIntoPlace(const QString& from, const QString& to, QString* error);
 
+// Creates the file `path` holding `bytes`, 0600, never replacing a file of that name: it is
+// written beside under a hidden temporary name, flushed, and then given its name in one step, so
+// another program watching the folder sees either no file or the complete one. False with the
+// reason; *taken (when given) tells that a file of that name already existed.
+bool saveNew(const QString& path, const QByteArray& bytes, bool* taken, QString* error);
+
 } // namespace PrivateFiles

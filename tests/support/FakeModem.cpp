@@ -16,10 +16,11 @@ FakeModem::FakeModem(const QString& folder, Options options)
     m_port = QDir(folder).filePath(
         QStringLiteral("ttyFake%1_%2").arg(QCoreApplication::applicationPid()).arg(modemsMade++));
     const QString control = QDir(folder).filePath(QStringLiteral("modem%1.ctl").arg(modemsMade.load()));
-    QStringList arguments{QStringLiteral(QUORVEL_SOURCE_DIR "/tests/support/fake_modem.py"),
+    QStringList arguments{QStringLiteral(QUORVEL_SOURCE_DIR "/tests/support/") + options.script,
                           QStringLiteral("--port"), m_port, QStringLiteral("--control"), control};
     if (!options.voice)
         arguments << QStringLiteral("--no-voice");
+    arguments << options.arguments;
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     m_process.start(QStringLiteral("python3"), arguments);
     if (!m_process.waitForStarted(10000)) {

@@ -16,6 +16,10 @@ public:
     struct Options
     {
         bool voice = true;
+        // Another modem program of tests/support taking the same --port and --control, and what
+        // else it is given.
+        QString script = QStringLiteral("fake_modem.py");
+        QStringList arguments = {};
     };
 
     // The port and the control socket live in `folder`. Check isRunning() before use.
@@ -41,8 +45,11 @@ public:
     bool unplug() { return command("unplug").startsWith("ok"); }
     bool plug() { return command("plug").startsWith("ok"); }
 
-private:
+protected:
+    // One control line, answered with one line.
     QByteArray command(const QByteArray& line);
+
+private:
 
     QProcess m_process;
     QLocalSocket m_control;

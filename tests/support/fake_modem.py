@@ -37,19 +37,18 @@ def shielded(data):
     return data.replace(bytes([DLE]), bytes([DLE, DLE]))
 
 
-class Modem:
-    def __init__(self, args):
-        self.port = args.port
-        self.inner = args.port + ".modem"
-        self.voice = not args.no_voice
+class PtyModem:
+    """The serial line of a fake modem: a socat pseudo-terminal pair that can be unplugged.
+
+    Subclasses handle what arrives (received) and the control lines (control); serve() runs them.
+    """
+
+    def __init__(self, port):
+        self.port = port
+        self.inner = port + ".modem"
         self.socat = None
         self.fd = None
         self.keep = None
-        self.echo = True
-        self.muted = False
-        self.sound = False
-        self.pending = b""
-        self.log = []
 
     def plug(self):
         self.socat = subprocess.Popen(
@@ -69,7 +68,6 @@ class Modem:
         # Holding the program's side open too keeps socat running while the program closes and
         # opens its port again.
         self.keep = os.open(self.port, os.O_RDWR | os.O_NOCTTY | os.O_NONBLOCK)
-        self.echo, self.sound, self.pending = True, False, b""
 
     def unplug(self):
         for fd in (self.fd, self.keep):
@@ -85,6 +83,92 @@ class Modem:
         if self.fd is not None:
             os.write(self.fd, data)
 
+    def command_byte(self, byte):
+        """Collects a command line in self.pending; a line end hands it to self.command."""
+        if byte in (0x0D, 0x0A):
+            command, self.pending = self.pending.strip(), b""
+            if command:
+                self.command(command)
+        else:
+            self.pending += bytes([byte])
+
+    def common_control(self, words):
+        """The control lines every fake modem knows (self.log and self.muted are the subclass's)."""
+        if words[0] == "log":
+            return "ok " + "|".join(self.log)
+        if words[0] in ("mute", "unmute"):
+            self.muted = words[0] == "mute"
+        elif words[0] == "unplug":
+            self.unplug()
+        elif words[0] == "plug":
+            self.plug()
+        elif words[0] == "quit":
+            raise SystemExit(0)
+        else:
+            return "error"
+        return "ok"
+
+
+def arguments():
+    """The command line every fake modem takes: its port and its control socket."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--port", required=True)
+    parser.add_argument("--control", required=True)
+    return parser
+
+
+def serve(modem, control):
+    """Plugs the modem in, says "ready" and answers the port and the control socket until quit."""
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    server.bind(control)
+    server.listen(1)
+    clients = {}
+    try:
+        modem.plug()
+        print("ready", flush=True)
+        while True:
+            watched = [server] + list(clients) + ([modem.fd] if modem.fd is not None else [])
+            readable, _, _ = select.select(watched, [], [])
+            for source in readable:
+                if source is server:
+                    client, _ = server.accept()
+                    clients[client] = b""
+                elif source == modem.fd:
+                    try:
+                        modem.received(os.read(modem.fd, 4096))
+                    except (BlockingIOError, OSError):
+                        pass
+                else:
+                    data = source.recv(4096)
+                    if not data:
+                        del clients[source]
+                        source.close()
+                        continue
+                    clients[source] += data
+                    while b"\n" in clients[source]:
+                        line, clients[source] = clients[source].split(b"\n", 1)
+                        source.sendall(modem.control(line.decode()).encode() + b"\n")
+    finally:
+        modem.unplug()
+        server.close()
+        os.unlink(control)
+
+
+class Modem(PtyModem):
+    def __init__(self, args):
+        super().__init__(args.port)
+        self.voice = not args.no_voice
+        self.echo = True
+        self.muted = False
+        self.sound = False
+        self.pending = b""
+        self.log = []
+
+    def plug(self):
+        super().plug()
+        self.echo, self.sound, self.pending = True, False, b""
+
     def answer(self, text):
         self.write(b"\r\n" + text + b"\r\n")
 
@@ -93,12 +177,7 @@ class Modem:
             if self.sound:
                 self.sound_byte(byte)
                 continue
-            if byte in (0x0D, 0x0A):
-                command, self.pending = self.pending.strip(), b""
-                if command:
-                    self.command(command)
-            else:
-                self.pending += bytes([byte])
+            self.command_byte(byte)
 
     def sound_byte(self, byte):
         if self.pending == bytes([DLE]):
@@ -142,62 +221,16 @@ class Modem:
             return "error"
         if words[0] == "send" and len(words) == 2:
             self.write(bytes.fromhex(words[1]))
-        elif words[0] == "log":
-            return "ok " + "|".join(self.log)
-        elif words[0] in ("mute", "unmute"):
-            self.muted = words[0] == "mute"
-        elif words[0] == "unplug":
-            self.unplug()
-        elif words[0] == "plug":
-            self.plug()
-        elif words[0] == "quit":
-            raise SystemExit(0)
         else:
-            return "error"
+            return self.common_control(words)
         return "ok"
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--port", required=True)
-    parser.add_argument("--control", required=True)
+    parser = arguments()
     parser.add_argument("--no-voice", action="store_true")
     args = parser.parse_args()
-    modem = Modem(args)
-    signal.signal(signal.SIGTERM, lambda *_: sys.exit(0))
-    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    server.bind(args.control)
-    server.listen(1)
-    clients = {}
-    try:
-        modem.plug()
-        print("ready", flush=True)
-        while True:
-            watched = [server] + list(clients) + ([modem.fd] if modem.fd is not None else [])
-            readable, _, _ = select.select(watched, [], [])
-            for source in readable:
-                if source is server:
-                    client, _ = server.accept()
-                    clients[client] = b""
-                elif source == modem.fd:
-                    try:
-                        modem.received(os.read(modem.fd, 4096))
-                    except BlockingIOError:
-                        pass
-                else:
-                    data = source.recv(4096)
-                    if not data:
-                        del clients[source]
-                        source.close()
-                        continue
-                    clients[source] += data
-                    while b"\n" in clients[source]:
-                        line, clients[source] = clients[source].split(b"\n", 1)
-                        source.sendall(modem.control(line.decode()).encode() + b"\n")
-    finally:
-        modem.unplug()
-        server.close()
-        os.unlink(args.control)
+    serve(Modem(args), args.control)
 
 
 if __name__ == "__main__":

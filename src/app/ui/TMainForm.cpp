@@ -487,9 +487,10 @@ void TMainForm::setStatusText(const QString& text)
     m_status[0]->setText(text);
 }
 
-void TMainForm::setGatewayStatus(const QString& text)
+void TMainForm::setGatewayStatus(const QString& text, const QString& details)
 {
     m_status[2]->setText(text);
+    m_status[2]->setToolTip(details);
 }
 
 QString TMainForm::statusText(int panel) const

@@ -74,8 +74,9 @@ public:
     bool isApplicationActive() const override;
     void restoreApplication() override;
 
-    // The third status panel: the GSM gateway's connection state.
-    void setGatewayStatus(const QString& text);
+    // The third status panel: the GSM gateway's connection state, and what each phone reports
+    // in its tooltip.
+    void setGatewayStatus(const QString& text, const QString& details = {});
     QString statusText(int panel) const;
 
     // --- Dialling ------------------------------------------------------------------------------
