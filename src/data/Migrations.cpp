@@ -129,6 +129,26 @@ const std::vector<Step>& upgradeSteps()
                    Sql::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cust_info_group ON cust_info(group_id)"),
                             error);
         },
+        // 14: held for a change made beside this one.
+        [](QSqlDatabase&, QString*) { return true; },
+        // 15: calendar entries exchanged as iCalendar files keep their identity (UID), so a file
+        // read again updates its entries instead of adding them twice; the reminder check reads
+        // only the entries whose reminder is on.
+        [](QSqlDatabase& db, QString* error) {
+            const auto hasColumn = Sql::scalar(
+                db, QStringLiteral("select count(*) from pragma_table_info('date_info') where name='ical_uid'"),
+                {}, error);
+            return hasColumn &&
+                   (hasColumn->toInt() > 0 ||
+                    Sql::run(db, QStringLiteral("ALTER TABLE date_info ADD COLUMN ical_uid TEXT"), error)) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_date_info_uid ON date_info(ical_uid)"),
+                            error) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_date_info_reminder ON "
+                                           "date_info(ReminderDate) WHERE (Options & 4) <> 0"),
+                            error);
+        },
     };
     return steps;
 }
