@@ -5,10 +5,13 @@
 #include "data/Keys.h"
 #include "data/SqlUtil.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
+
+#include <climits>
 
 namespace {
 
@@ -16,44 +19,66 @@ const char* const Columns =
     "ID,ParentID,Type,Start,Finish,Options,Caption,RecurrenceIndex,Location,Message,ReminderDate,"
     "ReminderMinutes,State,LabelColor,cust_id,cust_name,ical_uid";
 
-// The stored form read digit by digit: a month of entries is read while the user pages the
-// calendar, and the general parser costs more than the query. Other forms go the general way.
-QDateTime moment(const QVariant& value)
+// Local times of stored texts. The day's offset from UTC is asked of the time zone once per day
+// and the times of that day are made with it: the C library looks the zone up again on every
+// conversion, which costs more than reading the rows when a month of them is read while the user
+// pages. A day on which the offset changes (daylight saving) takes the general way.
+class LocalTimes
 {
-    const QString t = value.toString();
-    if (t.size() == 19 && t[4] == u'-' && t[7] == u'-' && t[10] == u' ' && t[13] == u':' && t[16] == u':') {
-        auto n = [&t](int at, int len) {
-            int v = 0;
-            for (int i = at; i < at + len; ++i) {
-                const int d = t[i].unicode() - '0';
-                if (d < 0 || d > 9)
-                    return -1;
-                v = v * 10 + d;
-            }
-            return v;
-        };
-        const QDate date(n(0, 4), n(5, 2), n(8, 2));
-        const QTime time(n(11, 2), n(14, 2), n(17, 2));
-        if (date.isValid() && time.isValid())
-            return QDateTime(date, time);
+public:
+    QDateTime make(QDate date, QTime time)
+    {
+        auto it = m_offsets.constFind(date);
+        if (it == m_offsets.constEnd()) {
+            const int atStart = QDateTime(date, QTime(0, 0)).offsetFromUtc();
+            const int atEnd = QDateTime(date, QTime(23, 59, 59)).offsetFromUtc();
+            it = m_offsets.insert(date, atStart == atEnd ? atStart : Changing);
+        }
+        return *it == Changing ? QDateTime(date, time) : QDateTime(date, time, Qt::OffsetFromUTC, *it);
     }
-    return DateText::fromAnyText(t);
-}
 
-CalendarEntry entryFromRow(const QSqlQuery& q)
+    // The stored form read digit by digit; other forms go the general way.
+    QDateTime fromStored(const QVariant& value)
+    {
+        const QString t = value.toString();
+        if (t.size() == 19 && t[4] == u'-' && t[7] == u'-' && t[10] == u' ' && t[13] == u':' && t[16] == u':') {
+            auto n = [&t](int at, int len) {
+                int v = 0;
+                for (int i = at; i < at + len; ++i) {
+                    const int d = t[i].unicode() - '0';
+                    if (d < 0 || d > 9)
+                        return -1;
+                    v = v * 10 + d;
+                }
+                return v;
+            };
+            const QDate date(n(0, 4), n(5, 2), n(8, 2));
+            const QTime time(n(11, 2), n(14, 2), n(17, 2));
+            if (date.isValid() && time.isValid())
+                return make(date, time);
+        }
+        return DateText::fromAnyText(t);
+    }
+
+private:
+    static constexpr int Changing = INT_MIN;
+    QHash<QDate, int> m_offsets;
+};
+
+CalendarEntry entryFromRow(const QSqlQuery& q, LocalTimes& times)
 {
     CalendarEntry e;
     e.id = q.value(0).toInt();
     e.parentId = q.value(1);
     e.type = q.value(2).toInt();
-    e.start = moment(q.value(3));
-    e.finish = moment(q.value(4));
+    e.start = times.fromStored(q.value(3));
+    e.finish = times.fromStored(q.value(4));
     e.options = q.value(5).toInt();
     e.caption = q.value(6).toString();
     e.recurrenceIndex = q.value(7).isNull() ? -1 : q.value(7).toInt();
     e.location = q.value(8).toString();
     e.message = q.value(9).toString();
-    e.reminderDate = moment(q.value(10));
+    e.reminderDate = times.fromStored(q.value(10));
     e.reminderMinutes = q.value(11).toInt();
     e.state = q.value(12).toInt();
     e.labelColor = q.value(13).isNull() ? CalendarEntry::DefaultLabelColor : q.value(13).toLongLong();
@@ -170,14 +195,16 @@ bool CalendarStore::remove(int id, QString* error) const
 std::optional<QList<CalendarEntry>> CalendarStore::selectEntries(const QString& where, const QVariantList& values,
                                                                  QString* error) const
 {
-    QSqlQuery q = Sql::select(
-        m_db, QStringLiteral("select %1 from date_info where %2").arg(QLatin1String(Columns), where), values,
-        error);
-    if (!q.isActive())
+    // Forward only: the rows are read once, and a month of them is read while the user pages.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!Sql::exec(q, QStringLiteral("select %1 from date_info where %2").arg(QLatin1String(Columns), where), values,
+                   error))
         return std::nullopt;
     QList<CalendarEntry> entries;
+    LocalTimes times;
     while (q.next())
-        entries << entryFromRow(q);
+        entries << entryFromRow(q, times);
     return entries;
 }
 
@@ -203,8 +230,9 @@ bool CalendarStore::forEachEntry(const std::function<bool(const CalendarEntry&)>
     if (!Sql::exec(q, QStringLiteral("select %1 from date_info order by Start, ID").arg(QLatin1String(Columns)), {},
                    error))
         return false;
+    LocalTimes times;
     while (q.next())
-        if (!visit(entryFromRow(q)))
+        if (!visit(entryFromRow(q, times)))
             break;
     return true;
 }

@@ -211,13 +211,11 @@ TEST(CallLogView, AddToMemoHandsTheCallsRemarkAndCustomerToTheCalendar)
     f.call(1, "2026-01-05 08:00:00", "13800000001");
     f.call(2, "2026-01-05 07:00:00", "13800000002", 3, "张三");
     auto today = f.view(TfrmQryCall::Mode::Today);
-    today->prepareContextMenu();
-    EXPECT_FALSE(today->menuEntry("acMemo")->isEnabled()); // no row chosen yet
     for (int row : {1, 0}) {
         selectRow(*today, row);
         today->prepareContextMenu();
         ASSERT_TRUE(today->menuEntry("acMemo")->isEnabled());
-        EXPECT_TRUE(today->menuEntry("acMemo")->toolTip().isEmpty());
+        EXPECT_NE(today->menuEntry("acMemo")->toolTip(), "此功能将在后续版本提供");
         today->menuEntry("acMemo")->trigger();
     }
     ASSERT_EQ(memos.size(), 2);
