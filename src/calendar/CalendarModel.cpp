@@ -16,7 +16,7 @@ bool CalendarModel::showDays(QDate first, QDate last, QString* error)
 
 bool CalendarModel::reload(QString* error)
 {
-    auto read = m_store.entriesStartingIn(QDateTime(m_first, QTime(0, 0)), QDateTime(m_last.addDays(1), QTime(0, 0)),
+    auto read = m_store.briefEntriesStartingIn(QDateTime(m_first, QTime(0, 0)), QDateTime(m_last.addDays(1), QTime(0, 0)),
                                           error);
     if (!read)
         return false;
@@ -30,12 +30,4 @@ bool CalendarModel::reload(QString* error)
     }
     emit changed();
     return true;
-}
-
-const CalendarEntry* CalendarModel::find(int id) const
-{
-    for (const CalendarEntry& e : m_entries)
-        if (e.id == id)
-            return &e;
-    return nullptr;
 }

@@ -26,10 +26,11 @@ public:
     QDate firstDay() const { return m_first; }
     QDate lastDay() const { return m_last; }
 
+    // The entries as the views draw them (CalendarStore::briefEntriesStartingIn); the editor
+    // reads an entry whole from the store.
     const QList<CalendarEntry>& entries() const { return m_entries; }
     // The entries covering `day`, by start; indexes into entries().
     QList<int> entriesOn(QDate day) const { return m_byDay.value(day); }
-    const CalendarEntry* find(int id) const;
 
 signals:
     void changed();

@@ -208,6 +208,32 @@ std::optional<QList<CalendarEntry>> CalendarStore::selectEntries(const QString& 
     return entries;
 }
 
+std::optional<QList<CalendarEntry>> CalendarStore::briefEntriesStartingIn(const QDateTime& from, const QDateTime& to,
+                                                                          QString* error) const
+{
+    // Every column named here is in ix_date_info_view, in the order of the index.
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!Sql::exec(q,
+                   QStringLiteral("select ID,Start,Finish,Options,Caption,LabelColor from date_info "
+                                  "where Start>=? and Start<? order by Start, ID"),
+                   {DateText::toDbText(from), DateText::toDbText(to)}, error))
+        return std::nullopt;
+    QList<CalendarEntry> entries;
+    LocalTimes times;
+    while (q.next()) {
+        CalendarEntry e;
+        e.id = q.value(0).toInt();
+        e.start = times.fromStored(q.value(1));
+        e.finish = times.fromStored(q.value(2));
+        e.options = q.value(3).toInt();
+        e.caption = q.value(4).toString();
+        e.labelColor = q.value(5).isNull() ? CalendarEntry::DefaultLabelColor : q.value(5).toLongLong();
+        entries << e;
+    }
+    return entries;
+}
+
 std::optional<CalendarEntry> CalendarStore::entry(int id, QString* error) const
 {
     const auto found = selectEntries(QStringLiteral("ID=?"), {id}, error);

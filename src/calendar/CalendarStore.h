@@ -31,6 +31,10 @@ public:
     // Entries whose start lies in [from, to), by start (an index range on Start).
     std::optional<QList<CalendarEntry>> entriesStartingIn(const QDateTime& from, const QDateTime& to,
                                                           QString* error) const;
+    // The same as the views draw them: id, start, finish, options, caption and label colour, the
+    // other fields left empty. Read from one index alone, so paging stays fast among many entries.
+    std::optional<QList<CalendarEntry>> briefEntriesStartingIn(const QDateTime& from, const QDateTime& to,
+                                                               QString* error) const;
     // Every entry, by start, one at a time (exports of any size); `visit` returns false to stop.
     bool forEachEntry(const std::function<bool(const CalendarEntry&)>& visit, QString* error) const;
     std::optional<int> count(QString* error) const;

@@ -138,7 +138,9 @@ const std::vector<Step>& upgradeSteps()
         [](QSqlDatabase&, QString*) { return true; },
         // 15: calendar entries exchanged as iCalendar files keep their identity (UID), so a file
         // read again updates its entries instead of adding them twice; the reminder check reads
-        // only the entries whose reminder is on.
+        // only the entries whose reminder is on; paging the calendar reads what its views draw
+        // from one index in start order instead of visiting a table row per entry (it replaces
+        // the plain index on Start).
         [](QSqlDatabase& db, QString* error) {
             return addTextColumnIfMissing(db, QStringLiteral("date_info"), QStringLiteral("ical_uid"), error) &&
                    Sql::run(db,
@@ -147,7 +149,12 @@ const std::vector<Step>& upgradeSteps()
                    Sql::run(db,
                             QStringLiteral("CREATE INDEX IF NOT EXISTS ix_date_info_reminder ON "
                                            "date_info(ReminderDate) WHERE (Options & 4) <> 0"),
-                            error);
+                            error) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_date_info_view ON "
+                                           "date_info(Start, ID, Finish, Options, Caption, LabelColor)"),
+                            error) &&
+                   Sql::run(db, QStringLiteral("DROP INDEX IF EXISTS ix_date_info_start"), error);
         },
     };
     return steps;
