@@ -10,11 +10,18 @@
 #include "calendar/ui/TfrmMemoEditor.h"
 #include "calendar/ui/TfrmReminder.h"
 #include "common/DateText.h"
+#include "common/ui/BackgroundTask.h"
+#include "common/ui/FileChooser.h"
 #include "common/ui/Prompter.h"
 #include "support/TestContext.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
 #include <QImage>
 #include <QLineEdit>
 #include <QTimer>
@@ -164,6 +171,47 @@ TEST(MemoCalendarPage, RefusesToPrintTheVerticalDayAndYearViews)
     page.view()->step(5);
     page.setViewMode(CalendarViewMode::Month);
     EXPECT_EQ(page.view()->date(), Now.date());
+}
+
+TEST(MemoCalendarPage, ExportsInTheChosenTypeOffTheWindowThreadAndExchangesCalendarFiles)
+{
+    PageRig rig;
+    CalendarEntry e;
+    e.start = e.finish = Now.addDays(2);
+    e.caption = QStringLiteral("年会订餐");
+    QString error;
+    ASSERT_TRUE(rig.calendar.store().insert(e, &error));
+    TfrmMemoCalendar page(rig.calendar, {});
+    ScopedScriptedChooser chooser;
+
+    // "数据导出": the file takes the type's extension; the panel goes once the file is written.
+    page.findChild<QPushButton*>("btExport")->click();
+    auto* panel = page.findChild<QGroupBox*>("gbExport");
+    EXPECT_FALSE(panel->isHidden());
+    page.findChild<QComboBox*>("cbFileType")->setCurrentIndex(2);
+    chooser.answers = {rig.t.folder.file("memos.xls")};
+    page.btExportClick();
+    auto* task = page.findChild<BackgroundTask*>();
+    ASSERT_NE(task, nullptr);
+    QSignalSpy finished(task, &BackgroundTask::finished);
+    ASSERT_TRUE(finished.wait(10000));
+    EXPECT_TRUE(finished.first().at(0).toBool()) << finished.first().at(1).toString().toStdString();
+    QFile html(rig.t.folder.file("memos.html"));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString page1 = QString::fromUtf8(html.readAll());
+    EXPECT_TRUE(page1.contains("Event 1"));
+    EXPECT_TRUE(page1.contains(QStringLiteral("年会订餐")));
+    EXPECT_TRUE(panel->isHidden());
+
+    // The exchange panel: export, then read the file back: the entry is known by its UID.
+    page.findChild<QRadioButton*>("rbExportIcs")->setChecked(true);
+    chooser.answers = {rig.t.folder.file("memos.ics")};
+    page.btExchangeClick();
+    page.findChild<QRadioButton*>("rbImport")->setChecked(true);
+    chooser.answers = {rig.t.folder.file("memos.ics")};
+    page.btExchangeClick();
+    EXPECT_EQ(rig.prompter.shown.last(), QStringLiteral("已导入0条新备忘录，更新1条。"));
+    EXPECT_EQ(rig.t.folder.scalar("select count(*) from date_info").toInt(), 1);
 }
 
 TEST(ReminderWindow, ShowsSeveralTogetherBesideTheWindowInUseAndSnoozesOrDismisses)
