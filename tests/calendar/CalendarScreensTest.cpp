@@ -97,6 +97,10 @@ TEST(CalendarViews, DrawEveryEntryOnItsOwnDay)
             EXPECT_FALSE(view.entryRect(sunday));
         }
     }
+    // Entries that overlap share the column; one that overlaps none has it whole.
+    const int lunch = rig.add(QDateTime(QDate(2026, 12, 15), QTime(12, 0)), 60);
+    const int alsoLunch = rig.add(QDateTime(QDate(2026, 12, 15), QTime(12, 30)), 60);
+    const int afternoon = rig.add(QDateTime(QDate(2026, 12, 15), QTime(15, 0)), 60);
     // On the time axis a later start is drawn lower.
     CalendarView day(rig.model);
     day.resize(600, 960);
@@ -104,6 +108,9 @@ TEST(CalendarViews, DrawEveryEntryOnItsOwnDay)
     day.setDate(QDate(2026, 12, 14));
     EXPECT_LT(day.entryRect(morning)->top(), day.entryRect(sunday)->top());
     EXPECT_NEAR(day.entryRect(morning)->height(), day.entryRect(sunday)->height() * 2, 2);
+    EXPECT_LT(day.entryRect(lunch)->right(), day.entryRect(alsoLunch)->left() + 1);
+    EXPECT_NEAR(day.entryRect(afternoon)->width(), day.entryRect(lunch)->width() * 2, 2);
+    EXPECT_NEAR(day.entryRect(afternoon)->width(), day.entryRect(morning)->width(), 1);
 }
 
 TEST(CalendarViews, MovingOnReadsTheDaysNowShown)

@@ -100,6 +100,12 @@ void CalendarView::setDate(QDate date)
         emit dateChanged(date);
 }
 
+void CalendarView::showPeriod(CalendarViewMode mode, QDate date)
+{
+    m_mode = mode;
+    setDate(date);
+}
+
 void CalendarView::step(int periods)
 {
     switch (m_mode) {
@@ -191,7 +197,8 @@ void CalendarView::layoutColumns(int days)
         cell.day = day;
         cell.rect = QRectF(GutterWidth + d * width, 0, width, height());
         cell.header = QRectF(cell.rect.left(), 0, width, HeaderHeight);
-        // The day's lanes share the column.
+        // Entries that overlap one another, directly or through others, share the column in lanes;
+        // an entry that overlaps none has the column to itself.
         struct Timed
         {
             int index;
@@ -199,9 +206,19 @@ void CalendarView::layoutColumns(int days)
             qreal bottom;
             int lane;
         };
-        QList<Timed> timed;
+        QList<Timed> group;
         QList<qreal> laneEnds;
+        qreal groupBottom = 0;
+        const auto placeGroup = [&] {
+            const qreal laneWidth = (width - 6) / qMax(1, int(laneEnds.size()));
+            for (const Timed& t : group)
+                m_placed.append({t.index, QRectF(cell.rect.left() + 2 + t.lane * laneWidth, t.top, laneWidth - 1,
+                                                 t.bottom - t.top - 1)});
+            group.clear();
+            laneEnds.clear();
+        };
         int stripLine = 0;
+        // Entries come by start, so their tops never go up.
         for (int i : m_model.entriesOn(day)) {
             const CalendarEntry& e = entries[i];
             if (e.allDay()) {
@@ -215,12 +232,12 @@ void CalendarView::layoutColumns(int days)
             }
             const qreal top = axisTop + secondsOfDay(e.start, day) * perSecond;
             const qreal bottom = qMax(top + MinimumEntryHeight, axisTop + secondsOfDay(e.finish, day) * perSecond);
-            timed.append({i, top, bottom, takeLane(laneEnds, top, bottom)});
+            if (!group.isEmpty() && top >= groupBottom)
+                placeGroup();
+            groupBottom = group.isEmpty() ? bottom : qMax(groupBottom, bottom);
+            group.append({i, top, bottom, takeLane(laneEnds, top, bottom)});
         }
-        const qreal laneWidth = (width - 6) / qMax(1, int(laneEnds.size()));
-        for (const Timed& t : timed)
-            m_placed.append({t.index, QRectF(cell.rect.left() + 2 + t.lane * laneWidth, t.top, laneWidth - 1,
-                                             t.bottom - t.top - 1)});
+        placeGroup();
         m_cells.append(cell);
     }
 }

@@ -30,6 +30,8 @@ public:
     // The selected day; the view shows the period that holds it.
     QDate date() const { return m_date; }
     void setDate(QDate date);
+    // Both at once, reading the days once.
+    void showPeriod(CalendarViewMode mode, QDate date);
     // One period (day, week, month, year) forward or back.
     void step(int periods);
     // The days shown by `mode` for the selected day `date`.

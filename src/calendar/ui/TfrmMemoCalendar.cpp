@@ -54,8 +54,7 @@ TfrmMemoCalendar::TfrmMemoCalendar(MemoCalendar& calendar, MemoCalendarHooks hoo
     layout->addWidget(m_exchangePanel);
     layout->addWidget(m_view, 1);
 
-    m_view->setMode(CalendarViewMode::Month);
-    m_view->setDate(today());
+    m_view->showPeriod(CalendarViewMode::Month, today());
     m_period->setText(m_view->periodText());
 }
 
@@ -182,8 +181,7 @@ void TfrmMemoCalendar::setViewMode(CalendarViewMode mode)
 {
     if (QAbstractButton* radio = m_viewChoice->button(int(mode)))
         radio->setChecked(true);
-    m_view->setDate(today());
-    m_view->setMode(mode);
+    m_view->showPeriod(mode, today());
     m_period->setText(m_view->periodText());
 }
 
