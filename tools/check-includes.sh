@@ -4,7 +4,7 @@
 # points up a floor.
 #
 #   floor 4  app                                       (start-up, main window, workspace)
-#   floor 3  telephony voice customers orders sms maintenance (beside each other, no cycles)
+#   floor 3  telephony voice customers orders sms maintenance calendar (beside each other, no cycles)
 #   floor 2  core                                      (service bundle, program-wide values)
 #   floor 1  data
 #   floor 0  common
@@ -30,7 +30,7 @@ grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[
 awk -F'\t' -v edges="$TMP/edges" '
     BEGIN { floor["common"] = 0; floor["data"] = 1; floor["core"] = 2
             floor["telephony"] = 3; floor["voice"] = 3; floor["customers"] = 3; floor["orders"] = 3
-            floor["sms"] = 3; floor["maintenance"] = 3; floor["app"] = 4 }
+            floor["sms"] = 3; floor["maintenance"] = 3; floor["calendar"] = 3; floor["app"] = 4 }
     NR == FNR { exists[$0] = 1; next }
     function top(path) { return substr(path, 1, index(path, "/") - 1) }
     function is_ui(path) { return path ~ /(^|\/)ui\// }

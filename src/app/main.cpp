@@ -2,6 +2,7 @@
 #include "app/DataFolder.h"
 #include "app/ProgramStart.h"
 #include "app/QtTranslations.h"
+#include "app/ui/CalendarWiring.h"
 #include "app/ui/CallLogWiring.h"
 #include "app/ui/CatalogueWiring.h"
 #include "app/ui/CustomersWiring.h"
@@ -161,6 +162,8 @@ int main(int argc, char** argv)
         wireMaintenance(context, mainForm, [&telephony] { return telephony.get(); });
         telephony = startTelephony(context, mainForm, callWindowOrders);
         orderViews->setRecordingHooks(orderRecordingHooks(context, *telephony));
+        wireCalendar(context, mainForm,
+                     customerEditorOpener(context, mainForm, orderViews.get(), orderViews->customerOrdersView()));
         wireCustomers(context, mainForm, orderViews.get(), orderViews->customerOrdersView());
         wireCallLog(context, mainForm, *telephony);
         wireVoiceScreens(context, mainForm, *telephony);

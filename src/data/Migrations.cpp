@@ -16,6 +16,16 @@
 
 namespace {
 
+// Adds a text column unless an earlier, interrupted run of the step added it already. Table and
+// column are this file's own constants.
+bool addTextColumnIfMissing(QSqlDatabase& db, const QString& table, const QString& column, QString* error)
+{
+    const auto hasColumn =
+        Sql::scalar(db, QStringLiteral("select count(*) from pragma_table_info(?) where name=?"), {table, column}, error);
+    return hasColumn && (hasColumn->toInt() > 0 ||
+                         Sql::run(db, QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 TEXT").arg(table, column), error));
+}
+
 // Steps that lead from version N-1 to N, for N = 2, 3, ... Version 1 is the schema file itself.
 using Step = std::function<bool(QSqlDatabase&, QString*)>;
 const std::vector<Step>& upgradeSteps()
@@ -116,18 +126,35 @@ const std::vector<Step>& upgradeSteps()
         // so a contact read again updates its customer instead of adding a second one; exports
         // and the recipient picker read the customers of a group.
         [](QSqlDatabase& db, QString* error) {
-            const auto hasColumn = Sql::scalar(
-                db, QStringLiteral("select count(*) from pragma_table_info('cust_info') where name='contact_uid'"),
-                {}, error);
-            return hasColumn &&
-                   (hasColumn->toInt() > 0 ||
-                    Sql::run(db, QStringLiteral("ALTER TABLE cust_info ADD COLUMN contact_uid TEXT"), error)) &&
+            return addTextColumnIfMissing(db, QStringLiteral("cust_info"), QStringLiteral("contact_uid"), error) &&
                    Sql::run(db,
                             QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cust_info_contact_uid ON "
                                            "cust_info(contact_uid)"),
                             error) &&
                    Sql::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cust_info_group ON cust_info(group_id)"),
                             error);
+        },
+        // 14: held for a change made beside this one.
+        [](QSqlDatabase&, QString*) { return true; },
+        // 15: calendar entries exchanged as iCalendar files keep their identity (UID), so a file
+        // read again updates its entries instead of adding them twice; the reminder check reads
+        // only the entries whose reminder is on; paging the calendar reads what its views draw
+        // from one index in start order instead of visiting a table row per entry (it replaces
+        // the plain index on Start).
+        [](QSqlDatabase& db, QString* error) {
+            return addTextColumnIfMissing(db, QStringLiteral("date_info"), QStringLiteral("ical_uid"), error) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_date_info_uid ON date_info(ical_uid)"),
+                            error) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_date_info_reminder ON "
+                                           "date_info(ReminderDate) WHERE (Options & 4) <> 0"),
+                            error) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_date_info_view ON "
+                                           "date_info(Start, ID, Finish, Options, Caption, LabelColor)"),
+                            error) &&
+                   Sql::run(db, QStringLiteral("DROP INDEX IF EXISTS ix_date_info_start"), error);
         },
     };
     return steps;

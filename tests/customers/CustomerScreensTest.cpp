@@ -308,6 +308,30 @@ TEST(CustomerQueryPage, SearchesNewestFirstAndRemembersTexts)
     EXPECT_EQ(f.count("spec_phone where type=0 and cust_id=1"), 2);
 }
 
+TEST(CustomerQueryPage, AddToMemoNamesTheCustomerOfTheRowOrOfItsNumber)
+{
+    ScreenFixture f;
+    QList<std::pair<int, QString>> memos;
+    CustomerHooks hooks;
+    hooks.addMemo = [&memos](int custId, const QString& custName) { memos.append({custId, custName}); };
+    TfrmQryCust page(f.folder.db(), hooks);
+    page.searchBar()->nameBox()->setEditText("王");
+    page.btFindClick();
+    ASSERT_EQ(page.model()->rowCount(), 1);
+    auto* entry = page.findChild<QAction*>("acMemo");
+    ASSERT_NE(entry, nullptr);
+    page.grid()->setCurrentIndex(page.model()->index(0, 0));
+    entry->trigger();
+    // On one of the customer's numbers, the memo is still about the customer.
+    page.grid()->expandAll();
+    page.grid()->setCurrentIndex(page.model()->index(0, 0, page.model()->index(0, 0)));
+    entry->trigger();
+    EXPECT_EQ(memos, (QList<std::pair<int, QString>>{{1, "王建国"}, {1, "王建国"}}));
+    // Without the calendar the entry waits for a later version.
+    TfrmQryCust bare(f.folder.db(), {});
+    EXPECT_FALSE(bare.findChild<QAction*>("acMemo")->isEnabled());
+}
+
 // A remembered "876" must not turn a typed "87" into "876": the search runs with what was typed.
 TEST(CustomerSearchBoxes, TypedTextIsNotCompletedFromTheHistory)
 {

@@ -202,6 +202,29 @@ TEST(CallLogView, ContextMenuFollowsTheRowTheLinesAndTheUser)
     EXPECT_EQ(f.folder.scalar("select count(*) from call_info").toInt(), 2);
 }
 
+TEST(CallLogView, AddToMemoHandsTheCallsRemarkAndCustomerToTheCalendar)
+{
+    CallLogFixture f;
+    QList<QVariantList> memos;
+    f.hooks.addMemo = [&memos](const QString& caption, const QString& message, const QVariant& custId,
+                               const QString& custName) { memos.append({caption, message, custId, custName}); };
+    f.call(1, "2026-01-05 08:00:00", "13800000001");
+    f.call(2, "2026-01-05 07:00:00", "13800000002", 3, "张三");
+    auto today = f.view(TfrmQryCall::Mode::Today);
+    for (int row : {1, 0}) {
+        selectRow(*today, row);
+        today->prepareContextMenu();
+        ASSERT_TRUE(today->menuEntry("acMemo")->isEnabled());
+        EXPECT_NE(today->menuEntry("acMemo")->toolTip(), "此功能将在后续版本提供");
+        today->menuEntry("acMemo")->trigger();
+    }
+    ASSERT_EQ(memos.size(), 2);
+    EXPECT_EQ(memos[0], (QVariantList{"备注", "备注", 3, "张三"}));
+    // A caller who is no customer leaves the memo without one.
+    EXPECT_TRUE(memos[1][2].isNull());
+    EXPECT_EQ(memos[1][3].toString(), QString());
+}
+
 TEST(CallLogView, DeletingTodaysRowsReloadsTheTodayListAndYesterdaysDoNot)
 {
     CallLogFixture f;

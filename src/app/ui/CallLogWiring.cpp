@@ -3,6 +3,7 @@
 
 #include "app/DataFolder.h"
 #include "app/MainActions.h"
+#include "app/ui/CalendarWiring.h"
 #include "app/ui/LineButtonBar.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
@@ -122,6 +123,7 @@ CallLogHooks callLogHooks(AppContext& context, TMainForm& mainForm, TelephonyWor
         return engine->line(0).RejectEnabled;
     };
     hooks.recordingsFolder = recordingsFolder(context, telephony);
+    hooks.addMemo = addMemoHook(mainForm);
     hooks.customers.dial = hooks.dial;
     hooks.customers.firstLineRejects = hooks.firstLineRejects;
     hooks.customers.currentUserId = [ctx] { return ctx->currentUserId(); };

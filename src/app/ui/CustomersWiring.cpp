@@ -2,6 +2,7 @@
 #include "app/ui/CustomersWiring.h"
 
 #include "app/MainActions.h"
+#include "app/ui/CalendarWiring.h"
 #include "app/ui/OrdersWiring.h"
 #include "app/ui/SalesStatisticsWiring.h"
 #include "app/ui/TMainForm.h"
@@ -16,6 +17,7 @@
 #include "customers/ui/TfrmCustInfo.h"
 #include "customers/ui/TfrmExportCust.h"
 #include "customers/ui/TfrmImportCust.h"
+#include "customers/ui/TfrmNewCust.h"
 #include "customers/ui/TfrmSyncOut.h"
 #include "customers/ui/TfrmQryCust.h"
 #include "customers/ui/TfrmQryCust2.h"
@@ -83,6 +85,10 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
     hooks.syncContacts = [exchangeContext](QWidget* parent) {
         return openExchangeWizard<TfrmSyncOut>(*exchangeContext, parent, MainAction::ExportCust);
     };
+    if (const AddMemoHook addMemo = addMemoHook(mainForm))
+        hooks.addMemo = [addMemo](int custId, const QString& custName) {
+            addMemo(custName, QString(), custId, custName);
+        };
     if (TfrmFirst* first = mainForm.findChild<TfrmFirst*>()) {
         QPointer<TfrmFirst> workspace(first);
         hooks.showWorkspace = [workspace] {
@@ -125,6 +131,25 @@ void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* ti
         workspace->setViewFactory(QStringLiteral("acQryCust"), [db, hooks](QWidget* parent) {
             return new TfrmQryCust(db, hooks, parent);
         });
+}
+
+std::function<void(QWidget* parent, int custId)> customerEditorOpener(AppContext& context, TMainForm& mainForm,
+                                                                     OrderTicketSink* tickets,
+                                                                     CustomerHooks::CustomerView ordersView)
+{
+    const CustomerHooks hooks = customerHooks(context, mainForm, tickets, std::move(ordersView));
+    const QSqlDatabase db = context.db();
+    return [db, hooks](QWidget* parent, int custId) {
+        TfrmNewCust editor(db, hooks, parent);
+        bool gone = false;
+        if (!editor.startEdit(custId, &gone)) {
+            if (gone) // otherwise the editor has shown why it could not read the customer
+                Prompter::instance().message(parent, QStringLiteral("提示"), QStringLiteral("该客户资料已不存在！"),
+                                             QMessageBox::Warning);
+            return;
+        }
+        execWindowModal(editor);
+    };
 }
 
 CallWindowHooks::PickCustomer customerPicker(AppContext& context, TMainForm& mainForm,

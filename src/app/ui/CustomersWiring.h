@@ -18,6 +18,12 @@ class TMainForm;
 void wireCustomers(AppContext& context, TMainForm& mainForm, OrderTicketSink* tickets = nullptr,
                    std::function<QWidget*(QWidget* parent, int custId)> ordersView = {});
 
+// Opens the customer editor on a stored customer, window-modal over `parent` (a memo about a
+// customer offers it).
+std::function<void(QWidget* parent, int custId)> customerEditorOpener(AppContext& context, TMainForm& mainForm,
+                                                                     OrderTicketSink* tickets = nullptr,
+                                                                     CustomerHooks::CustomerView ordersView = {});
+
 // The call windows' "查找已有客户": the customer picker of the customer screens, for the call
 // window hooks.
 CallWindowHooks::PickCustomer customerPicker(AppContext& context, TMainForm& mainForm,

@@ -33,6 +33,8 @@ struct CustomerHooks
     std::function<bool(QWidget* parent)> importCustomers;
     std::function<bool(QWidget* parent)> exportCustomers;
     std::function<bool(QWidget* parent)> syncContacts;
+    // "添加到备忘录": a new memo about the customer, opened in the calendar's editor.
+    std::function<void(int custId, const QString& custName)> addMemo;
     // Who is logged in (AppContext::currentUserId()); left empty, nobody is known and the
     // administrator's entries stay hidden.
     std::function<int()> currentUserId;

@@ -63,12 +63,17 @@ TfrmQryCust::TfrmQryCust(const QSqlDatabase& db, CustomerHooks hooks, QWidget* p
               const int id = currentCustId();
               if (m_model->rowCount() == 0 || id < 0)
                   return;
-              const QModelIndex top = m_model->isPhoneRow(m_grid->currentIndex()) ? m_grid->currentIndex().parent()
-                                                                                  : m_grid->currentIndex();
-              const QString name = m_model->index(top.row(), CustomerListModel::Name).data().toString();
-              m_hooks.viewRelatedRecords(this, id, name);
+              m_hooks.viewRelatedRecords(this, id, currentCustName());
           })
                                      : std::function<void()>());
+    entry("acMemo", QStringLiteral("添加到备忘录"),
+          m_hooks.addMemo ? std::function<void()>([this] {
+              const int id = currentCustId();
+              if (m_model->rowCount() == 0 || id < 0)
+                  return;
+              m_hooks.addMemo(id, currentCustName());
+          })
+                          : std::function<void()>());
     entry("acNoRecord", QStringLiteral("加入不录音名单"), [this] {
         if (m_model->rowCount() > 0 && currentCustId() >= 0)
             addToSpecialList(this, m_db, currentCustId(), SpecialList::DoNotRecord,
@@ -113,6 +118,14 @@ void TfrmQryCust::btFindClick()
     m_print->setEnabled(true);
     for (HistoryComboBox* box : {m_search->nameBox(), m_search->numberBox(), m_search->addressBox()})
         box->remember();
+}
+
+QString TfrmQryCust::currentCustName() const
+{
+    // A number row belongs to the customer row above it.
+    const QModelIndex top =
+        m_model->isPhoneRow(m_grid->currentIndex()) ? m_grid->currentIndex().parent() : m_grid->currentIndex();
+    return m_model->index(top.row(), CustomerListModel::Name).data().toString();
 }
 
 int TfrmQryCust::currentCustId() const

@@ -32,6 +32,7 @@ public:
 
 private:
     int currentCustId() const;
+    QString currentCustName() const;
     void printResult();
 
     QSqlDatabase m_db;

@@ -204,7 +204,7 @@ void TfrmQryCall::buildUi()
     m_menu->addSeparator();
     entry("acAddCust", QStringLiteral("添加客户资料"), &TfrmQryCall::addCustomer);
     entry("acEditCust", QStringLiteral("修改客户资料"), &TfrmQryCall::editCustomer);
-    entry("acMemo", QStringLiteral("添加到备忘录"), nullptr);
+    entry("acMemo", QStringLiteral("添加到备忘录"), &TfrmQryCall::addToMemo);
     m_menu->addSeparator();
     entry("acDial", QStringLiteral("自动拨号"), &TfrmQryCall::dialBack);
     entry("acSms", QStringLiteral("发送短信"), nullptr);
@@ -248,7 +248,7 @@ void TfrmQryCall::prepareContextMenu()
     enable("acPlay", any && row->if_record == 1);
     enable("acAddCust", any && row->cust_id == -999);
     enable("acEditCust", any && row->cust_id != -999);
-    enable("acMemo", false, notYetAvailableHint());
+    enable("acMemo", any && m_hooks.addMemo, m_hooks.addMemo ? QString() : notYetAvailableHint());
     enable("acDial", any && m_hooks.dial);
     enable("acSms", false, notYetAvailableHint());
     enable("acNoRecord", any);
@@ -395,6 +395,17 @@ void TfrmQryCall::addCustomer()
                               editor.customer().cust_name, &error))
         Prompter::instance().message(this, QStringLiteral("错误"), error, QMessageBox::Critical);
     reload();
+}
+
+void TfrmQryCall::addToMemo()
+{
+    const CallLogRow* row = currentRow();
+    if (!row || !m_hooks.addMemo)
+        return;
+    const CallLogRow call = *row;
+    const bool known = call.cust_id != -999;
+    m_hooks.addMemo(call.remark, call.remark, known ? QVariant(call.cust_id) : QVariant(),
+                    known ? call.cust_name : QString());
 }
 
 void TfrmQryCall::editCustomer()

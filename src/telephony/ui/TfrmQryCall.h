@@ -5,6 +5,7 @@
 #include "telephony/CallLog.h"
 #include "telephony/ui/TfrmInCall.h"
 
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <optional>
@@ -35,6 +36,11 @@ struct CallLogHooks
     std::function<std::optional<bool>()> firstLineRejects;
     // Rows of today were deleted here: the today list must read its rows again.
     std::function<void()> todayChanged;
+    // "添加到备忘录": the calendar's new memo (caption, message, customer id or null, customer name),
+    // opened in its editor.
+    std::function<void(const QString& caption, const QString& message, const QVariant& custId,
+                       const QString& custName)>
+        addMemo;
     // The data folder the recordings' names are relative to: the one the lines record into,
     // which the telephone settings may move while the program runs. Unset: the program folder.
     std::function<QString()> recordingsFolder;
@@ -79,6 +85,7 @@ public:
     void playRecording();
     void addCustomer();
     void editCustomer();
+    void addToMemo();
     void dialBack();
     void addToNoRecordList();
     void addToBlacklist();
