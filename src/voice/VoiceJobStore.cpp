@@ -1,0 +1,207 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "voice/VoiceJobStore.h"
+
+#include "data/SqlUtil.h"
+
+#include <QRegularExpression>
+#include <QSqlError>
+
+namespace {
+
+// Written so that the index on speech_out(state, speech_id) serves it (a "not in" would not).
+const QString Pending = QStringLiteral("(state is null or state<3 or state>4)");
+const QString Waiting = QStringLiteral("(state is null or state<2 or state>4)");
+
+// A bound of the window: empty text is no bound, text that is no date-time never matches.
+std::optional<QDateTime> bound(const QString& text, bool* readable)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty())
+        return std::nullopt;
+    QDateTime t = QDateTime::fromString(trimmed, QLatin1String(VoiceJobStore::TimeFormat));
+    if (!t.isValid())
+        t = QDateTime::fromString(trimmed, Qt::ISODate);
+    if (!t.isValid())
+        *readable = false;
+    return t;
+}
+
+} // namespace
+
+bool TSpeechOut::inWindow(const QDateTime& now) const
+{
+    bool readable = true;
+    const std::optional<QDateTime> from = bound(start_time, &readable);
+    const std::optional<QDateTime> to = bound(end_time, &readable);
+    if (!readable)
+        return false;
+    return (!from || *from <= now) && (!to || now <= *to);
+}
+
+VoiceJobStore::VoiceJobStore(QSqlDatabase db) : m_db(std::move(db)) {}
+
+QList<int> VoiceJobStore::lineNumbers(const QString& lines)
+{
+    static const QRegularExpression digits(QStringLiteral("\\d+"));
+    QList<int> numbers;
+    auto it = digits.globalMatch(lines);
+    while (it.hasNext()) {
+        bool ok = false;
+        const int n = it.next().captured().toInt(&ok);
+        if (ok)
+            numbers.append(n);
+    }
+    return numbers;
+}
+
+std::optional<std::vector<TSpeechOut>> VoiceJobStore::pendingJobs(QString* error) const
+{
+    QSqlQuery q = Sql::select(m_db,
+                              QStringLiteral("select speech_id,cust_id,content,lines,start_time,end_time "
+                                             "from speech_out where ") +
+                                  Pending + QStringLiteral(" order by state,speech_id"),
+                              {}, error);
+    if (!q.isActive())
+        return std::nullopt;
+    std::vector<TSpeechOut> jobs;
+    while (q.next()) {
+        TSpeechOut job;
+        job.speech_id = q.value(0).toInt();
+        job.cust_id = q.value(1).toInt();
+        job.content = q.value(2).toString();
+        job.lines = q.value(3).toString();
+        job.lineNos = lineNumbers(job.lines);
+        job.start_time = q.value(4).toString();
+        job.end_time = q.value(5).toString();
+        jobs.push_back(std::move(job));
+    }
+    return jobs;
+}
+
+std::optional<QStringList> VoiceJobStore::numbers(int custId, QString* error) const
+{
+    QSqlQuery q = Sql::select(
+        m_db,
+        QStringLiteral("select trim(p.tel) from cust_phone p where p.cust_id=? and trim(p.tel)<>'' "
+                       "and not exists (select 1 from spec_phone b where b.tel=trim(p.tel) and b.type=2) "
+                       "and not exists (select 1 from spec_phone c where c.cust_id=p.cust_id and c.type=2) "
+                       "order by p.rowid"),
+        {custId}, error);
+    if (!q.isActive())
+        return std::nullopt;
+    QStringList numbers;
+    while (q.next())
+        numbers.append(q.value(0).toString());
+    return numbers;
+}
+
+std::optional<bool> VoiceJobStore::claim(int speechId, QString* error) const
+{
+    const std::optional<int> changed = Sql::execCountingRows(
+        m_db, QStringLiteral("update speech_out set state=? where speech_id=? and ") + Pending,
+        {JobStates::Calling, speechId}, error);
+    if (!changed)
+        return std::nullopt;
+    return *changed > 0;
+}
+
+bool VoiceJobStore::release(int speechId, QString* error) const
+{
+    return Sql::exec(m_db, QStringLiteral("update speech_out set state=? where speech_id=? and state=?"),
+                     {JobStates::Waiting, speechId, JobStates::Calling}, error);
+}
+
+bool VoiceJobStore::finish(int speechId, int state, const QString& reached, QString* error) const
+{
+    return Sql::exec(m_db, QStringLiteral("update speech_out set state=?,acc_nbr=? where speech_id=?"),
+                     {state, Sql::textOrEmpty(reached), speechId}, error);
+}
+
+bool VoiceJobStore::releaseInterrupted(QString* error) const
+{
+    return Sql::exec(m_db, QStringLiteral("update speech_out set state=? where state=?"),
+                     {JobStates::Waiting, JobStates::Calling}, error);
+}
+
+std::optional<int> VoiceJobStore::create(const QList<int>& custIds, const QString& content, const QString& lines,
+                                         const QDateTime& start, const QDateTime& end, QString* error) const
+{
+    int made = 0;
+    const QString from = start.toString(QLatin1String(TimeFormat));
+    const QString to = end.toString(QLatin1String(TimeFormat));
+    const bool ok = Sql::inTransaction(
+        m_db,
+        [&](QString* err) {
+            QSqlQuery q(m_db);
+            if (!q.prepare(QStringLiteral("insert into speech_out(cust_id,content,state,lines,start_time,end_time,"
+                                          "acc_nbr) values(?,?,?,?,?,?,'')"))) {
+                if (err)
+                    *err = Sql::errorText(q.lastError());
+                return false;
+            }
+            for (const int custId : custIds) {
+                q.addBindValue(custId);
+                q.addBindValue(content);
+                q.addBindValue(JobStates::Waiting);
+                q.addBindValue(lines);
+                q.addBindValue(from);
+                q.addBindValue(to);
+                if (!Sql::exec(q, err))
+                    return false;
+                ++made;
+            }
+            return true;
+        },
+        error);
+    if (!ok)
+        return std::nullopt;
+    return made;
+}
+
+std::optional<QList<VoiceJobRow>> VoiceJobStore::recent(int limit, QString* error) const
+{
+    QSqlQuery q = Sql::select(m_db,
+                              QStringLiteral("select s.speech_id,s.cust_id,c.cust_name,s.content,s.state,s.lines,"
+                                             "s.start_time,s.end_time,s.acc_nbr from speech_out s "
+                                             "left join cust_info c on c.cust_id=s.cust_id "
+                                             "order by s.speech_id desc limit ?"),
+                              {limit}, error);
+    if (!q.isActive())
+        return std::nullopt;
+    QList<VoiceJobRow> rows;
+    while (q.next()) {
+        VoiceJobRow row;
+        row.speech_id = q.value(0).toInt();
+        row.cust_id = q.value(1).toInt();
+        row.cust_name = q.value(2).toString();
+        row.content = q.value(3).toString();
+        row.state = q.value(4).isNull() ? 0 : q.value(4).toInt();
+        row.lines = q.value(5).toString();
+        row.start_time = q.value(6).toString();
+        row.end_time = q.value(7).toString();
+        row.acc_nbr = q.value(8).toString();
+        rows.append(row);
+    }
+    return rows;
+}
+
+std::optional<int> VoiceJobStore::cancel(const QList<int>& speechIds, QString* error) const
+{
+    int removed = 0;
+    const bool ok = Sql::inTransaction(
+        m_db,
+        [&](QString* err) {
+            for (const int id : speechIds) {
+                const std::optional<int> n = Sql::execCountingRows(
+                    m_db, QStringLiteral("delete from speech_out where speech_id=? and ") + Waiting, {id}, err);
+                if (!n)
+                    return false;
+                removed += *n;
+            }
+            return true;
+        },
+        error);
+    if (!ok)
+        return std::nullopt;
+    return removed;
+}
