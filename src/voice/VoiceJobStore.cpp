@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "voice/VoiceJobStore.h"
 
+#include "data/IdChunks.h"
 #include "data/SqlUtil.h"
 
 #include <QRegularExpression>
@@ -126,36 +127,55 @@ bool VoiceJobStore::releaseInterrupted(QString* error) const
 std::optional<int> VoiceJobStore::create(const QList<int>& custIds, const QString& content, const QString& lines,
                                          const QDateTime& start, const QDateTime& end, QString* error) const
 {
+    return insertJobs(QStringLiteral("cust_id"), custIds, content, lines, start, end, error);
+}
+
+std::optional<int> VoiceJobStore::createForGroups(const QList<int>& groupIds, const QString& content,
+                                                  const QString& lines, const QDateTime& start, const QDateTime& end,
+                                                  QString* error) const
+{
+    return insertJobs(QStringLiteral("group_id"), groupIds, content, lines, start, end, error);
+}
+
+std::optional<int> VoiceJobStore::insertJobs(const QString& column, const QList<int>& ids, const QString& content,
+                                             const QString& lines, const QDateTime& start, const QDateTime& end,
+                                             QString* error) const
+{
+    const QVariantList job{content, JobStates::Waiting, lines, start.toString(QLatin1String(TimeFormat)),
+                           end.toString(QLatin1String(TimeFormat))};
     int made = 0;
-    const QString from = start.toString(QLatin1String(TimeFormat));
-    const QString to = end.toString(QLatin1String(TimeFormat));
     const bool ok = Sql::inTransaction(
         m_db,
         [&](QString* err) {
-            QSqlQuery q(m_db);
-            if (!q.prepare(QStringLiteral("insert into speech_out(cust_id,content,state,lines,start_time,end_time,"
-                                          "acc_nbr) values(?,?,?,?,?,?,'')"))) {
-                if (err)
-                    *err = Sql::errorText(q.lastError());
-                return false;
-            }
-            for (const int custId : custIds) {
-                q.addBindValue(custId);
-                q.addBindValue(content);
-                q.addBindValue(JobStates::Waiting);
-                q.addBindValue(lines);
-                q.addBindValue(from);
-                q.addBindValue(to);
-                if (!Sql::exec(q, err))
-                    return false;
-                ++made;
-            }
-            return true;
+            return Sql::forIdChunks(ids, [&](const QString& marks, const QVariantList& values) {
+                const std::optional<int> n = Sql::execCountingRows(
+                    m_db,
+                    QStringLiteral("insert into speech_out(cust_id,content,state,lines,start_time,end_time,acc_nbr) "
+                                   "select cust_id,?,?,?,?,?,'' from cust_info where ") +
+                        column + QStringLiteral(" in (") + marks + QStringLiteral(") order by cust_id"),
+                    job + values, err);
+                made += n.value_or(0);
+                return n.has_value();
+            });
         },
         error);
     if (!ok)
         return std::nullopt;
     return made;
+}
+
+QString VoiceJobStore::stateText(int state)
+{
+    switch (state) {
+    case JobStates::Calling:
+        return QStringLiteral("呼叫中");
+    case JobStates::Delivered:
+        return QStringLiteral("已送达");
+    case JobStates::Failed:
+        return QStringLiteral("失败");
+    default:
+        return QStringLiteral("等待");
+    }
 }
 
 std::optional<QList<VoiceJobRow>> VoiceJobStore::recent(int limit, QString* error) const

@@ -89,11 +89,22 @@ public:
     // between `start` and `end`. Returns how many were made.
     std::optional<int> create(const QList<int>& custIds, const QString& content, const QString& lines,
                               const QDateTime& start, const QDateTime& end, QString* error) const;
+    // The same for every customer of the groups `groupIds` (each group given with those below it).
+    std::optional<int> createForGroups(const QList<int>& groupIds, const QString& content, const QString& lines,
+                                       const QDateTime& start, const QDateTime& end, QString* error) const;
+    // The job window's words for a row's state: "等待", "呼叫中", "已送达", "失败".
+    static QString stateText(int state);
     // The newest `limit` jobs, newest first.
     std::optional<QList<VoiceJobRow>> recent(int limit, QString* error) const;
     // Removes the jobs among `speechIds` that are still waiting; returns how many.
     std::optional<int> cancel(const QList<int>& speechIds, QString* error) const;
 
 private:
+    // One job for every customer whose `column` (a name of this class, never typed text) is among
+    // `ids`, in one transaction.
+    std::optional<int> insertJobs(const QString& column, const QList<int>& ids, const QString& content,
+                                  const QString& lines, const QDateTime& start, const QDateTime& end,
+                                  QString* error) const;
+
     QSqlDatabase m_db;
 };
