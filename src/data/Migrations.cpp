@@ -147,7 +147,8 @@ const std::vector<Step>& upgradeSteps()
                                            "call_info(line_no, call_id) WHERE call_type=2 AND notified=0"),
                             error) &&
                    Sql::run(db,
-                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_speech_out_state ON speech_out(state, speech_id)"),
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_speech_out_pending ON speech_out(state, speech_id) "
+                                           "WHERE state IS NULL OR state<3 OR state>4"),
                             error) &&
                    Sql::run(db,
                             QStringLiteral("CREATE INDEX IF NOT EXISTS ix_spec_phone_cust ON spec_phone(cust_id, type)"),

@@ -161,7 +161,7 @@ void OutboundCalls::RunVoiceJobs(LineEngine& engine)
             return;
     }
     bool busy = false;
-    const QDateTime now = engine.clock().now();
+    const QString now = engine.clock().now().toString(QLatin1String(VoiceJobStore::TimeFormat));
     for (TSpeechOut& job : m_jobs) {
         if (job.state == JobStates::Calling || job.state == JobStates::Failed)
             busy = true;

@@ -4,54 +4,76 @@
 #include "data/IdChunks.h"
 #include "data/SqlUtil.h"
 
-#include <QRegularExpression>
 #include <QSqlError>
 
 namespace {
 
-// Written so that the index on speech_out(state, speech_id) serves it (a "not in" would not).
+// Written as the condition of the partial index ix_speech_out_pending, so that reading the pending
+// jobs walks only them, however many finished ones the table keeps.
 const QString Pending = QStringLiteral("(state is null or state<3 or state>4)");
 const QString Waiting = QStringLiteral("(state is null or state<2 or state>4)");
 
-// A bound of the window: empty text is no bound, text that is no date-time never matches.
-std::optional<QDateTime> bound(const QString& text, bool* readable)
+// "yyyy-MM-dd HH:mm:ss", checked by hand: it runs for every pending job on every reading.
+bool isStoredForm(const QString& t)
 {
-    const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty())
-        return std::nullopt;
-    QDateTime t = QDateTime::fromString(trimmed, QLatin1String(VoiceJobStore::TimeFormat));
-    if (!t.isValid())
-        t = QDateTime::fromString(trimmed, Qt::ISODate);
-    if (!t.isValid())
+    static const QString pattern = QStringLiteral("dddd-dd-dd dd:dd:dd");
+    if (t.size() != pattern.size())
+        return false;
+    for (qsizetype i = 0; i < t.size(); ++i)
+        if (pattern[i] == u'd' ? !(t[i] >= u'0' && t[i] <= u'9') : t[i] != pattern[i])
+            return false;
+    return true;
+}
+
+// A bound of the window in TimeFormat: empty for no bound. Text already in that form (what the
+// program and most tools write) is taken as it is; any other date-time is converted.
+QString bound(const QString& text, bool* readable)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    if (isStoredForm(t))
+        return t;
+    QDateTime parsed = QDateTime::fromString(t, Qt::ISODate);
+    if (!parsed.isValid()) {
         *readable = false;
-    return t;
+        return {};
+    }
+    return parsed.toString(QLatin1String(VoiceJobStore::TimeFormat));
 }
 
 } // namespace
 
-bool TSpeechOut::inWindow(const QDateTime& now) const
+void TSpeechOut::readWindow()
 {
-    bool readable = true;
-    const std::optional<QDateTime> from = bound(start_time, &readable);
-    const std::optional<QDateTime> to = bound(end_time, &readable);
-    if (!readable)
-        return false;
-    return (!from || *from <= now) && (!to || now <= *to);
+    m_windowReadable = true;
+    m_from = bound(start_time, &m_windowReadable);
+    m_to = bound(end_time, &m_windowReadable);
+}
+
+bool TSpeechOut::inWindow(const QString& now) const
+{
+    return m_windowReadable && (m_from.isEmpty() || m_from <= now) && (m_to.isEmpty() || now <= m_to);
 }
 
 VoiceJobStore::VoiceJobStore(QSqlDatabase db) : m_db(std::move(db)) {}
 
 QList<int> VoiceJobStore::lineNumbers(const QString& lines)
 {
-    static const QRegularExpression digits(QStringLiteral("\\d+"));
     QList<int> numbers;
-    auto it = digits.globalMatch(lines);
-    while (it.hasNext()) {
-        bool ok = false;
-        const int n = it.next().captured().toInt(&ok);
-        if (ok)
-            numbers.append(n);
+    int value = -1;
+    for (const QChar c : lines) {
+        if (c >= u'0' && c <= u'9') {
+            value = (value < 0 ? 0 : value) * 10 + (c.unicode() - u'0');
+            if (value > 1'000'000)
+                value = 1'000'000; // no line has such a number; it only must not overflow
+        } else if (value >= 0) {
+            numbers.append(value);
+            value = -1;
+        }
     }
+    if (value >= 0)
+        numbers.append(value);
     return numbers;
 }
 
@@ -74,6 +96,7 @@ std::optional<std::vector<TSpeechOut>> VoiceJobStore::pendingJobs(QString* error
         job.lineNos = lineNumbers(job.lines);
         job.start_time = q.value(4).toString();
         job.end_time = q.value(5).toString();
+        job.readWindow();
         jobs.push_back(std::move(job));
     }
     return jobs;

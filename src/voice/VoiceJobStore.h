@@ -38,9 +38,17 @@ struct TSpeechOut
     QString end_time;
     QString reached; // the number taken last
 
-    // Whether `now` lies in the job's window. A bound left empty does not limit the window; one
-    // that is no date-time keeps the job from ever being dialled.
-    bool inWindow(const QDateTime& now) const;
+    // Reads the window once: every tick compares it with the time as text, which sorts the way
+    // the times do.
+    void readWindow();
+    // Whether `now` (in VoiceJobStore::TimeFormat) lies in the job's window. A bound left empty
+    // does not limit the window; one that is no date-time keeps the job from ever being dialled.
+    bool inWindow(const QString& now) const;
+
+private:
+    QString m_from; // the bounds in TimeFormat; empty: no bound
+    QString m_to;
+    bool m_windowReadable = true;
 };
 
 // One row of speech_out as the job window lists it.

@@ -39,9 +39,11 @@ bool VoiceMessageStore::markHeard(int callId, QString* error) const
 std::optional<QList<TSpeechNotice>> VoiceMessageStore::pendingNotices(int lineNo, QString* error) const
 {
     QSqlQuery q = Sql::select(m_db,
+                              // The conditions of the partial index ix_call_info_notice, written out
+                              // so that it serves the statement.
                               QStringLiteral("select call_id, rec_file, box_id from call_info "
-                                             "where line_no=? and call_type=? and notified=0 order by call_id"),
-                              {lineNo, MessageCallType}, error);
+                                             "where line_no=? and call_type=2 and notified=0 order by call_id"),
+                              {lineNo}, error);
     if (!q.isActive())
         return std::nullopt;
     QList<TSpeechNotice> notices;

@@ -204,7 +204,7 @@ TEST_F(MainForm, EveryPathToAnAdministratorActionRefusesOtherUsers)
         EXPECT_EQ(prompter.shown, QStringList("只有管理员才可以操作")) << entry->text().toStdString();
     }
     // Main menu, application menu with its sub-menus and shortcuts, navigation bar.
-    EXPECT_EQ(paths, 39);
+    EXPECT_EQ(paths, 41);
     EXPECT_TRUE(opened.isEmpty());
     for (auto it = refusals.cbegin(); it != refusals.cend(); ++it) {
         prompter.shown.clear();

@@ -234,10 +234,13 @@ TEST(VoiceJobs, WaitsForItsWindow)
     JobRig j;
     j.addCustomer(7, {QStringLiteral("13900000001")});
     j.addCustomer(8, {QStringLiteral("13900000002")});
-    const int later = j.addJob(7, QStringLiteral("1"), QStringLiteral("2026-01-05 09:05:00"),
+    j.addCustomer(9, {QStringLiteral("13900000009")});
+    // Another tool may write the window in ISO form.
+    const int later = j.addJob(7, QStringLiteral("1"), QStringLiteral("2026-01-05T09:05:00"),
                                QStringLiteral("2026-01-05 18:00:00"));
     const int over = j.addJob(8, QStringLiteral("2"), QStringLiteral("2026-01-04 09:00:00"),
                               QStringLiteral("2026-01-05 08:00:00"));
+    const int unreadable = j.addJob(9, QStringLiteral("3"), QStringLiteral("明天上午"), {});
     j.nextTick(); // 09:02
     EXPECT_TRUE(j.dialled(0).isEmpty());
     EXPECT_EQ(j.job(later), "0 ");
@@ -246,6 +249,8 @@ TEST(VoiceJobs, WaitsForItsWindow)
     EXPECT_EQ(j.dialled(0), QStringList({"13900000001"}));
     EXPECT_TRUE(j.dialled(1).isEmpty());
     EXPECT_EQ(j.job(over), "0 ") << "a job past its window is left as it is";
+    EXPECT_TRUE(j.dialled(2).isEmpty());
+    EXPECT_EQ(j.job(unreadable), "0 ") << "a window that is no time is never open";
 }
 
 TEST(VoiceJobs, WaitsForItsBusyLineWithoutSkippingANumber)
