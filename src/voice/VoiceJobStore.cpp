@@ -16,11 +16,13 @@ const QString Waiting = QStringLiteral("(state is null or state<2 or state>4)");
 // "yyyy-MM-dd HH:mm:ss", checked by hand: it runs for every pending job on every reading.
 bool isStoredForm(const QString& t)
 {
-    static const QString pattern = QStringLiteral("dddd-dd-dd dd:dd:dd");
-    if (t.size() != pattern.size())
+    static constexpr char pattern[] = "dddd-dd-dd dd:dd:dd";
+    constexpr qsizetype length = sizeof(pattern) - 1;
+    if (t.size() != length)
         return false;
-    for (qsizetype i = 0; i < t.size(); ++i)
-        if (pattern[i] == u'd' ? !(t[i] >= u'0' && t[i] <= u'9') : t[i] != pattern[i])
+    const char16_t* c = reinterpret_cast<const char16_t*>(t.constData());
+    for (qsizetype i = 0; i < length; ++i)
+        if (pattern[i] == 'd' ? !(c[i] >= u'0' && c[i] <= u'9') : c[i] != char16_t(pattern[i]))
             return false;
     return true;
 }
@@ -62,9 +64,11 @@ QList<int> VoiceJobStore::lineNumbers(const QString& lines)
 {
     QList<int> numbers;
     int value = -1;
-    for (const QChar c : lines) {
+    const char16_t* chars = reinterpret_cast<const char16_t*>(lines.constData());
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const char16_t c = chars[i];
         if (c >= u'0' && c <= u'9') {
-            value = (value < 0 ? 0 : value) * 10 + (c.unicode() - u'0');
+            value = (value < 0 ? 0 : value) * 10 + (c - u'0');
             if (value > 1'000'000)
                 value = 1'000'000; // no line has such a number; it only must not overflow
         } else if (value >= 0) {

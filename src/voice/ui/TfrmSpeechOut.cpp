@@ -10,6 +10,7 @@
 #include "customers/exchange/CustomerGroups.h"
 #include "customers/ui/CustomerGroupTree.h"
 #include "voice/ui/ButtonRow.h"
+#include "voice/ui/VoiceScreenText.h"
 
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -74,24 +75,9 @@ private:
     QHash<QString, QString> m_titles;
 };
 
-namespace {
-
-void say(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Warning)
-{
-    Prompter::instance().message(parent, QStringLiteral("提示"), text, icon);
-}
-
-QString failure(const QString& message, const QString& reason)
-{
-    return reason.isEmpty() ? message : message + u'\n' + reason;
-}
-
-QString programFolder(const AppContext& context)
-{
-    return context.values ? context.values->ProgramFolder : QString();
-}
-
-} // namespace
+using VoiceScreenText::failure;
+using VoiceScreenText::programFolder;
+using VoiceScreenText::say;
 
 TfrmSpeechOut::TfrmSpeechOut(AppContext& context, VoiceScreenHooks hooks, QWidget* parent)
     : QWidget(parent), m_context(context), m_hooks(std::move(hooks)), m_store(context.db()),
