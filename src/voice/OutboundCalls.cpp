@@ -61,13 +61,13 @@ void OutboundCalls::stop(LineEngine& engine)
     m_clock = nullptr;
 }
 
-void OutboundCalls::dial(LineEngine& engine, int line, const QString& number, int state)
+void OutboundCalls::dial(LineEngine& engine, int line, const QString& number, LineStateCode state)
 {
     LineRecord& r = engine.line(line);
     engine.voiceBox()->startDial(r.LineIndex, engine.settings().prenbr + number, 0);
     r.PhoneNumber = number;
     engine.setStatus(QStringLiteral("正在拨叫号码") + number + QStringLiteral(" ..."));
-    r.LineState = LineStateCode(state);
+    r.LineState = state;
 }
 
 void OutboundCalls::restoreNotices(LineEngine& engine)
@@ -127,14 +127,14 @@ void OutboundCalls::NotifyMessages(LineEngine& engine)
                 taken.append(n.call_id);
         }
         QString error;
-        if (!messageStore(engine).markNotified(taken, &error))
+        if (!taken.isEmpty() && !messageStore(engine).markNotified(taken, &error))
             MenuPlayer::report(engine, line, QStringLiteral("记录留言通知"), error);
 
         error.clear();
         const std::optional<QString> number =
             MailboxAccess(engine.database(), engine.settings().ProgramFolder).noticeNumber(boxId, &error);
         if (number) {
-            dial(engine, line, *number, LineStates::code(S::DiallingNotice));
+            dial(engine, line, *number, S::DiallingNotice);
         } else {
             if (!error.isEmpty())
                 MenuPlayer::report(engine, line, QStringLiteral("读取留言通知号码"), error);
@@ -226,7 +226,7 @@ bool OutboundCalls::offerJob(LineEngine& engine, TSpeechOut& job)
     job.reached = number;
     r.PlayList = {job.content};
     r.RepeatMenu = 1;
-    dial(engine, freeLine, number, LineStates::code(S::DiallingVoiceJob));
+    dial(engine, freeLine, number, S::DiallingVoiceJob);
     return true;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/Clock.h"
+#include "telephony/LineStates.h"
 #include "voice/VoiceJobStore.h"
 
 #include <optional>
@@ -46,9 +47,8 @@ private:
     // Offers `job` to its lines; true when one of them is in a call (or just took this job).
     bool offerJob(LineEngine& engine, TSpeechOut& job);
     void writeResults(LineEngine& engine);
-    // Seizes the line and waits for the line to settle, then dials `number` with the outside-line
-    // prefix in `state`.
-    static void dial(LineEngine& engine, int line, const QString& number, int state);
+    // Dials `number` with the outside-line prefix on the seized line, which goes to `state`.
+    static void dial(LineEngine& engine, int line, const QString& number, LineStateCode state);
 
     Clock* m_clock = nullptr;
     std::optional<Clock::TimerId> m_noticeTimer;
