@@ -53,6 +53,15 @@ void TSpeechOut::readWindow()
     m_to = bound(end_time, &m_windowReadable);
 }
 
+void TSpeechOut::copyWindow(const TSpeechOut& other)
+{
+    start_time = other.start_time;
+    end_time = other.end_time;
+    m_from = other.m_from;
+    m_to = other.m_to;
+    m_windowReadable = other.m_windowReadable;
+}
+
 bool TSpeechOut::inWindow(const QString& now) const
 {
     return m_windowReadable && (m_from.isEmpty() || m_from <= now) && (m_to.isEmpty() || now <= m_to);
@@ -83,25 +92,39 @@ QList<int> VoiceJobStore::lineNumbers(const QString& lines)
 
 std::optional<std::vector<TSpeechOut>> VoiceJobStore::pendingJobs(QString* error) const
 {
-    QSqlQuery q = Sql::select(m_db,
-                              QStringLiteral("select speech_id,cust_id,content,lines,start_time,end_time "
-                                             "from speech_out where ") +
-                                  Pending + QStringLiteral(" order by state,speech_id"),
-                              {}, error);
-    if (!q.isActive())
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!Sql::exec(q,
+                   QStringLiteral("select speech_id,cust_id,content,lines,start_time,end_time from speech_out where ") +
+                       Pending + QStringLiteral(" order by state,speech_id"),
+                   {}, error))
         return std::nullopt;
     std::vector<TSpeechOut> jobs;
+    // Jobs made together share their content, lines and window: a row like the one before takes
+    // what was read for that one instead of reading it again.
+    const TSpeechOut* previous = nullptr;
     while (q.next()) {
         TSpeechOut job;
         job.speech_id = q.value(0).toInt();
         job.cust_id = q.value(1).toInt();
         job.content = q.value(2).toString();
         job.lines = q.value(3).toString();
-        job.lineNos = lineNumbers(job.lines);
         job.start_time = q.value(4).toString();
         job.end_time = q.value(5).toString();
-        job.readWindow();
+        if (previous && previous->content == job.content)
+            job.content = previous->content;
+        if (previous && previous->lines == job.lines) {
+            job.lines = previous->lines;
+            job.lineNos = previous->lineNos;
+        } else {
+            job.lineNos = lineNumbers(job.lines);
+        }
+        if (previous && previous->start_time == job.start_time && previous->end_time == job.end_time)
+            job.copyWindow(*previous);
+        else
+            job.readWindow();
         jobs.push_back(std::move(job));
+        previous = &jobs.back();
     }
     return jobs;
 }

@@ -41,6 +41,8 @@ struct TSpeechOut
     // Reads the window once: every tick compares it with the time as text, which sorts the way
     // the times do.
     void readWindow();
+    // Takes the window of a job with the same bounds.
+    void copyWindow(const TSpeechOut& other);
     // Whether `now` (in VoiceJobStore::TimeFormat) lies in the job's window. A bound left empty
     // does not limit the window; one that is no date-time keeps the job from ever being dialled.
     bool inWindow(const QString& now) const;
