@@ -57,8 +57,9 @@ Fixture* build()
     f->db = f->shop->database->connection();
     f->db.transaction();
     QSqlQuery q(f->db);
-    q.prepare(QStringLiteral("insert into speech_out(cust_id,content,state,lines,start_time,end_time,acc_nbr) "
-                             "values(?,'/tmp/advert.wav',?,'1,2,3,4','2020-01-01 00:00:00','2099-01-01 00:00:00','')"));
+    q.prepare(QStringLiteral(
+        "insert into speech_out(cust_id,content,state,lines,start_time,end_time,acc_nbr) "
+        "values(?,'/tmp/advert.wav',?,'1,2,3,4','2020-01-01 00:00:00','2099-01-01 00:00:00','')"));
     for (int i = 0; i < FinishedJobs + PendingJobs; ++i) {
         const bool finished = i < FinishedJobs;
         q.addBindValue(1 + i % spec.customers);
@@ -118,8 +119,9 @@ void BM_JobListLiteral(benchmark::State& state)
     const auto start = Timing::Clock::now();
     for (auto _ : state) {
         QSqlQuery jobs(f->db);
-        jobs.exec(QStringLiteral("select speech_id,cust_id,content,state,lines,start_time,end_time from speech_out "
-                                 "where state not in (3,4) order by state,speech_id"));
+        jobs.exec(
+            QStringLiteral("select speech_id,cust_id,content,state,lines,start_time,end_time from speech_out "
+                           "where state not in (3,4) order by state,speech_id"));
         QSqlQuery numbers(f->db);
         numbers.prepare(QStringLiteral("select trim(tel) as tel from cust_phone where cust_id=:cust_id"));
         int rows = 0;
@@ -133,7 +135,8 @@ void BM_JobListLiteral(benchmark::State& state)
         if (rows != PendingJobs)
             state.SkipWithError("jobs missing");
     }
-    g_literalMs = Timing::elapsedMs(start) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    g_literalMs =
+        Timing::elapsedMs(start) / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
     state.counters["ms_per_tick"] = g_literalMs;
 }
 
@@ -178,8 +181,9 @@ void BM_NoticeTickFourCalls(benchmark::State& state)
     Fixture* f = fixture();
     Lines4 rig(f->db);
     QSqlQuery q(f->db);
-    q.prepare(QStringLiteral("insert into speech_box(box_id,box_name,part_no,ring_num,box_type,file_id,receive_nbr,"
-                             "msg_flag,line_no) values(?,'bench',?,2,0,1,'13700000000',1,?)"));
+    q.prepare(
+        QStringLiteral("insert into speech_box(box_id,box_name,part_no,ring_num,box_type,file_id,receive_nbr,"
+                       "msg_flag,line_no) values(?,'bench',?,2,0,1,'13700000000',1,?)"));
     for (int i = 0; i < Lines; ++i) {
         q.addBindValue(9000 + i);
         q.addBindValue(QString::number(9000 + i));
@@ -192,8 +196,9 @@ void BM_NoticeTickFourCalls(benchmark::State& state)
         state.PauseTiming();
         rig.setLines(LineStateCode::Idle);
         for (int i = 0; i < Lines; ++i)
-            rig.engine->line(i).PendingNotices = {TSpeechNotice{9000 + i, QStringLiteral("/tmp/a.wav"), 0, 0},
-                                                  TSpeechNotice{9000 + i, QStringLiteral("/tmp/b.wav"), 0, 0}};
+            rig.engine->line(i).PendingNotices = {
+                TSpeechNotice{9000 + i, QStringLiteral("/tmp/a.wav"), 0, 0},
+                TSpeechNotice{9000 + i, QStringLiteral("/tmp/b.wav"), 0, 0}};
         state.ResumeTiming();
         calls.NotifyMessages(*rig.engine);
         for (int i = 0; i < Lines; ++i)

@@ -258,9 +258,11 @@ void OutboundCalls::writeResults(LineEngine& engine)
         engine.database(),
         [&](QString* err) {
             for (const TSpeechOut& job : m_jobs) {
-                if (job.state == JobStates::Delivered && !store.finish(job.speech_id, JobStates::Delivered, job.reached, err))
+                if (job.state == JobStates::Delivered &&
+                    !store.finish(job.speech_id, JobStates::Delivered, job.reached, err))
                     return false;
-                if (job.state == JobStates::NoNumberLeft && !store.finish(job.speech_id, JobStates::Failed, {}, err))
+                if (job.state == JobStates::NoNumberLeft &&
+                    !store.finish(job.speech_id, JobStates::Failed, {}, err))
                     return false;
             }
             return true;

@@ -95,7 +95,8 @@ std::optional<std::vector<TSpeechOut>> VoiceJobStore::pendingJobs(QString* error
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!Sql::exec(q,
-                   QStringLiteral("select speech_id,cust_id,content,lines,start_time,end_time from speech_out where ") +
+                   QStringLiteral(
+                       "select speech_id,cust_id,content,lines,start_time,end_time from speech_out where ") +
                        Pending + QStringLiteral(" order by state,speech_id"),
                    {}, error))
         return std::nullopt;
@@ -174,21 +175,23 @@ bool VoiceJobStore::releaseInterrupted(QString* error) const
                      {JobStates::Waiting, JobStates::Calling}, error);
 }
 
-std::optional<int> VoiceJobStore::create(const QList<int>& custIds, const QString& content, const QString& lines,
-                                         const QDateTime& start, const QDateTime& end, QString* error) const
+std::optional<int> VoiceJobStore::create(const QList<int>& custIds, const QString& content,
+                                         const QString& lines, const QDateTime& start, const QDateTime& end,
+                                         QString* error) const
 {
     return insertJobs(QStringLiteral("cust_id"), custIds, content, lines, start, end, error);
 }
 
 std::optional<int> VoiceJobStore::createForGroups(const QList<int>& groupIds, const QString& content,
-                                                  const QString& lines, const QDateTime& start, const QDateTime& end,
-                                                  QString* error) const
+                                                  const QString& lines, const QDateTime& start,
+                                                  const QDateTime& end, QString* error) const
 {
     return insertJobs(QStringLiteral("group_id"), groupIds, content, lines, start, end, error);
 }
 
-std::optional<int> VoiceJobStore::insertJobs(const QString& column, const QList<int>& ids, const QString& content,
-                                             const QString& lines, const QDateTime& start, const QDateTime& end,
+std::optional<int> VoiceJobStore::insertJobs(const QString& column, const QList<int>& ids,
+                                             const QString& content, const QString& lines,
+                                             const QDateTime& start, const QDateTime& end,
                                              QString* error) const
 {
     const QVariantList job{content, JobStates::Waiting, lines, start.toString(QLatin1String(TimeFormat)),
@@ -200,8 +203,9 @@ std::optional<int> VoiceJobStore::insertJobs(const QString& column, const QList<
             return Sql::forIdChunks(ids, [&](const QString& marks, const QVariantList& values) {
                 const std::optional<int> n = Sql::execCountingRows(
                     m_db,
-                    QStringLiteral("insert into speech_out(cust_id,content,state,lines,start_time,end_time,acc_nbr) "
-                                   "select cust_id,?,?,?,?,?,'' from cust_info where ") +
+                    QStringLiteral(
+                        "insert into speech_out(cust_id,content,state,lines,start_time,end_time,acc_nbr) "
+                        "select cust_id,?,?,?,?,?,'' from cust_info where ") +
                         column + QStringLiteral(" in (") + marks + QStringLiteral(") order by cust_id"),
                     job + values, err);
                 made += n.value_or(0);
@@ -230,12 +234,13 @@ QString VoiceJobStore::stateText(int state)
 
 std::optional<QList<VoiceJobRow>> VoiceJobStore::recent(int limit, QString* error) const
 {
-    QSqlQuery q = Sql::select(m_db,
-                              QStringLiteral("select s.speech_id,s.cust_id,c.cust_name,s.content,s.state,s.lines,"
-                                             "s.start_time,s.end_time,s.acc_nbr from speech_out s "
-                                             "left join cust_info c on c.cust_id=s.cust_id "
-                                             "order by s.speech_id desc limit ?"),
-                              {limit}, error);
+    QSqlQuery q =
+        Sql::select(m_db,
+                    QStringLiteral("select s.speech_id,s.cust_id,c.cust_name,s.content,s.state,s.lines,"
+                                   "s.start_time,s.end_time,s.acc_nbr from speech_out s "
+                                   "left join cust_info c on c.cust_id=s.cust_id "
+                                   "order by s.speech_id desc limit ?"),
+                    {limit}, error);
     if (!q.isActive())
         return std::nullopt;
     QList<VoiceJobRow> rows;
@@ -263,7 +268,8 @@ std::optional<int> VoiceJobStore::cancel(const QList<int>& speechIds, QString* e
         [&](QString* err) {
             for (const int id : speechIds) {
                 const std::optional<int> n = Sql::execCountingRows(
-                    m_db, QStringLiteral("delete from speech_out where speech_id=? and ") + Waiting, {id}, err);
+                    m_db, QStringLiteral("delete from speech_out where speech_id=? and ") + Waiting, {id},
+                    err);
                 if (!n)
                     return false;
                 removed += *n;

@@ -100,8 +100,9 @@ public:
     std::optional<int> create(const QList<int>& custIds, const QString& content, const QString& lines,
                               const QDateTime& start, const QDateTime& end, QString* error) const;
     // The same for every customer of the groups `groupIds` (each group given with those below it).
-    std::optional<int> createForGroups(const QList<int>& groupIds, const QString& content, const QString& lines,
-                                       const QDateTime& start, const QDateTime& end, QString* error) const;
+    std::optional<int> createForGroups(const QList<int>& groupIds, const QString& content,
+                                       const QString& lines, const QDateTime& start, const QDateTime& end,
+                                       QString* error) const;
     // The job window's words for a row's state: "等待", "呼叫中", "已送达", "失败".
     static QString stateText(int state);
     // The newest `limit` jobs, newest first.

@@ -51,7 +51,8 @@ void ownerAnswers(VoiceRig& v)
 
 int notified(const VoiceRig& v, int callId)
 {
-    return v.t.data.scalar(QStringLiteral("select notified from call_info where call_id=?"), {callId}).toInt();
+    return v.t.data.scalar(QStringLiteral("select notified from call_info where call_id=?"), {callId})
+        .toInt();
 }
 
 struct Start
@@ -123,12 +124,14 @@ TEST(MessageNotices, TwoMailboxesOnOneLineMakeTwoCalls)
     VoiceRig v;
     v.mailboxLine();
     wantsNotices(v, VoiceRig::BoxId, Owner);
-    v.t.data.exec(QStringLiteral("insert into speech_box(box_id,box_name,part_no,ring_num,box_type,file_id,"
-                                 "receive_nbr,msg_flag,line_no) values(2,'后厨','8002',2,0,1,'13600000000',1,1)"));
+    v.t.data.exec(
+        QStringLiteral("insert into speech_box(box_id,box_name,part_no,ring_num,box_type,file_id,"
+                       "receive_nbr,msg_flag,line_no) values(2,'后厨','8002',2,0,1,'13600000000',1,1)"));
     v.addMessage(1);
     v.t.prompt(QStringLiteral("wavefile/k2.wav"), 1000);
-    v.t.data.exec(QStringLiteral("insert into call_info(call_id,call_type,status,box_id,rec_file,if_record,line_no,"
-                                 "start_time) values(2,2,0,2,'wavefile/k2.wav',1,1,'2026-12-01 10:01:00')"));
+    v.t.data.exec(
+        QStringLiteral("insert into call_info(call_id,call_type,status,box_id,rec_file,if_record,line_no,"
+                       "start_time) values(2,2,0,2,'wavefile/k2.wav',1,1,'2026-12-01 10:01:00')"));
     v.t.engine->setNextCallId(3);
 
     ASSERT_TRUE(noticeDialled(v));
@@ -184,17 +187,22 @@ TEST_P(UntoldMessage, IsNotTriedAgain)
 INSTANTIATE_TEST_SUITE_P(
     , UntoldMessage,
     ::testing::Values(Untold{"OwnerDoesNotWantIt", [](VoiceRig&) {}, {}, {}},
-                      Untold{"NoNumberToCall", [](VoiceRig& v) { v.t.data.exec("update speech_box set msg_flag=1"); },
-                             {}, {}},
-                      Untold{"OwnerBusy", [](VoiceRig& v) { wantsNotices(v, VoiceRig::BoxId, Owner); },
+                      Untold{"NoNumberToCall",
+                             [](VoiceRig& v) { v.t.data.exec("update speech_box set msg_flag=1"); },
+                             {},
+                             {}},
+                      Untold{"OwnerBusy",
+                             [](VoiceRig& v) { wantsNotices(v, VoiceRig::BoxId, Owner); },
                              [](VoiceRig& v) {
                                  v.t.run(3000);
                                  v.t.box.busy(0);
                                  v.t.run(LineEngine::PollIntervalMs);
                              },
                              {Owner}},
-                      Untold{"OwnerDoesNotAnswer", [](VoiceRig& v) { wantsNotices(v, VoiceRig::BoxId, Owner); },
-                             [](VoiceRig& v) { v.t.run(LineEngine::IdleLimitMs + 4000); }, {Owner}}),
+                      Untold{"OwnerDoesNotAnswer",
+                             [](VoiceRig& v) { wantsNotices(v, VoiceRig::BoxId, Owner); },
+                             [](VoiceRig& v) { v.t.run(LineEngine::IdleLimitMs + 4000); },
+                             {Owner}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(MessageNotices, SeizesAndReleasesTheLineWhenNobodyIsToBeCalled)

@@ -15,13 +15,15 @@ TEST(SipVoiceJob, TheCustomerAnswersAndHearsTheRecording)
     writeToneFile(advert, 700, 2500);
     rig.data.exec(QStringLiteral("insert into cust_info(cust_id,cust_name) values(7,'张三')"));
     rig.data.exec(QStringLiteral("insert into cust_phone(tel,cust_id,type) values('13900000001',7,1)"));
-    rig.data.exec(QStringLiteral("insert into speech_out(cust_id,content,state,lines) values(7,?,0,'1')"), {advert});
+    rig.data.exec(QStringLiteral("insert into speech_out(cust_id,content,state,lines) values(7,?,0,'1')"),
+                  {advert});
     const QString heard = rig.data.file(QStringLiteral("heard.wav"));
     rig.network.recordAnswersTo(heard);
 
     services.outbound().RunVoiceJobs(*rig.engine); // the job timer's tick
     ASSERT_EQ(rig.engine->line(0).LineState, LineStateCode::DiallingVoiceJob);
-    ASSERT_TRUE(rig.waitFor([&] { return rig.network.incoming() && rig.network.isTalking(rig.network.incoming()); }));
+    ASSERT_TRUE(
+        rig.waitFor([&] { return rig.network.incoming() && rig.network.isTalking(rig.network.incoming()); }));
     EXPECT_EQ(rig.network.incomingUser(), QStringLiteral("13900000001"));
     // The recording has played: the line hangs up and the call is logged.
     ASSERT_TRUE(rig.waitFor([&] { return rig.rows().size() == 1; }, 15000));

@@ -23,7 +23,8 @@ public:
         t.data.exec(QStringLiteral("insert into cust_info(cust_id,cust_name) values(?,?)"),
                     {custId, QStringLiteral("客户%1").arg(custId)});
         for (const QString& n : numbers)
-            t.data.exec(QStringLiteral("insert into cust_phone(tel,cust_id,type) values(?,?,1)"), {n, custId});
+            t.data.exec(QStringLiteral("insert into cust_phone(tel,cust_id,type) values(?,?,1)"),
+                        {n, custId});
     }
 
     int addJob(int custId, const QString& lines, const QString& start = {}, const QString& end = {})
@@ -126,35 +127,43 @@ TEST_P(JobFarSide, TriesTheNextNumberUntilOneHearsTheContent)
     EXPECT_EQ(j.dialled(0), f.dialled);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    , JobFarSide,
-    ::testing::Values(
-        FarSide{"HearsItAll",
-                [](JobRig& j) {
-                    j.answer(0);
-                    j.t.run(3000 + LineEngine::PollIntervalMs);
-                    // Stored at once, not only when the timer next writes its results.
-                    EXPECT_EQ(j.job(1), "3 13900000001");
-                },
-                {"13900000001"}, "3 13900000001", 1},
-        FarSide{"HangsUpWhileItPlays",
-                [](JobRig& j) {
-                    j.answer(0);
-                    j.t.run(1000);
-                    j.t.box.remoteHangUp(0);
-                    j.t.run(LineEngine::PollIntervalMs);
-                },
-                {"13900000001"}, "3 13900000001", 1},
-        FarSide{"Busy",
-                [](JobRig& j) {
-                    j.t.run(3000);
-                    j.t.box.busy(0);
-                    j.t.run(LineEngine::PollIntervalMs);
-                },
-                {"13900000001", "13900000002"}, "3 13900000002", 2},
-        FarSide{"NobodyAnswers", [](JobRig& j) { j.t.run(LineEngine::IdleLimitMs + 4000); },
-                {"13900000001", "13900000002"}, "3 13900000002", 2}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(, JobFarSide,
+                         ::testing::Values(FarSide{"HearsItAll",
+                                                   [](JobRig& j) {
+                                                       j.answer(0);
+                                                       j.t.run(3000 + LineEngine::PollIntervalMs);
+                                                       // Stored at once, not only when the timer next writes
+                                                       // its results.
+                                                       EXPECT_EQ(j.job(1), "3 13900000001");
+                                                   },
+                                                   {"13900000001"},
+                                                   "3 13900000001",
+                                                   1},
+                                           FarSide{"HangsUpWhileItPlays",
+                                                   [](JobRig& j) {
+                                                       j.answer(0);
+                                                       j.t.run(1000);
+                                                       j.t.box.remoteHangUp(0);
+                                                       j.t.run(LineEngine::PollIntervalMs);
+                                                   },
+                                                   {"13900000001"},
+                                                   "3 13900000001",
+                                                   1},
+                                           FarSide{"Busy",
+                                                   [](JobRig& j) {
+                                                       j.t.run(3000);
+                                                       j.t.box.busy(0);
+                                                       j.t.run(LineEngine::PollIntervalMs);
+                                                   },
+                                                   {"13900000001", "13900000002"},
+                                                   "3 13900000002",
+                                                   2},
+                                           FarSide{"NobodyAnswers",
+                                                   [](JobRig& j) { j.t.run(LineEngine::IdleLimitMs + 4000); },
+                                                   {"13900000001", "13900000002"},
+                                                   "3 13900000002",
+                                                   2}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(VoiceJobs, FailsWhenEveryNumberFailed)
 {
@@ -214,19 +223,22 @@ INSTANTIATE_TEST_SUITE_P(
                    j.addCustomer(7, {QStringLiteral("13900000001"), QStringLiteral("13900000002")});
                    j.t.data.exec("insert into spec_phone(tel,cust_id,type) values('13900000001',99,2)");
                },
-               {"13900000002"}, "3 13900000002"},
+               {"13900000002"},
+               "3 13900000002"},
         NoCall{"NumberOnlyOnTheNoRecordList",
                [](JobRig& j) {
                    j.addCustomer(7, {QStringLiteral("13900000001")});
                    j.t.data.exec("insert into spec_phone(tel,cust_id,type) values('13900000001',7,0)");
                },
-               {"13900000001"}, "3 13900000001"},
+               {"13900000001"},
+               "3 13900000001"},
         NoCall{"CustomerBlacklisted",
                [](JobRig& j) {
                    j.addCustomer(7, {QStringLiteral("13900000001")});
                    j.t.data.exec("insert into spec_phone(tel,cust_id,type) values('020-1',7,2)");
                },
-               {}, "4 "}),
+               {},
+               "4 "}),
     [](const auto& info) { return info.param.name; });
 
 TEST(VoiceJobs, WaitsForItsWindow)

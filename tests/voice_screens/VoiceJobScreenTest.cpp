@@ -40,7 +40,8 @@ TEST(VoiceJobWindow, MakesJobsTheLinesCallAndCancelsTheWaitingOnes)
     p.context.processRunner = &runner;
     ASSERT_TRUE(p.start());
     wireVoiceScreens(p.context, *p.main, *p.telephony);
-    p.folder.exec("insert into cust_group(group_id,group_name,parent_group) values(900,'群呼',-1),(901,'老客户',900)");
+    p.folder.exec(
+        "insert into cust_group(group_id,group_name,parent_group) values(900,'群呼',-1),(901,'老客户',900)");
     p.folder.exec("insert into cust_info(cust_id,cust_name,group_id) values(900001,'群呼甲',900),"
                   "(900002,'群呼乙',901),(900003,'群呼丙',-1)");
     p.folder.exec("insert into cust_phone(tel,cust_id,type) values('13900000001',900001,1),"
@@ -62,7 +63,8 @@ TEST(VoiceJobWindow, MakesJobsTheLinesCallAndCancelsTheWaitingOnes)
     screen->linesList()->item(0)->setCheckState(Qt::Checked);
     screen->endEdit()->setDateTime(screen->startEdit()->dateTime().addSecs(-60));
     EXPECT_FALSE(screen->btCreateClick());
-    EXPECT_EQ(p.prompter.shown, QStringList({"请选择语音文件", "请选择外拨线路", "结束时间必须晚于开始时间"}));
+    EXPECT_EQ(p.prompter.shown,
+              QStringList({"请选择语音文件", "请选择外拨线路", "结束时间必须晚于开始时间"}));
     EXPECT_EQ(p.folder.scalar("select count(*) from speech_out").toInt(), 0);
 
     // The group with the group below it.
@@ -80,9 +82,9 @@ TEST(VoiceJobWindow, MakesJobsTheLinesCallAndCancelsTheWaitingOnes)
     screen->searchBox()->setText("群呼丙");
     screen->search();
     ASSERT_EQ(screen->customersView()->model()->rowCount(), 1);
-    screen->customersView()->selectionModel()->select(
-        screen->customersView()->model()->index(0, 0),
-        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    screen->customersView()->selectionModel()->select(screen->customersView()->model()->index(0, 0),
+                                                      QItemSelectionModel::Select |
+                                                          QItemSelectionModel::Rows);
     ASSERT_TRUE(screen->btCreateClick());
     EXPECT_EQ(listedJobs(*screen).first(), "群呼丙 等待 ");
 

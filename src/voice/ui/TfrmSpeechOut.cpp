@@ -114,7 +114,8 @@ TfrmSpeechOut::TfrmSpeechOut(AppContext& context, VoiceScreenHooks hooks, QWidge
     auto* pages = new QStackedWidget(target);
     pages->addWidget(m_groups);
     pages->addWidget(customerPage);
-    connect(rbCustomers, &QRadioButton::toggled, pages, [pages](bool on) { pages->setCurrentIndex(on ? 1 : 0); });
+    connect(rbCustomers, &QRadioButton::toggled, pages,
+            [pages](bool on) { pages->setCurrentIndex(on ? 1 : 0); });
     connect(edSearch, &QLineEdit::returnPressed, this, [this] { search(); });
     auto* choice = new QHBoxLayout;
     choice->addWidget(rbGroup);
@@ -173,7 +174,8 @@ TfrmSpeechOut::TfrmSpeechOut(AppContext& context, VoiceScreenHooks hooks, QWidge
     auto* listButtons = new QHBoxLayout;
     listButtons->addStretch(1);
     addButtons(list, listButtons,
-               {{"btCancelJobs", "取消任务", [this] { btCancelClick(); }}, {"btRefresh", "刷新", [this] { reloadJobs(); }}});
+               {{"btCancelJobs", "取消任务", [this] { btCancelClick(); }},
+                {"btRefresh", "刷新", [this] { reloadJobs(); }}});
     auto* listLayout = new QVBoxLayout(list);
     listLayout->addWidget(gridJobs, 1);
     listLayout->addLayout(listButtons);
@@ -219,8 +221,8 @@ void TfrmSpeechOut::search()
         criteria.name = text;
     const QSqlDatabase db = m_context.db();
     QString error;
-    if (!m_customers->setQuery([db, criteria] { return BuildCustomerQuery(db, criteria, CustomerOrder::NewestFirst); },
-                               &error))
+    if (!m_customers->setQuery(
+            [db, criteria] { return BuildCustomerQuery(db, criteria, CustomerOrder::NewestFirst); }, &error))
         say(this, failure(QStringLiteral("查询客户失败"), error), QMessageBox::Critical);
 }
 
