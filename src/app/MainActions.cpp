@@ -12,6 +12,7 @@ bool MainActions::hiddenFromOthers(MainAction action)
     case MainAction::SysConf:
     case MainAction::SpeechBox:
     case MainAction::SpeechLead:
+    case MainAction::SpeechOut:
     case MainAction::ExportCust:
     case MainAction::Backup:
     case MainAction::Restore:
@@ -45,6 +46,7 @@ QString MainActions::refusal(MainAction action, bool administrator)
     case MainAction::SysConf:
     case MainAction::SpeechBox:
     case MainAction::SpeechLead:
+    case MainAction::SpeechOut:
     case MainAction::TodaySales:
     case MainAction::SalesRanking:
     case MainAction::SalesTrend:

@@ -23,6 +23,7 @@ enum class MainAction
     SysConf,    // 基本设置 / 电话基本设置
     SpeechBox,  // 语音信箱管理
     SpeechLead, // 自动语音导航管理
+    SpeechOut,  // 语音群呼
     // 短信
     SendSms,         // 发送短信
     SmsCfg,          // 手机设置

@@ -134,8 +134,31 @@ const std::vector<Step>& upgradeSteps()
                    Sql::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cust_info_group ON cust_info(group_id)"),
                             error);
         },
-        // 14: held for a change made beside this one.
-        [](QSqlDatabase&, QString*) { return true; },
+        // 14: a voice message whose owner is to be called about it keeps that duty with its row
+        // (notified 0 until a notice call took it), so it survives the end of the program; the
+        // messages older than this step are taken as told. The voice job timer looks for pending
+        // jobs every tick, and a job never calls a blacklisted customer: both through indexes.
+        [](QSqlDatabase& db, QString* error) {
+            const auto hasColumn = Sql::scalar(
+                db, QStringLiteral("select count(*) from pragma_table_info('call_info') where name='notified'"),
+                {}, error);
+            return hasColumn &&
+                   (hasColumn->toInt() > 0 ||
+                    (Sql::run(db, QStringLiteral("ALTER TABLE call_info ADD COLUMN notified INTEGER NOT NULL DEFAULT 0"),
+                              error) &&
+                     Sql::run(db, QStringLiteral("UPDATE call_info SET notified=1 WHERE call_type=2"), error))) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_call_info_notice ON "
+                                           "call_info(line_no, call_id) WHERE call_type=2 AND notified=0"),
+                            error) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_speech_out_pending ON speech_out(state, speech_id) "
+                                           "WHERE state IS NULL OR state<3 OR state>4"),
+                            error) &&
+                   Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_spec_phone_cust ON spec_phone(cust_id, type)"),
+                            error);
+        },
         // 15: calendar entries exchanged as iCalendar files keep their identity (UID), so a file
         // read again updates its entries instead of adding them twice; the reminder check reads
         // only the entries whose reminder is on; paging the calendar reads what its views draw

@@ -66,15 +66,17 @@ void LineEngine::start()
         if (!m_wakePending.exchange(true))
             QMetaObject::invokeMethod(
                 m_wakeTarget.get(), [this] { wake(); }, Qt::QueuedConnection);
-    });
+    });    m_voice.engineStarted(*this);
 }
 
 void LineEngine::stop()
 {
     if (m_box && m_timer)
         m_box->setEventNotifier({});
-    if (m_timer)
+    if (m_timer) {
+        m_voice.engineStopped(*this);
         m_clock.stopTimer(*m_timer);
+    }
     m_timer.reset();
 }
 

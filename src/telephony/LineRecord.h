@@ -45,12 +45,14 @@ struct TRecFile
     QString rec_file;
 };
 
-// A voice message waiting for its owner to be called about it (memory only).
+// A voice message waiting for its owner to be called about it. Its row (call_info, call_id)
+// carries the notified mark too, so what is pending outlives the program.
 struct TSpeechNotice
 {
     int box_id = 0;
     QString messageFile; // full path
     int notified = 0;    // 1 once a notice call has taken it
+    int call_id = 0;
 };
 
 // The line's own mailbox, loaded for each call on a mailbox line.

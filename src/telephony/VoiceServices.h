@@ -29,6 +29,10 @@ public:
     virtual void ContinueAfterPlay(LineEngine& engine, int line) = 0;
     // An outbound voice job call ended: 3 delivered, 4 this number failed.
     virtual void SetJobState(LineEngine& engine, int line, int value) = 0;
+    // The engine's poll starts and stops: services that place calls of their own run their timers
+    // on the engine's clock in between.
+    virtual void engineStarted(LineEngine&) {}
+    virtual void engineStopped(LineEngine&) {}
 };
 
 // No voice services: voice-menu and mailbox lines behave as plain lines.

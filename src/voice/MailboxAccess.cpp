@@ -40,6 +40,20 @@ std::optional<QString> MailboxAccess::callerGreeting(int boxId, const QString& t
     return PromptFiles::fullPath(m_programFolder, q.value(0).toString());
 }
 
+std::optional<QString> MailboxAccess::noticeNumber(int boxId, QString* error) const
+{
+    QSqlQuery q = Sql::select(m_db,
+                              QStringLiteral("select receive_nbr from speech_box "
+                                             "where msg_flag=1 and receive_nbr is not null and box_id=?"),
+                              {boxId}, error);
+    if (!q.isActive() || !q.next())
+        return std::nullopt;
+    const QString number = q.value(0).toString().trimmed();
+    if (number.isEmpty())
+        return std::nullopt; // nothing to dial
+    return number;
+}
+
 MailboxAccess::Login MailboxAccess::login(const QString& boxNumber, const QString& pin, int lineNo) const
 {
     Login result;

@@ -35,6 +35,9 @@ public:
     // The greeting a rule of mailbox `boxId` gives caller `tel` (full path); empty when no rule
     // names the caller.
     std::optional<QString> callerGreeting(int boxId, const QString& tel, QString* error) const;
+    // The number (trimmed) to call about new messages of mailbox `boxId`; empty when its owner does
+    // not want to be told, or with the database's text in *error.
+    std::optional<QString> noticeNumber(int boxId, QString* error) const;
     // Opens the mailbox of line `lineNo` numbered `boxNumber` when `pin` is its PIN.
     Login login(const QString& boxNumber, const QString& pin, int lineNo) const;
 

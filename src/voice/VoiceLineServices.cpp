@@ -209,7 +209,7 @@ void VoiceLineServices::startMessage(LineEngine& engine, int line)
     // The minute without input is counted from the start of the message, not from the last key.
     r.IdleTicks = 0;
     engine.StartTalk(line, true);
-    r.PendingNotices.append(TSpeechNotice{r.LineBoxId, r.RecordFile, 0});
+    r.PendingNotices.append(TSpeechNotice{r.LineBoxId, r.RecordFile, 0, r.CallId});
 }
 
 void VoiceLineServices::ContinueAfterPlay(LineEngine& engine, int line)
@@ -247,4 +247,17 @@ void VoiceLineServices::ContinueAfterPlay(LineEngine& engine, int line)
         engine.PlayPrompt(line, r.PlayList.at(r.PlayIndex));
 }
 
-void VoiceLineServices::SetJobState(LineEngine&, int, int) {}
+void VoiceLineServices::SetJobState(LineEngine& engine, int line, int value)
+{
+    m_outbound.SetJobState(engine, line, value);
+}
+
+void VoiceLineServices::engineStarted(LineEngine& engine)
+{
+    m_outbound.start(engine);
+}
+
+void VoiceLineServices::engineStopped(LineEngine& engine)
+{
+    m_outbound.stop(engine);
+}

@@ -4,6 +4,7 @@
 #include "telephony/VoiceServices.h"
 #include "voice/MailboxSession.h"
 #include "voice/MenuPlayer.h"
+#include "voice/OutboundCalls.h"
 
 #include <QChar>
 
@@ -13,8 +14,9 @@ struct TSpeechLead;
 // voice-menu mode answers with the welcome and leads the caller through the menu tree by keys; a
 // line in mailbox mode answers after its rings with the greeting and the mailbox menu. Callers
 // leave messages (recorded by the engine like every call, logged with call_type 2) and owners
-// hear them after entering the mailbox number and PIN. The state of each call lives in the
-// line's record; this object holds none of its own, so one serves every line.
+// hear them after entering the mailbox number and PIN, or are called about them; voice jobs call
+// customers and play them a recording (OutboundCalls). The state of each call lives in the
+// line's record and the voice jobs are the engine's: one object serves every line.
 class VoiceLineServices : public VoiceServices
 {
 public:
@@ -22,8 +24,12 @@ public:
     void PrepareMailbox(LineEngine& engine, int line, const QString& number) override;
     void HandleDigit(LineEngine& engine, int line, const QString& digits) override;
     void ContinueAfterPlay(LineEngine& engine, int line) override;
-    // Outbound voice jobs are not run by these services: nothing to record.
     void SetJobState(LineEngine& engine, int line, int value) override;
+    // The message notices and the voice jobs run while the engine polls.
+    void engineStarted(LineEngine& engine) override;
+    void engineStopped(LineEngine& engine) override;
+
+    OutboundCalls& outbound() { return m_outbound; }
 
 private:
     void handleKey(LineEngine& engine, int line, QChar key);
@@ -35,4 +41,5 @@ private:
 
     MenuPlayer m_menu;
     MailboxSession m_mailbox{m_menu};
+    OutboundCalls m_outbound;
 };

@@ -26,6 +26,11 @@ public:
     std::optional<QList<TRecFile>> unheard(int boxId, QString* error) const;
     // The message `callId` has been heard. False with the database's text in *error.
     bool markHeard(int callId, QString* error) const;
+    // The messages left on line `lineNo` whose owner has not been called about them yet, oldest
+    // first, each with its recording's full path. Empty with the database's text in *error.
+    std::optional<QList<TSpeechNotice>> pendingNotices(int lineNo, QString* error) const;
+    // A notice call has taken these messages: they are never notified again, also after a restart.
+    bool markNotified(const QList<int>& callIds, QString* error) const;
 
 private:
     QSqlDatabase m_db;

@@ -23,7 +23,7 @@ namespace {
 // The captions of the administrator's entries in the application menu "菜单" and the navigation
 // bar.
 const QStringList kAdministratorEntries = {
-    "信息设置",       "特殊号码管理", "录音文件清理", "电话基本设置", "语音信箱管理", "自动语音导航管理",
+    "信息设置",       "特殊号码管理", "录音文件清理", "电话基本设置", "语音信箱管理", "自动语音导航管理", "语音群呼",
     "客户资料导出",   "数据备份",     "数据恢复",     "压缩数据库",   "用户管理",     "今日销售统计",
     "产品销售排行榜", "销售趋势图",   "话务统计",     "销售排行表",   "销售趋势表"};
 
@@ -166,6 +166,7 @@ TEST_F(MainForm, EveryPathToAnAdministratorActionRefusesOtherUsers)
         {MainAction::SysConf, "只有管理员才可以操作"},
         {MainAction::SpeechBox, "只有管理员才可以操作"},
         {MainAction::SpeechLead, "只有管理员才可以操作"},
+        {MainAction::SpeechOut, "只有管理员才可以操作"},
         {MainAction::TodaySales, "只有管理员才可以操作"},
         {MainAction::SalesRanking, "只有管理员才可以操作"},
         {MainAction::SalesTrend, "只有管理员才可以操作"},
@@ -182,7 +183,7 @@ TEST_F(MainForm, EveryPathToAnAdministratorActionRefusesOtherUsers)
     const QStringList administratorCaptions = {
         "客户资料导入", "客户资料导出",   "用户管理",     "录音文件清理",     "数据备份",
         "数据恢复",     "压缩数据库",     "信息设置",     "信息设置 ",        "特殊号码管理",
-        "基本设置",     "电话基本设置",   "语音信箱管理", "自动语音导航管理", "今日销售统计",
+        "基本设置",     "电话基本设置",   "语音信箱管理", "自动语音导航管理", "语音群呼",     "今日销售统计",
         "销售排行表",   "产品销售排行榜", "销售趋势表",   "销售趋势图",       "话务统计"};
     int paths = 0;
     for (QAction* entry : main.findChildren<QAction*>()) {
@@ -203,7 +204,7 @@ TEST_F(MainForm, EveryPathToAnAdministratorActionRefusesOtherUsers)
         EXPECT_EQ(prompter.shown, QStringList("只有管理员才可以操作")) << entry->text().toStdString();
     }
     // Main menu, application menu with its sub-menus and shortcuts, navigation bar.
-    EXPECT_EQ(paths, 39);
+    EXPECT_EQ(paths, 41);
     EXPECT_TRUE(opened.isEmpty());
     for (auto it = refusals.cbegin(); it != refusals.cend(); ++it) {
         prompter.shown.clear();

@@ -446,6 +446,23 @@ TEST(Database, OrdersGainTheirCallColumnOnUpgrade)
     EXPECT_EQ(folder.scalar("select count(*) from pragma_table_info('orders') where name='call_id'").toInt(), 1);
 }
 
+// Messages left before the notice mark existed were either told already or their notice died
+// with the program that took them: the upgrade must not call their owners all at once.
+TEST(Database, MessagesFromBeforeTheNoticeMarkCountAsTold)
+{
+    TempDataFolder folder;
+    folder.exec("DROP INDEX ix_call_info_notice");
+    folder.exec("ALTER TABLE call_info DROP COLUMN notified");
+    folder.exec("PRAGMA user_version=13");
+    folder.exec("insert into call_info(call_id,call_type,box_id) values(1,2,1)");
+    folder.exec("insert into call_info(call_id,call_type) values(2,0)");
+    folder.reopen();
+    EXPECT_EQ(folder.scalar("PRAGMA user_version").toInt(), Database::SchemaVersion);
+    EXPECT_EQ(folder.scalar("select notified from call_info where call_id=1").toInt(), 1);
+    folder.exec("insert into call_info(call_id,call_type,box_id) values(3,2,1)");
+    EXPECT_EQ(folder.scalar("select notified from call_info where call_id=3").toInt(), 0);
+}
+
 // A program killed in the middle of a transaction of the rollback journal (a restored file being
 // switched to the write-ahead log on its first open) leaves the journal beside the file. The next
 // start plays it back and opens the database as it was before that transaction, instead of

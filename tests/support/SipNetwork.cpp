@@ -76,6 +76,9 @@ void SipNetwork::onState(LinphoneCall* call, int state)
     m_states[call] = state;
     if (state == LinphoneCallConnected || state == LinphoneCallStreamsRunning)
         m_answered.insert(call);
+    if (state == LinphoneCallStreamsRunning && call == m_incoming && !m_recordFile.isEmpty() &&
+        m_recording.insert(call).second)
+        linphone_call_start_recording(call);
     if (state == LinphoneCallIncomingReceived) {
         m_incoming = call;
         m_incomingUser = QString::fromUtf8(linphone_address_get_username(linphone_call_get_to_address(call)));
@@ -83,6 +86,8 @@ void SipNetwork::onState(LinphoneCall* call, int state)
             linphone_call_decline(call, LinphoneReasonBusy);
         } else {
             LinphoneCallParams* params = linphone_core_create_call_params(m_core, call);
+            if (!m_recordFile.isEmpty())
+                linphone_call_params_set_record_file(params, m_recordFile.toUtf8().constData());
             linphone_call_accept_with_params(call, params);
             linphone_call_params_unref(params);
         }

@@ -32,6 +32,8 @@ public:
     LinphoneCall* call(const QString& user, int boxPort, const QString& caller,
                        const QString& assertedIdentity = {});
     void setAnswer(Answer answer) { m_answer = answer; }
+    // Calls the network answers from now on record what they hear into `file` (a wave file).
+    void recordAnswersTo(const QString& file) { m_recordFile = file; }
     // The call the box placed to the network, once it came in.
     LinphoneCall* incoming() const { return m_incoming; }
     QString incomingUser() const { return m_incomingUser; }
@@ -62,6 +64,8 @@ private:
     QString m_incomingUser;
     std::map<LinphoneCall*, int> m_states;
     std::set<LinphoneCall*> m_answered;
+    QString m_recordFile;
+    std::set<LinphoneCall*> m_recording;
 };
 
 // A bare SIP endpoint on a UDP port of 127.0.0.1 that writes requests by hand and keeps every

@@ -141,6 +141,7 @@ void TMainForm::buildMenus()
     entry(phoneSettings, "基本设置", MainAction::SysConf, "actSysConf");
     entry(phoneSettings, "语音信箱管理", MainAction::SpeechBox, "actSpeechBox");
     entry(phoneSettings, "自动语音导航管理", MainAction::SpeechLead, "actSpeechLead");
+    entry(phoneSettings, "语音群呼", MainAction::SpeechOut, "actSpeechOut");
 
     QMenu* sms = bar->addMenu(QStringLiteral("短信"));
     sms->setObjectName(QStringLiteral("mnSms"));
@@ -223,7 +224,8 @@ void TMainForm::buildApplicationMenu()
                    {"录音文件清理", MainAction::ClrFiles},
                    {"电话基本设置", MainAction::SysConf},
                    {"语音信箱管理", MainAction::SpeechBox},
-                   {"自动语音导航管理", MainAction::SpeechLead}});
+                   {"自动语音导航管理", MainAction::SpeechLead},
+                   {"语音群呼", MainAction::SpeechOut}});
     group("短信", {{"发送短信", MainAction::SendSms},
                    {"手机设置", MainAction::SmsCfg},
                    {"重新连接手机", MainAction::ReconnectPhones},

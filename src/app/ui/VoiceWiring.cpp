@@ -11,6 +11,7 @@
 #include "telephony/ui/TelephonyWorkspace.h"
 #include "voice/ui/TfrmSpeechBox.h"
 #include "voice/ui/TfrmSpeechLead.h"
+#include "voice/ui/TfrmSpeechOut.h"
 
 #include <QPointer>
 
@@ -59,5 +60,8 @@ void wireVoiceScreens(AppContext& context, TMainForm& mainForm, TelephonyWorkspa
     const VoiceScreenHooks hooks = voiceScreenHooks(context, mainForm, telephony);
     mainForm.setHandler(MainAction::SpeechBox, [&mainForm, ctx, hooks] {
         mainForm.openDocument(QStringLiteral("frmSpeechBox"), [ctx, hooks] { return new TfrmSpeechBox(*ctx, hooks); });
+    });
+    mainForm.setHandler(MainAction::SpeechOut, [&mainForm, ctx, hooks] {
+        mainForm.openDocument(QStringLiteral("frmSpeechOut"), [ctx, hooks] { return new TfrmSpeechOut(*ctx, hooks); });
     });
 }

@@ -15,6 +15,7 @@
 #include "voice/ui/MailboxTableModel.h"
 #include "voice/ui/TfrmSetPin.h"
 #include "voice/ui/TfrmSpeechAuto.h"
+#include "voice/ui/VoiceScreenText.h"
 
 #include <QAction>
 #include <QGroupBox>
@@ -57,6 +58,8 @@ public:
     }
 };
 
+using VoiceScreenText::say;
+
 namespace {
 
 std::function<int()> boxIds(const AppContext& context, const VoiceScreenHooks& hooks)
@@ -65,11 +68,6 @@ std::function<int()> boxIds(const AppContext& context, const VoiceScreenHooks& h
         return hooks.nextBoxId;
     const QSqlDatabase db = context.db();
     return [db] { return Keys::nextKey(db, KeyColumn::SpeechBox).value_or(1); };
-}
-
-void say(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Warning)
-{
-    Prompter::instance().message(parent, QStringLiteral("提示"), text, icon);
 }
 
 void showError(QWidget* parent, const QString& text)

@@ -13,6 +13,7 @@
 #include "voice/ui/TfrmAddFile.h"
 #include "voice/ui/TfrmNewLead.h"
 #include "voice/ui/TfrmRecordPrompt.h"
+#include "voice/ui/VoiceScreenText.h"
 
 #include <QFileInfo>
 #include <QGroupBox>
@@ -49,6 +50,10 @@ public:
     }
 };
 
+using VoiceScreenText::failure;
+using VoiceScreenText::programFolder;
+using VoiceScreenText::say;
+
 namespace {
 
 const QString HelpText = QStringLiteral(
@@ -62,22 +67,6 @@ const QString HelpText = QStringLiteral(
     "欢迎词和系统使用的节点不能删除；有子节点的节点要先删除子节点。\n\n"
     "建议声音文件的格式：PCM，12 KHz,8位,单声道,11kb/秒。"
     "添加的文件会自动转换为电话线路播放的 8 KHz 单声道格式。");
-
-QString programFolder(const AppContext& context)
-{
-    return context.values ? context.values->ProgramFolder : QString();
-}
-
-void say(QWidget* parent, const QString& text, QMessageBox::Icon icon = QMessageBox::Warning)
-{
-    Prompter::instance().message(parent, QStringLiteral("提示"), text, icon);
-}
-
-// The Chinese message of a failed action, with the reason on a second line when there is one.
-QString failure(const QString& message, const QString& reason)
-{
-    return reason.isEmpty() ? message : message + u'\n' + reason;
-}
 
 } // namespace
 
