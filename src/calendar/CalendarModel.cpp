@@ -16,7 +16,7 @@ bool CalendarModel::showDays(QDate first, QDate last, QString* error)
 
 bool CalendarModel::reload(QString* error)
 {
-    auto read = m_store.briefEntriesStartingIn(QDateTime(m_first, QTime(0, 0)), QDateTime(m_last.addDays(1), QTime(0, 0)),
+    auto read = m_store.briefEntriesShownIn(QDateTime(m_first, QTime(0, 0)), QDateTime(m_last.addDays(1), QTime(0, 0)),
                                           error);
     if (!read)
         return false;
@@ -25,7 +25,7 @@ bool CalendarModel::reload(QString* error)
     for (int i = 0; i < m_entries.size(); ++i) {
         const CalendarEntry& e = m_entries[i];
         const QDate last = qMin(e.lastDay(), m_last);
-        for (QDate d = e.firstDay(); d <= last; d = d.addDays(1))
+        for (QDate d = qMax(e.firstDay(), m_first); d <= last; d = d.addDays(1))
             m_byDay[d].append(i);
     }
     emit changed();

@@ -26,7 +26,7 @@ public:
     QDate firstDay() const { return m_first; }
     QDate lastDay() const { return m_last; }
 
-    // The entries as the views draw them (CalendarStore::briefEntriesStartingIn); the editor
+    // The entries as the views draw them (CalendarStore::briefEntriesShownIn); the editor
     // reads an entry whole from the store.
     const QList<CalendarEntry>& entries() const { return m_entries; }
     // The entries covering `day`, by start; indexes into entries().

@@ -208,16 +208,18 @@ std::optional<QList<CalendarEntry>> CalendarStore::selectEntries(const QString& 
     return entries;
 }
 
-std::optional<QList<CalendarEntry>> CalendarStore::briefEntriesStartingIn(const QDateTime& from, const QDateTime& to,
-                                                                          QString* error) const
+std::optional<QList<CalendarEntry>> CalendarStore::briefEntriesShownIn(const QDateTime& from, const QDateTime& to,
+                                                                       QString* error) const
 {
     // Every column named here is in ix_date_info_view, in the order of the index.
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!Sql::exec(q,
                    QStringLiteral("select ID,Start,Finish,Options,Caption,LabelColor from date_info "
-                                  "where Start>=? and Start<? order by Start, ID"),
-                   {DateText::toDbText(from), DateText::toDbText(to)}, error))
+                                  "where Start>=? and Start<? and (Start>=? or Finish>?) order by Start, ID"),
+                   {DateText::toDbText(from.addDays(-MaxSpanDays)), DateText::toDbText(to),
+                    DateText::toDbText(from), DateText::toDbText(from)},
+                   error))
         return std::nullopt;
     QList<CalendarEntry> entries;
     LocalTimes times;

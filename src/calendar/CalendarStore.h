@@ -31,10 +31,14 @@ public:
     // Entries whose start lies in [from, to), by start (an index range on Start).
     std::optional<QList<CalendarEntry>> entriesStartingIn(const QDateTime& from, const QDateTime& to,
                                                           QString* error) const;
-    // The same as the views draw them: id, start, finish, options, caption and label colour, the
-    // other fields left empty. Read from one index alone, so paging stays fast among many entries.
-    std::optional<QList<CalendarEntry>> briefEntriesStartingIn(const QDateTime& from, const QDateTime& to,
-                                                               QString* error) const;
+    // Entries that show on the days [from, to) as the views draw them: id, start, finish,
+    // options, caption and label colour, the other fields left empty. Besides those starting in
+    // the range, those that started up to MaxSpanDays before it and end inside it (a memo from
+    // the evening before to this morning). Read from one index alone, so paging stays fast among
+    // many entries.
+    static constexpr int MaxSpanDays = 31;
+    std::optional<QList<CalendarEntry>> briefEntriesShownIn(const QDateTime& from, const QDateTime& to,
+                                                            QString* error) const;
     // Every entry, by start, one at a time (exports of any size); `visit` returns false to stop.
     bool forEachEntry(const std::function<bool(const CalendarEntry&)>& visit, QString* error) const;
     std::optional<int> count(QString* error) const;

@@ -148,9 +148,13 @@ TEST(VisibleRange, EntriesFarFromTodayAppearWhenTheViewMovesThere)
     // A day outside the shown days has nothing, even when an entry spills into it.
     EXPECT_TRUE(model.entriesOn(QDate(2027, 1, 1)).isEmpty());
 
+    // The next month shows the entry that began the evening before it, on its first day only.
     ASSERT_TRUE(model.showDays(QDate(2027, 1, 1), QDate(2027, 1, 31), &error));
-    ASSERT_EQ(model.entries().size(), 1);
-    EXPECT_EQ(model.entries().first().caption, "45天后");
+    ASSERT_EQ(model.entries().size(), 2);
+    EXPECT_EQ(model.entries().first().caption, "跨年");
+    EXPECT_EQ(model.entriesOn(QDate(2027, 1, 1)).size(), 1);
+    EXPECT_TRUE(model.entriesOn(QDate(2026, 12, 31)).isEmpty());
+    EXPECT_EQ(model.entries().last().caption, "45天后");
     ASSERT_TRUE(model.showDays(QDate(2026, 5, 1), QDate(2026, 5, 31), &error));
     ASSERT_EQ(model.entries().size(), 1);
     EXPECT_EQ(model.entriesOn(today.addDays(-200)).size(), 1);
