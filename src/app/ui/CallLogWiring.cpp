@@ -4,6 +4,7 @@
 #include "app/DataFolder.h"
 #include "app/MainActions.h"
 #include "app/ui/LineButtonBar.h"
+#include "app/ui/SmsWiring.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
 #include "common/Clock.h"
@@ -122,6 +123,8 @@ CallLogHooks callLogHooks(AppContext& context, TMainForm& mainForm, TelephonyWor
         return engine->line(0).RejectEnabled;
     };
     hooks.recordingsFolder = recordingsFolder(context, telephony);
+    hooks.sendSms = smsSender(mainForm);
+    hooks.customers.sendSms = hooks.sendSms;
     hooks.customers.dial = hooks.dial;
     hooks.customers.firstLineRejects = hooks.firstLineRejects;
     hooks.customers.currentUserId = [ctx] { return ctx->currentUserId(); };

@@ -4,21 +4,22 @@
 #include "app/MainActions.h"
 #include "app/ui/OrdersWiring.h"
 #include "app/ui/SalesStatisticsWiring.h"
+#include "app/ui/SmsWiring.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/WindowModal.h"
-#include "core/UserRights.h"
 #include "core/AppContext.h"
+#include "core/UserRights.h"
 #include "customers/NumberLocation.h"
 #include "customers/ui/CustomerHooks.h"
 #include "customers/ui/TfrmCustBlack.h"
 #include "customers/ui/TfrmCustInfo.h"
 #include "customers/ui/TfrmExportCust.h"
 #include "customers/ui/TfrmImportCust.h"
-#include "customers/ui/TfrmSyncOut.h"
 #include "customers/ui/TfrmQryCust.h"
 #include "customers/ui/TfrmQryCust2.h"
+#include "customers/ui/TfrmSyncOut.h"
 #include "orders/ui/OrderEntryOpeners.h"
 #include "telephony/LineEngine.h"
 #include "telephony/ui/CallWindowHooks.h"
@@ -73,6 +74,7 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
         TfrmInCall::showCustomerRecords(*ctx, noAreaCodes, custId, custName, parent, pages);
     };
     hooks.currentUserId = [ctx] { return ctx->currentUserId(); };
+    hooks.sendSms = smsSender(mainForm);
     AppContext* exchangeContext = &context;
     hooks.importCustomers = [exchangeContext](QWidget* parent) {
         return openExchangeWizard<TfrmImportCust>(*exchangeContext, parent, MainAction::ImportCust);

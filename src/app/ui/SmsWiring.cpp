@@ -5,6 +5,7 @@
 #include "app/ui/ActionTable.h"
 #include "app/ui/TMainForm.h"
 #include "common/IniFile.h"
+#include "common/ui/Prompter.h"
 #include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
@@ -12,6 +13,7 @@
 #include "sms/GammuLibrary.h"
 #include "sms/SmsGateway.h"
 #include "sms/ui/TFrmDevInfo.h"
+#include "sms/ui/TFrmSendSMS.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -29,6 +31,8 @@ public:
           gateway(*m_library, m_ini, context.values->ProgramFolder, context.database->filePath(),
                   *context.clock)
     {
+        // Found from the main window by the screens that queue messages.
+        gateway.setParent(this);
     }
 
 private:
@@ -40,6 +44,38 @@ public:
 };
 
 } // namespace
+
+void openSmsComposer(TMainForm& mainForm, QWidget* parent, const std::optional<QStringList>& recipients,
+                     const std::optional<QString>& text)
+{
+    QWidget* owner = parent ? parent->window() : &mainForm;
+    auto* gateway = mainForm.findChild<SmsGateway*>();
+    if (!gateway) {
+        Prompter::instance().message(owner, QStringLiteral("提示"),
+                                     QStringLiteral("短信功能没有启动，不能发送短信"), QMessageBox::Warning);
+        return;
+    }
+    auto* composer = mainForm.findChild<TFrmSendSMS*>();
+    if (!composer)
+        composer = new TFrmSendSMS(*gateway, &mainForm);
+    if (recipients)
+        composer->presetRecipients(*recipients);
+    if (text)
+        composer->setText(*text);
+    // One window for the whole program, shown over the window that asked for it.
+    composer->setParent(owner, composer->windowFlags());
+    execWindowModal(*composer);
+    composer->setParent(&mainForm, composer->windowFlags());
+}
+
+std::function<void(QWidget* parent, const QStringList& recipients)> smsSender(TMainForm& mainForm)
+{
+    QPointer<TMainForm> main(&mainForm);
+    return [main](QWidget* parent, const QStringList& recipients) {
+        if (main)
+            openSmsComposer(*main, parent, recipients);
+    };
+}
 
 SmsGateway* wireSms(AppContext& context, TMainForm& mainForm, std::unique_ptr<GsmLibrary> library)
 {
@@ -57,6 +93,7 @@ SmsGateway* wireSms(AppContext& context, TMainForm& mainForm, std::unique_ptr<Gs
     QObject::connect(&gateway, &SmsGateway::menuStateChanged, &mainForm, showState);
     QObject::connect(&gateway, &SmsGateway::phoneInfoChanged, &mainForm, showState);
 
+    mainForm.setHandler(MainAction::SendSms, [&mainForm] { openSmsComposer(mainForm, &mainForm); });
     mainForm.setHandler(MainAction::ReconnectPhones, [&gateway] { gateway.startConnections(); });
     auto window = std::make_shared<QPointer<TFrmDevInfo>>();
     mainForm.setHandler(MainAction::PhoneInfo, [&mainForm, &gateway, window] {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -9,7 +10,7 @@ class QWidget;
 
 // What the customer screens need from the rest of the program, handed in by the application's
 // wiring. A hook left empty makes its control inert: disabled with the tooltip
-// "此功能将在后续版本提供" (SMS joins when its screens exist).
+// "此功能将在后续版本提供".
 struct CustomerHooks
 {
     // The shared dialling operation.
@@ -33,6 +34,9 @@ struct CustomerHooks
     std::function<bool(QWidget* parent)> importCustomers;
     std::function<bool(QWidget* parent)> exportCustomers;
     std::function<bool(QWidget* parent)> syncContacts;
+    // "发送短信": the composer with these recipients (a customer's mobile numbers), modal over
+    // `parent`.
+    std::function<void(QWidget* parent, const QStringList& recipients)> sendSms;
     // Who is logged in (AppContext::currentUserId()); left empty, nobody is known and the
     // administrator's entries stay hidden.
     std::function<int()> currentUserId;

@@ -56,3 +56,14 @@ void orderForCustomer(QWidget* parent, const CustomerHooks& hooks, int custId)
     if (hooks.openNewOrder && custId >= 0)
         hooks.openNewOrder(parent, custId);
 }
+
+void smsToCustomer(QWidget* parent, const QSqlDatabase& db, const CustomerHooks& hooks, int custId)
+{
+    if (!hooks.sendSms || custId < 0)
+        return;
+    QStringList mobiles;
+    for (const CustomerNumber& phone : CustomerRecords::phones(db, custId))
+        if (phone.type.isValid() && !phone.type.isNull() && phone.type.toInt() == 1)
+            mobiles << phone.Tel.trimmed();
+    hooks.sendSms(parent, mobiles);
+}

@@ -207,7 +207,7 @@ void TfrmQryCall::buildUi()
     entry("acMemo", QStringLiteral("添加到备忘录"), nullptr);
     m_menu->addSeparator();
     entry("acDial", QStringLiteral("自动拨号"), &TfrmQryCall::dialBack);
-    entry("acSms", QStringLiteral("发送短信"), nullptr);
+    entry("acSms", QStringLiteral("发送短信"), &TfrmQryCall::sendSms);
     m_menu->addSeparator();
     entry("acNoRecord", QStringLiteral("加入不录音名单"), &TfrmQryCall::addToNoRecordList);
     entry("acBlack", QStringLiteral("加入黑名单"), &TfrmQryCall::addToBlacklist);
@@ -250,7 +250,7 @@ void TfrmQryCall::prepareContextMenu()
     enable("acEditCust", any && row->cust_id != -999);
     enable("acMemo", false, notYetAvailableHint());
     enable("acDial", any && m_hooks.dial);
-    enable("acSms", false, notYetAvailableHint());
+    enable("acSms", any && m_hooks.sendSms, m_hooks.sendSms ? QString() : notYetAvailableHint());
     enable("acNoRecord", any);
     const std::optional<bool> rejects = m_hooks.firstLineRejects ? m_hooks.firstLineRejects() : std::nullopt;
     enable("acBlack", any && rejects.value_or(false));
@@ -427,6 +427,13 @@ void TfrmQryCall::dialBack()
     const CallLogRow* row = currentRow();
     if (row && m_hooks.dial)
         m_hooks.dial(row->call_tel);
+}
+
+void TfrmQryCall::sendSms()
+{
+    const CallLogRow* row = currentRow();
+    if (row && m_hooks.sendSms)
+        m_hooks.sendSms(this, {row->call_tel.trimmed()});
 }
 
 void TfrmQryCall::addToSpecialList(SpecialList list, const QString& question)
