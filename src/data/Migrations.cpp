@@ -129,6 +129,14 @@ const std::vector<Step>& upgradeSteps()
                    Sql::run(db, QStringLiteral("CREATE INDEX IF NOT EXISTS ix_cust_info_group ON cust_info(group_id)"),
                             error);
         },
+        // 14: the customer pages list the messages exchanged with a customer's numbers, newest
+        // first, among years of messages.
+        [](QSqlDatabase& db, QString* error) {
+            return Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sms_number ON "
+                                           "SmsRecordTable(PhoneNumber, SmsTime)"),
+                            error);
+        },
     };
     return steps;
 }

@@ -1,19 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/ui/SmsWiring.h"
 
+#include "app/DataFolder.h"
 #include "app/MainActions.h"
 #include "app/ui/ActionTable.h"
 #include "app/ui/TMainForm.h"
+#include "app/ui/TfrmFirst.h"
 #include "common/IniFile.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/WindowModal.h"
 #include "core/AppContext.h"
 #include "core/ProgramValues.h"
+#include "core/UserRights.h"
 #include "data/Database.h"
 #include "sms/GammuLibrary.h"
 #include "sms/SmsGateway.h"
 #include "sms/ui/TFrmDevInfo.h"
 #include "sms/ui/TFrmSendSMS.h"
+#include "sms/ui/TfrmQrySms.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -42,6 +46,44 @@ private:
 public:
     SmsGateway gateway;
 };
+
+QString smsLayoutFile(const AppContext& context)
+{
+    const ProgramValues* values = context.values;
+    return DataFolder(values->ProgramFolder).gridLayoutIni(values->CurrentUserId, QStringLiteral("sms"));
+}
+
+// "短信查询" in the workspace, made on first use.
+void wireSmsRecords(AppContext& context, TMainForm& mainForm)
+{
+    TfrmFirst* workspace = mainForm.findChild<TfrmFirst*>();
+    if (!workspace)
+        return;
+    QPointer<TMainForm> main(&mainForm);
+    const AppContext* ctx = &context;
+    SmsRecordHooks hooks;
+    hooks.dial = [main](const QString& number) {
+        if (main)
+            main->DialNumber(number);
+    };
+    hooks.sendAgain = [main](QWidget* parent, const QString& number, const QString& text) {
+        if (main)
+            openSmsComposer(*main, parent, QStringList{number}, text);
+    };
+    hooks.customers.dial = hooks.dial;
+    hooks.customers.currentUserId = [ctx] { return ctx->currentUserId(); };
+    hooks.customers.sendSms = smsSender(mainForm);
+    hooks.isAdministrator = [ctx] { return UserRights::isAdministratorId(ctx->currentUserId()); };
+    hooks.today = [ctx] { return ctx->now().date(); };
+    const QSqlDatabase db = context.db();
+    workspace->setViewFactory(QStringLiteral("acQrySms"), [db, hooks, ctx, workspace](QWidget* parent) {
+        auto* view = new TfrmQrySms(db, hooks, parent);
+        view->restoreLayout(smsLayoutFile(*ctx));
+        QObject::connect(workspace, &TfrmFirst::aboutToShutDown, view,
+                         [view, ctx] { view->saveLayout(smsLayoutFile(*ctx)); });
+        return view;
+    });
+}
 
 } // namespace
 
@@ -105,6 +147,7 @@ SmsGateway* wireSms(AppContext& context, TMainForm& mainForm, std::unique_ptr<Gs
     // The slot threads end before the event loop does, aborting a connect or send in progress.
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, plant, [&gateway] { gateway.shutdown(); });
 
+    wireSmsRecords(context, mainForm);
     gateway.startConnections();
     showState();
     return &gateway;
