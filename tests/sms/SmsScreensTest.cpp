@@ -70,6 +70,8 @@ TEST(SmsScreens, TheComposerKeepsItsLastUseAndCallersPresetTheRecipients)
     };
     ASSERT_TRUE(p.start(wiring));
     ASSERT_TRUE(p.main->menuAction(MainAction::SendSms)->isEnabled());
+    EXPECT_TRUE(p.main->menuAction(MainAction::SmsCfg)->isEnabled());
+    EXPECT_TRUE(p.main->menuAction(MainAction::SmsQuery)->isEnabled());
 
     const auto whileOpen = [](std::function<void(TFrmSendSMS&)> look) {
         QTimer::singleShot(0, [look] {

@@ -17,6 +17,7 @@
 #include "sms/SmsGateway.h"
 #include "sms/ui/TFrmDevInfo.h"
 #include "sms/ui/TFrmSendSMS.h"
+#include "sms/ui/TFrmSmsCfg.h"
 #include "sms/ui/TfrmQrySms.h"
 
 #include <QCoreApplication>
@@ -31,8 +32,8 @@ class SmsPlant : public QObject
 public:
     SmsPlant(AppContext& context, std::unique_ptr<GsmLibrary> library, QObject* parent)
         : QObject(parent), m_library(library ? std::move(library) : std::make_unique<GammuLibrary>()),
-          m_ini(context.values->ProgramFolder + QStringLiteral("Quorvel.ini")),
-          gateway(*m_library, m_ini, context.values->ProgramFolder, context.database->filePath(),
+          ini(context.values->ProgramFolder + QStringLiteral("Quorvel.ini")),
+          gateway(*m_library, ini, context.values->ProgramFolder, context.database->filePath(),
                   *context.clock)
     {
         // Found from the main window by the screens that queue messages.
@@ -41,9 +42,9 @@ public:
 
 private:
     std::unique_ptr<GsmLibrary> m_library;
-    IniFile m_ini;
 
 public:
+    IniFile ini;
     SmsGateway gateway;
 };
 
@@ -136,6 +137,17 @@ SmsGateway* wireSms(AppContext& context, TMainForm& mainForm, std::unique_ptr<Gs
     QObject::connect(&gateway, &SmsGateway::phoneInfoChanged, &mainForm, showState);
 
     mainForm.setHandler(MainAction::SendSms, [&mainForm] { openSmsComposer(mainForm, &mainForm); });
+    auto settings = std::make_shared<QPointer<TFrmSmsCfg>>();
+    const QString programFolder = context.values->ProgramFolder;
+    mainForm.setHandler(MainAction::SmsCfg, [&mainForm, plant, settings, programFolder] {
+        if (!*settings)
+            *settings = new TFrmSmsCfg(plant->ini, programFolder, &mainForm);
+        (*settings)->reload();
+        const bool confirmed = execWindowModal(**settings) == QDialog::Accepted;
+        (*settings)->hide();
+        if (confirmed)
+            plant->gateway.startConnections();
+    });
     mainForm.setHandler(MainAction::ReconnectPhones, [&gateway] { gateway.startConnections(); });
     auto window = std::make_shared<QPointer<TFrmDevInfo>>();
     mainForm.setHandler(MainAction::PhoneInfo, [&mainForm, &gateway, window] {
