@@ -89,7 +89,11 @@ TEST_F(SmsComposerTest, ConfirmedMessageGoesToEveryRecipientAndLeavesThePhoneWit
 
     // Duplicates from different sources are kept.
     composer.presetRecipients({QStringLiteral("13800138000"), QStringLiteral("13900139000")});
-    composer.appendRecipients({QStringLiteral("13800138000")});
+    auto* pick = composer.findChild<QPushButton*>(QStringLiteral("btAddPhone"));
+    EXPECT_FALSE(pick->isEnabled());
+    composer.setRecipientPicker(
+        [](QWidget*) { return std::optional<QStringList>(QStringList{QStringLiteral("13800138000")}); });
+    QTest::mouseClick(pick, Qt::LeftButton);
     EXPECT_TRUE(send->isEnabled());
     composer.setText(QStringLiteral("外卖\n已出发"));
     EXPECT_EQ(composer.counterText(), QStringLiteral("还可输入127字节，将分1条短信发送"));

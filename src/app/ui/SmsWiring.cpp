@@ -15,6 +15,7 @@
 #include "data/Database.h"
 #include "sms/GammuLibrary.h"
 #include "sms/SmsGateway.h"
+#include "sms/ui/TFrmAddPhone.h"
 #include "sms/ui/TFrmDevInfo.h"
 #include "sms/ui/TFrmSendSMS.h"
 #include "sms/ui/TFrmSmsCfg.h"
@@ -99,8 +100,16 @@ void openSmsComposer(TMainForm& mainForm, QWidget* parent, const std::optional<Q
         return;
     }
     auto* composer = mainForm.findChild<TFrmSendSMS*>();
-    if (!composer)
+    if (!composer) {
         composer = new TFrmSendSMS(*gateway, &mainForm);
+        const QSqlDatabase db = mainForm.context().db();
+        composer->setRecipientPicker([db](QWidget* parent) -> std::optional<QStringList> {
+            TFrmAddPhone picker(db, parent);
+            if (execWindowModal(picker) != QDialog::Accepted)
+                return std::nullopt;
+            return picker.chosenNumbers();
+        });
+    }
     if (recipients)
         composer->presetRecipients(*recipients);
     if (text)

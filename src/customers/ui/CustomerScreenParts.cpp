@@ -4,6 +4,7 @@
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "customers/CustomerListModel.h"
+#include "customers/CustomerMobiles.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -61,9 +62,5 @@ void smsToCustomer(QWidget* parent, const QSqlDatabase& db, const CustomerHooks&
 {
     if (!hooks.sendSms || custId < 0)
         return;
-    QStringList mobiles;
-    for (const CustomerNumber& phone : CustomerRecords::phones(db, custId))
-        if (phone.type.isValid() && !phone.type.isNull() && phone.type.toInt() == 1)
-            mobiles << phone.Tel.trimmed();
-    hooks.sendSms(parent, mobiles);
+    hooks.sendSms(parent, CustomerMobiles::ofCustomer(db, custId));
 }
