@@ -4,6 +4,7 @@
 #include "common/ui/Prompter.h"
 #include "sms/SmsRecordLog.h"
 #include "sms/SmsRecordModel.h"
+#include "sms/ui/SmsCustomerPage.h"
 #include "sms/ui/TfrmQrySms.h"
 #include "support/TempDataFolder.h"
 
@@ -11,6 +12,7 @@
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QTableView>
+#include <QTableWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -138,6 +140,27 @@ TEST(SmsRecordsView, ACustomersMessagesBothWaysNewestFirst)
     EXPECT_EQ(order, QList<qint64>({5, 1, 3, 4}));
     EXPECT_EQ(SmsRecordLog::forNumbers(f.folder.db(), {"13800138000"}, 2).size(), 2);
     EXPECT_TRUE(SmsRecordLog::forNumbers(f.folder.db(), {}, 10).isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(SmsCustomerPage, ListsTheMessagesOfEveryNumberOfTheCustomer)
+{
+    SmsRecordsFixture f;
+    f.folder.exec("delete from cust_phone");
+    f.folder.exec(
+        "insert into cust_phone(Tel, type, cust_id) values('13800138000', 1, 7), ('13700137000', -1, 7)");
+    QWidget parent;
+    auto* page = qobject_cast<QTableWidget*>(smsCustomerPage(f.folder.db(), &parent, 7));
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->rowCount(), 3);
+    EXPECT_EQ(page->item(0, 0)->text(), "2026-01-04 23:59:59");
+    EXPECT_EQ(page->item(2, 1)->text(), "13700137000");
+    EXPECT_EQ(page->item(0, 3)->text(), "明天~见");
+    // A caller who is no customer.
+    EXPECT_EQ(qobject_cast<QTableWidget*>(smsCustomerPage(f.folder.db(), &parent, -999))->rowCount(), 0);
 }
 
 } // namespace

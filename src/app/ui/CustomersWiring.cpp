@@ -64,10 +64,12 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
     };
     hooks.ordersView = std::move(ordersView);
     hooks.statisticsView = customerSalesView(context);
+    hooks.smsView = smsCustomerView(context);
     const AppContext* ctx = &context;
     CallWindowHooks pages;
     pages.ordersView = hooks.ordersView;
     pages.statisticsView = hooks.statisticsView;
+    pages.smsView = hooks.smsView;
     hooks.viewRelatedRecords = [ctx, pages](QWidget* parent, int custId, const QString& custName) {
         // The window locates no caller (its customer page stays hidden), so no area codes.
         static const AreaCodeCache noAreaCodes;

@@ -15,6 +15,7 @@
 #include "data/Database.h"
 #include "sms/GammuLibrary.h"
 #include "sms/SmsGateway.h"
+#include "sms/ui/SmsCustomerPage.h"
 #include "sms/ui/TFrmAddPhone.h"
 #include "sms/ui/TFrmDevInfo.h"
 #include "sms/ui/TFrmSendSMS.h"
@@ -118,6 +119,12 @@ void openSmsComposer(TMainForm& mainForm, QWidget* parent, const std::optional<Q
     composer->setParent(owner, composer->windowFlags());
     execWindowModal(*composer);
     composer->setParent(&mainForm, composer->windowFlags());
+}
+
+std::function<QWidget*(QWidget* parent, int custId)> smsCustomerView(const AppContext& context)
+{
+    const QSqlDatabase db = context.db();
+    return [db](QWidget* parent, int custId) { return smsCustomerPage(db, parent, custId); };
 }
 
 std::function<void(QWidget* parent, const QStringList& recipients)> smsSender(TMainForm& mainForm)

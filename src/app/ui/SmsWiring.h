@@ -27,5 +27,7 @@ SmsGateway* wireSms(AppContext& context, TMainForm& mainForm, std::unique_ptr<Gs
 // kept from the last use. Before the gateway runs it says so instead.
 void openSmsComposer(TMainForm& mainForm, QWidget* parent, const std::optional<QStringList>& recipients = {},
                      const std::optional<QString>& text = {});
+// The "短信" page of the customer screens and the call windows.
+std::function<QWidget*(QWidget* parent, int custId)> smsCustomerView(const AppContext& context);
 // The same as a hook for the screens of other subsystems, which preset the recipients only.
 std::function<void(QWidget* parent, const QStringList& recipients)> smsSender(TMainForm& mainForm);

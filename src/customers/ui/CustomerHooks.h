@@ -23,6 +23,8 @@ struct CustomerHooks
     using CustomerView = std::function<QWidget*(QWidget* parent, int custId)>;
     CustomerView ordersView;
     CustomerView statisticsView;
+    // The page "短信": the customer's messages both ways.
+    CustomerView smsView;
     // "查看相关记录": the customer's calls and contacts window, modal.
     std::function<void(QWidget* parent, int custId, const QString& custName)> viewRelatedRecords;
     // Whether line index 0 rejects blacklisted callers; empty when there is no line.
