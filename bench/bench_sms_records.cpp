@@ -12,6 +12,7 @@
 #include "sms/SmsRecordModel.h"
 #include "support/BenchProgram.h"
 #include "support/BenchSql.h"
+#include "support/RatioTable.h"
 #include "support/ShopGenerator.h"
 #include "support/Timing.h"
 
@@ -31,8 +32,7 @@ struct Fixture
     QStringList numbers;   // whole numbers in the window
 };
 
-std::map<std::string, double> g_medians;
-std::map<std::string, double> g_cpu;
+RatioTable g_table;
 
 using BenchSql::readAll;
 
@@ -79,15 +79,6 @@ QString literalQuery(const SmsRecordCriteria& c)
     return sql + QStringLiteral(" order by SmsTime desc");
 }
 
-void record(benchmark::State& state, const std::string& key, const Timing::Samples& samples, double rows)
-{
-    g_medians[key] = samples.wallMedian();
-    g_cpu[key] = samples.cpuMedian();
-    state.counters["median_ms"] = g_medians[key];
-    state.counters["median_cpu_ms"] = g_cpu[key];
-    state.counters["rows"] = rows;
-}
-
 void window(benchmark::State& state, Fixture* f, bool byNumber, bool literal)
 {
     const QSqlDatabase db = f->shop->database->connection();
@@ -112,7 +103,7 @@ void window(benchmark::State& state, Fixture* f, bool byNumber, bool literal)
     }
     const std::string key =
         std::string(byNumber ? "30days_number" : "30days") + (literal ? "/literal" : "/model");
-    record(state, key, samples, rows / double(std::max<size_t>(1, samples.wall.size())));
+    g_table.record(state, key, samples, rows / double(std::max<size_t>(1, samples.wall.size())));
 }
 
 void customerMessages(benchmark::State& state, Fixture* f, bool literal)
@@ -131,30 +122,14 @@ void customerMessages(benchmark::State& state, Fixture* f, bool literal)
                 benchmark::DoNotOptimize(SmsRecordLog::forNumbers(db, {number}, 200));
         });
     }
-    record(state, literal ? "customer/literal" : "customer/ours", samples, 0);
+    g_table.record(state, literal ? "customer/literal" : "customer/ours", samples, 0);
 }
 
 void printSummary()
 {
-    const struct
-    {
-        const char* name;
-        const char* ours;
-        const char* literal;
-        double target;
-    } lines[] = {{"30 days, first screen", "30days/model", "30days/literal", 50},
-                 {"30 days by number, first screen", "30days_number/model", "30days_number/literal", 50},
-                 {"one customer's messages", "customer/ours", "customer/literal", 50}};
-    std::printf("\n%-36s %9s %9s %7s %9s %9s %7s %7s\n", "median ms", "ours", "literal", "ratio", "ours cpu",
-                "lit. cpu", "ratio", "target");
-    for (const auto& l : lines) {
-        const double ours = g_medians[l.ours], literal = g_medians[l.literal];
-        const double oursCpu = g_cpu[l.ours], literalCpu = g_cpu[l.literal];
-        std::printf("%-36s %9.2f %9.2f %6.1fx %9.2f %9.2f %6.1fx %7.0f%s\n", l.name, ours, literal,
-                    ours > 0 ? literal / ours : 0.0, oursCpu, literalCpu,
-                    oursCpu > 0 ? literalCpu / oursCpu : 0.0, l.target,
-                    oursCpu > l.target ? "  (over target)" : "");
-    }
+    g_table.print({{"30 days, first screen", "30days/model", "30days/literal", 50},
+                   {"30 days by number, first screen", "30days_number/model", "30days_number/literal", 50},
+                   {"one customer's messages", "customer/ours", "customer/literal", 50}});
 }
 
 } // namespace

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sms/SmsRecordModel.h"
 
-#include "data/SqlUtil.h"
-
+#include <algorithm>
 #include <limits>
 
 SmsRecordModel::SmsRecordModel(const QSqlDatabase& db, QObject* parent) : KeysetListModel(db, parent) {}
@@ -10,24 +9,10 @@ SmsRecordModel::SmsRecordModel(const QSqlDatabase& db, QObject* parent) : Keyset
 bool SmsRecordModel::setCriteria(const SmsRecordCriteria& criteria, QString* error, bool readAll)
 {
     m_criteria = criteria;
-    m_total = 0;
-    bool ok = startList(SmsRecordLog::query(criteria), error,
-                        readAll ? std::numeric_limits<int>::max() / 2 : PageSize);
-    if (ok && hasMoreRows()) {
-        const BoundQuery count = SmsRecordLog::countQuery(criteria);
-        const auto total = Sql::scalar(database(), count.sql, count.values, error);
-        ok = total.has_value();
-        m_total = total ? total->toInt() : 0;
-        if (!ok) {
-            beginResetModel();
-            clearRows();
-            stopReading();
-            endResetModel();
-        }
-    } else if (ok) {
-        m_total = int(m_rows.size());
-    }
-    return ok;
+    const int total = startCountedList(SmsRecordLog::query(criteria), SmsRecordLog::countQuery(criteria),
+                                       error, readAll ? std::numeric_limits<int>::max() / 2 : PageSize);
+    m_total = std::max(total, 0);
+    return total >= 0;
 }
 
 const SmsRecordRow* SmsRecordModel::rowAt(int row) const
