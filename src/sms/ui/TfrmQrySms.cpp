@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sms/ui/TfrmQrySms.h"
 
-#include "common/ui/EnterKeyFilter.h"
+#include "common/ui/DateRangeQueryBar.h"
 #include "common/ui/GridLayoutFile.h"
 #include "common/ui/GridPrinter.h"
 #include "common/ui/HistoryComboBox.h"
@@ -41,32 +41,12 @@ TfrmQrySms::TfrmQrySms(const QSqlDatabase& db, SmsRecordHooks hooks, QWidget* pa
     m_footer = new QLabel(this);
     m_footer->setObjectName(QStringLiteral("lbTotal"));
 
-    m_start = dateBox(this, "deStart");
-    m_end = dateBox(this, "deEnd");
-    m_start->installEventFilter(new EnterKeyFilter(this, [this] { m_end->setFocus(); }));
-    m_end->installEventFilter(new EnterKeyFilter(this, [this] { btFindClick(); }));
-    m_name = new HistoryComboBox(this);
-    m_name->setObjectName(QStringLiteral("cbName"));
-    m_number = new HistoryComboBox(this);
-    m_number->setObjectName(QStringLiteral("cbTel"));
-    connect(m_name, &HistoryComboBox::entered, this, &TfrmQrySms::btFindClick);
-    connect(m_number, &HistoryComboBox::entered, this, &TfrmQrySms::btFindClick);
-    QPushButton* find = namedButton(this, "btFind", QStringLiteral("查询(&F)"));
-    QPushButton* print = namedButton(this, "btPrint", QStringLiteral("打印(&P)"));
-    connect(find, &QPushButton::clicked, this, &TfrmQrySms::btFindClick);
-    connect(print, &QPushButton::clicked, this, &TfrmQrySms::printGrid);
-
-    auto* bar = new QHBoxLayout;
-    bar->addWidget(new QLabel(QStringLiteral("开始日期"), this));
-    bar->addWidget(m_start);
-    bar->addWidget(new QLabel(QStringLiteral("结束日期"), this));
-    bar->addWidget(m_end);
-    bar->addWidget(new QLabel(QStringLiteral("客户名"), this));
-    bar->addWidget(m_name, 1);
-    bar->addWidget(new QLabel(QStringLiteral("电话号码"), this));
-    bar->addWidget(m_number, 1);
-    bar->addWidget(find);
-    bar->addWidget(print);
+    auto* bar = new DateRangeQueryBar(
+        this, [this] { btFindClick(); }, [this] { printGrid(); });
+    m_start = bar->start;
+    m_end = bar->end;
+    m_name = bar->name;
+    m_number = bar->number;
 
     m_menu = new QMenu(this);
     m_menu->setObjectName(QStringLiteral("pmSms"));
@@ -91,7 +71,7 @@ TfrmQrySms::TfrmQrySms(const QSqlDatabase& db, SmsRecordHooks hooks, QWidget* pa
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(viewTitle(QStringLiteral("短信查询"), this));
-    layout->addLayout(bar);
+    layout->addWidget(bar);
     layout->addWidget(m_grid, 1);
     layout->addWidget(m_footer);
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/TfrmQryCall.h"
-#include "common/ui/EnterKeyFilter.h"
+#include "common/ui/DateRangeQueryBar.h"
 
 #include "common/Clock.h"
 #include "common/ui/GridLayoutFile.h"
@@ -127,37 +127,14 @@ void TfrmQryCall::buildUi()
     m_footer = new QLabel(this);
     m_footer->setObjectName(QStringLiteral("lbTotal"));
 
-    m_start = dateBox(this, "deStart");
-    m_end = dateBox(this, "deEnd");
-    // Enter in a date box: the start date hands the focus on, the end date runs the query.
-    m_start->installEventFilter(new EnterKeyFilter(this, [this] { m_end->setFocus(); }));
-    m_end->installEventFilter(new EnterKeyFilter(this, [this] { btFindClick(); }));
-    m_name = new HistoryComboBox(this);
-    m_name->setObjectName(QStringLiteral("cbName"));
-    m_number = new HistoryComboBox(this);
-    m_number->setObjectName(QStringLiteral("cbTel"));
-    connect(m_name, &HistoryComboBox::entered, this, &TfrmQryCall::btFindClick);
-    connect(m_number, &HistoryComboBox::entered, this, &TfrmQryCall::btFindClick);
-    QPushButton* find = namedButton(this, "btFind", QStringLiteral("查询(&F)"));
-    m_print = namedButton(this, "btPrint", QStringLiteral("打印(&P)"));
+    auto* queryPanel = new DateRangeQueryBar(
+        this, [this] { btFindClick(); }, [this] { printGrid(); });
+    m_start = queryPanel->start;
+    m_end = queryPanel->end;
+    m_name = queryPanel->name;
+    m_number = queryPanel->number;
+    m_print = queryPanel->printButton;
     m_print->setEnabled(false);
-    connect(find, &QPushButton::clicked, this, &TfrmQryCall::btFindClick);
-    connect(m_print, &QPushButton::clicked, this, &TfrmQryCall::printGrid);
-
-    auto* queryPanel = new QWidget(this);
-    queryPanel->setObjectName(QStringLiteral("pnQuery"));
-    auto* bar = new QHBoxLayout(queryPanel);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(new QLabel(QStringLiteral("开始日期："), queryPanel));
-    bar->addWidget(m_start);
-    bar->addWidget(new QLabel(QStringLiteral("结束日期："), queryPanel));
-    bar->addWidget(m_end);
-    bar->addWidget(new QLabel(QStringLiteral("客户名："), queryPanel));
-    bar->addWidget(m_name, 1);
-    bar->addWidget(new QLabel(QStringLiteral("电话号码："), queryPanel));
-    bar->addWidget(m_number, 1);
-    bar->addWidget(find);
-    bar->addWidget(m_print);
 
     m_quick = new HistoryComboBox(this);
     m_quick->setObjectName(QStringLiteral("cbQuick"));
