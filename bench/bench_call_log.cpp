@@ -14,6 +14,7 @@
 // holds about 4,100 rows).
 #include "support/BenchProgram.h"
 #include "support/BenchSql.h"
+#include "support/RatioTable.h"
 #include "support/ShopGenerator.h"
 #include "support/Timing.h"
 #include "telephony/CallLogModel.h"
@@ -40,8 +41,7 @@ struct Fixture
     QStringList fragments; // 4-digit pieces of numbers that called in the window
 };
 
-std::map<std::string, double> g_medians; // name -> wall ms
-std::map<std::string, double> g_cpu;     // name -> processor ms of the measuring thread
+RatioTable g_table;
 
 using BenchSql::readAll;
 using BenchSql::run;
@@ -112,15 +112,6 @@ QString literalQuery(const CallLogCriteria& c)
     return sql + QStringLiteral(" order by start_time desc");
 }
 
-void record(benchmark::State& state, const std::string& key, const Timing::Samples& samples, double rows)
-{
-    g_medians[key] = samples.wallMedian();
-    g_cpu[key] = samples.cpuMedian();
-    state.counters["median_ms"] = g_medians[key];
-    state.counters["median_cpu_ms"] = g_cpu[key];
-    state.counters["rows"] = rows;
-}
-
 void todayList(benchmark::State& state, Fixture* f, bool literal)
 {
     const QSqlDatabase db = f->shop->database->connection();
@@ -137,7 +128,7 @@ void todayList(benchmark::State& state, Fixture* f, bool literal)
             }
         });
     }
-    record(state, literal ? "today/literal" : "today/model", samples, rows);
+    g_table.record(state, literal ? "today/literal" : "today/model", samples, rows);
 }
 
 void window(benchmark::State& state, Fixture* f, bool byNumber, bool literal)
@@ -164,7 +155,7 @@ void window(benchmark::State& state, Fixture* f, bool byNumber, bool literal)
     }
     const std::string key =
         std::string(byNumber ? "30days_number" : "30days") + (literal ? "/literal" : "/model");
-    record(state, key, samples, rows / double(std::max<size_t>(1, samples.wall.size())));
+    g_table.record(state, key, samples, rows / double(std::max<size_t>(1, samples.wall.size())));
 }
 
 void statistics(benchmark::State& state, Fixture* f, bool literal)
@@ -197,31 +188,15 @@ void statistics(benchmark::State& state, Fixture* f, bool literal)
             }
         });
     }
-    record(state, literal ? "stats/literal" : "stats/ours", samples, 0);
+    g_table.record(state, literal ? "stats/literal" : "stats/ours", samples, 0);
 }
 
 void printSummary()
 {
-    const struct
-    {
-        const char* name;
-        const char* ours;
-        const char* literal;
-        double target;
-    } lines[] = {{"today's list (~1,000 calls)", "today/model", "today/literal", 20},
+    g_table.print({{"today's list (~1,000 calls)", "today/model", "today/literal", 20},
                  {"30 days, first screen", "30days/model", "30days/literal", 50},
                  {"30 days by number, first screen", "30days_number/model", "30days_number/literal", 50},
-                 {"statistics, 30 days (4 statements)", "stats/ours", "stats/literal", 50}};
-    std::printf("\n%-36s %9s %9s %7s %9s %9s %7s %7s\n", "median ms", "ours", "literal", "ratio", "ours cpu",
-                "lit. cpu", "ratio", "target");
-    for (const auto& l : lines) {
-        const double ours = g_medians[l.ours], literal = g_medians[l.literal];
-        const double oursCpu = g_cpu[l.ours], literalCpu = g_cpu[l.literal];
-        std::printf("%-36s %9.2f %9.2f %6.1fx %9.2f %9.2f %6.1fx %7.0f%s\n", l.name, ours, literal,
-                    ours > 0 ? literal / ours : 0.0, oursCpu, literalCpu,
-                    oursCpu > 0 ? literalCpu / oursCpu : 0.0, l.target,
-                    oursCpu > l.target ? "  (over target)" : "");
-    }
+                 {"statistics, 30 days (4 statements)", "stats/ours", "stats/literal", 50}});
 }
 
 } // namespace

@@ -253,6 +253,28 @@ void buildCalls(sqlite3* h, const ShopSpec& spec, Draw& draw)
     }
 }
 
+void buildMessages(sqlite3* h, const ShopSpec& spec, Draw& draw)
+{
+    if (spec.messages <= 0)
+        return;
+    Insert message(h, "insert into SmsRecordTable(SmsIndex,SmsTime,Name,PhoneNumber,SmsContent,Status,CommName) "
+                      "values(?,?,?,?,?,?,?)");
+    const QStringList statuses{QStringLiteral("接收"), QStringLiteral("发送成功"), QStringLiteral("发送失败")};
+    const QDateTime first(spec.firstDay, QTime(9, 0));
+    const double step = double(spec.days) * 86400.0 / spec.messages;
+    for (int m = 1; m <= spec.messages; ++m) {
+        const bool known = spec.customers > 0 && draw.below(10) < 7;
+        message.i(1, m)
+            .t(2, timeText(first.addSecs(qint64(m * step))))
+            .t(3, known ? QStringLiteral("客户%1").arg(1 + draw.below(spec.customers)) : QString())
+            .t(4, u'1' + QString::number(3 + draw.below(7)) + draw.digits(9))
+            .t(5, QStringLiteral("您好，您订的%1已送出~请稍候").arg(draw.pick(kDishWords)))
+            .t(6, statuses.at(draw.below(10) < 5 ? 0 : (draw.below(10) < 9 ? 1 : 2)))
+            .t(7, draw.below(2) ? QStringLiteral("com1:") : QStringLiteral("com2:"))
+            .run();
+    }
+}
+
 } // namespace
 
 std::unique_ptr<GeneratedShop> ShopGenerator::build(const ShopSpec& spec)
@@ -275,6 +297,7 @@ std::unique_ptr<GeneratedShop> ShopGenerator::build(const ShopSpec& spec)
     buildCustomers(h, spec, draw, *shop);
     buildOrders(h, spec, draw);
     buildCalls(h, spec, draw);
+    buildMessages(h, spec, draw);
     check(sqlite3_exec(h, "COMMIT; PRAGMA synchronous=FULL; PRAGMA journal_mode=WAL", nullptr, nullptr,
                        nullptr),
           h, "commit");

@@ -34,6 +34,7 @@ struct ShopSpec
     int orders = 0;               // orders rows in time order over `days`, random customers
     int linesPerOrder = 3;        // Order_detail rows per order
     int calls = 0;                // call_info rows in time order over `days`
+    int messages = 0;             // SmsRecordTable rows in time order over `days`, both ways
     QDate firstDay = QDate(2024, 1, 1);
     int days = 730;               // two years
     quint64 seed = 20260105;

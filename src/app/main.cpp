@@ -159,6 +159,7 @@ int main(int argc, char** argv)
             customerPicker(context, mainForm, orderViews.get(), orderViews->customerOrdersView());
         callWindowOrders.hooks.ordersView = orderViews->customerOrdersView();
         callWindowOrders.hooks.statisticsView = customerSalesView(context);
+        callWindowOrders.hooks.smsView = smsCustomerView(context);
         wireMaintenance(context, mainForm, [&telephony] { return telephony.get(); });
         telephony = startTelephony(context, mainForm, callWindowOrders);
         orderViews->setRecordingHooks(orderRecordingHooks(context, *telephony));

@@ -23,7 +23,7 @@ struct DatabaseSetup
 class Database
 {
 public:
-    static constexpr int SchemaVersion = 15;
+    static constexpr int SchemaVersion = 16;
 
     // nullptr with a user-facing Chinese message in *error when the folder or file cannot be
     // used; nothing is left half-created.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "data/KeysetListModel.h"
 
+#include "data/SqlUtil.h"
+
 #include <limits>
 
 KeysetListModel::KeysetListModel(const QSqlDatabase& db, QObject* parent)
@@ -23,6 +25,24 @@ bool KeysetListModel::startList(KeysetQuery query, QString* error, int firstPage
     }
     endResetModel();
     return read >= 0;
+}
+
+int KeysetListModel::startCountedList(KeysetQuery query, const BoundQuery& count, QString* error,
+                                      int firstPage)
+{
+    if (!startList(std::move(query), error, firstPage))
+        return -1;
+    if (!hasMoreRows())
+        return loadedRows();
+    // More rows follow: the number comes from a count of its own.
+    const auto total = Sql::scalar(m_db, count.sql, count.values, error);
+    if (total)
+        return total->toInt();
+    beginResetModel();
+    clearRows();
+    stopReading();
+    endResetModel();
+    return -1;
 }
 
 int KeysetListModel::readMore(int limit, QString* error)

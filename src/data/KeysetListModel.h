@@ -34,6 +34,10 @@ protected:
     // A new list over `query`: the old rows go and the first `firstPage` rows are read, within one
     // model reset. False with the engine's text; the list is then empty.
     bool startList(KeysetQuery query, QString* error = nullptr, int firstPage = PageSize);
+    // startList, and the number of rows the whole list holds: the rows read when that was all of
+    // them, otherwise what `count` answers. -1 with the engine's text; the list is then empty.
+    int startCountedList(KeysetQuery query, const BoundQuery& count, QString* error = nullptr,
+                         int firstPage = PageSize);
     // Reads up to `limit` more rows and announces them; the number read (-1 on an error).
     int readMore(int limit, QString* error = nullptr);
     // Ends the list: no further page is read.

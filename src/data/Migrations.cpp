@@ -179,6 +179,14 @@ const std::vector<Step>& upgradeSteps()
                             error) &&
                    Sql::run(db, QStringLiteral("DROP INDEX IF EXISTS ix_date_info_start"), error);
         },
+        // 16: the customer pages list the messages exchanged with a customer's numbers, newest
+        // first, among years of messages.
+        [](QSqlDatabase& db, QString* error) {
+            return Sql::run(db,
+                            QStringLiteral("CREATE INDEX IF NOT EXISTS ix_sms_number ON "
+                                           "SmsRecordTable(PhoneNumber, SmsTime)"),
+                            error);
+        },
     };
     return steps;
 }

@@ -6,6 +6,7 @@
 #include "common/PrivateFiles.h"
 #include "sms/ModemWorker.h"
 #include "sms/SmsQueue.h"
+#include "sms/SmsText.h"
 
 #include <QFile>
 #include <QThread>
@@ -189,24 +190,57 @@ void SmsGateway::onSendFinished(int slot, int outcome)
         QTimer::singleShot(0, this, &SmsGateway::dispatch);
 }
 
-QStringList SmsGateway::queueMessage(const QStringList& recipients, const QString& text)
+SmsGateway::Queued SmsGateway::queueMessage(const QStringList& recipients, const QString& text)
 {
     const QDateTime at = m_clock.now();
-    QStringList written;
+    Queued queued;
+    // What no folder can fix (a blank number, a character GBK cannot hold) is refused before
+    // anything is written, and does not reset the queue folder.
+    for (int i = 0; i < recipients.size(); ++i) {
+        QueuedSms probe;
+        probe.number = recipients.at(i).trimmed();
+        probe.line = SmsText::toOneLine(text);
+        QString error;
+        if (probe.number.isEmpty() || probe.number.contains(QLatin1Char('\n')) ||
+            probe.number.contains(QLatin1Char('\r')))
+            error = QStringLiteral("号码为空或无效");
+        else
+            SmsQueue::contents(probe, &error);
+        if (!error.isEmpty()) {
+            queued.error = QStringLiteral("第%1个收信人（%2）：%3。\n短信没有发送。")
+                               .arg(i + 1)
+                               .arg(recipients.at(i).simplified(), error);
+            return queued;
+        }
+    }
     for (int i = 0; i < recipients.size(); ++i) {
         QString path, error;
         if (SmsQueue(queueFolder()).enqueue(recipients.at(i), text, at, i + 1, &path, &error)) {
-            written.append(path);
+            queued.paths.append(path);
             continue;
         }
-        logEvent(-1, QStringLiteral("Resetting directory for temporary outgoing sms in options to default"));
-        m_ini.writeString(QStringLiteral("general"), QStringLiteral("senddir"), m_programFolder);
-        if (SmsQueue(m_programFolder).enqueue(recipients.at(i), text, at, i + 1, &path, &error))
-            written.append(path);
-        else
-            logEvent(-1, QStringLiteral("CAN NOT WRITE TO DIRECTORY WITH TEMPORARY OUTGOING SMS"));
+        if (SmsQueue(queueFolder()).folder() != SmsQueue(m_programFolder).folder()) {
+            logEvent(-1,
+                     QStringLiteral("Resetting directory for temporary outgoing sms in options to default"));
+            m_ini.writeString(QStringLiteral("general"), QStringLiteral("senddir"), m_programFolder);
+            if (SmsQueue(m_programFolder).enqueue(recipients.at(i), text, at, i + 1, &path, &error)) {
+                queued.paths.append(path);
+                continue;
+            }
+        }
+        logEvent(-1, QStringLiteral("CAN NOT WRITE TO DIRECTORY WITH TEMPORARY OUTGOING SMS"));
+        for (const QString& written : std::as_const(queued.paths))
+            SmsQueue::remove(written, nullptr);
+        queued.error =
+            QStringLiteral("第%1个收信人（%2）的短信无法加入发送队列：%3。\n本次短信没有发送给任何人，"
+                           "已写入的%4个队列文件已删除。")
+                .arg(i + 1)
+                .arg(recipients.at(i).simplified(), error)
+                .arg(queued.paths.size());
+        queued.paths.clear();
+        return queued;
     }
-    return written;
+    return queued;
 }
 
 int SmsGateway::requestPhoneInfo()

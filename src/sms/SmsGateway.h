@@ -36,10 +36,20 @@ public:
     // Ends both slots, aborting a connect or send in progress; returns within about a second.
     void shutdown();
 
-    // Writes one queue file per recipient (the numbers as given, the text with its line breaks).
-    // A queue folder that cannot be written is reset to the program folder once. The paths
-    // written; a recipient whose file could not be written is logged and left out.
-    QStringList queueMessage(const QStringList& recipients, const QString& text);
+    // Writes one queue file per recipient (the numbers as given, the text with its line breaks),
+    // all or none: a message to many is one action, so when a file cannot be written even after
+    // the queue folder was reset to the program folder, the files already written for it are
+    // removed again and `error` says why. Safe against the sending dispatch, which runs on this
+    // same thread and so never sees a message half queued.
+    struct Queued
+    {
+        QStringList paths;
+        QString error; // empty when every recipient was queued
+        bool ok() const { return error.isEmpty(); }
+    };
+    Queued queueMessage(const QStringList& recipients, const QString& text);
+    // How many parts one message may take ("SMSNumber"), as the last start read it.
+    int maxParts() const { return m_general.smsNumber; }
 
     // One line of the gateway log for slot 1 or 2, or -1 for the gateway as a whole.
     void logEvent(int slot, const QString& text);

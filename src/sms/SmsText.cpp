@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "sms/SmsText.h"
 
+#include "common/Routines.h"
+
 namespace {
 
 // The default GSM alphabet (3GPP TS 23.038): the basic set and the extension set, whose
@@ -52,6 +54,46 @@ QString fromOneLine(const QString& line)
 QString withoutCountryPrefix(const QString& number)
 {
     return number.startsWith(QLatin1String("+86")) ? number.mid(3) : number;
+}
+
+int composerBytes(const QString& text)
+{
+    int bytes = 0;
+    for (QChar c : text)
+        bytes += c.unicode() < 0x80 ? 1 : (c.isLowSurrogate() ? 0 : 2);
+    return bytes;
+}
+
+QString cutToBytes(const QString& text, int limit)
+{
+    int bytes = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isLowSurrogate())
+            continue;
+        bytes += c.unicode() < 0x80 ? 1 : 2;
+        if (bytes > limit)
+            return text.left(i);
+    }
+    return text;
+}
+
+ImportedNumbers importNumbers(const QByteArray& file)
+{
+    ImportedNumbers imported;
+    QByteArrayList lines = file.split('\n');
+    // A final line break does not start another line.
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    for (const QByteArray& line : std::as_const(lines)) {
+        // Digits are ASCII in GBK and UTF-8 alike, so the line need not be decoded.
+        const QString digits = DigitsOnly(QString::fromLatin1(line));
+        if (digits.isEmpty())
+            ++imported.discarded;
+        else
+            imported.numbers.append(digits);
+    }
+    return imported;
 }
 
 bool fitsGsmAlphabet(const QString& text)

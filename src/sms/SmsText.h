@@ -16,6 +16,22 @@ QString fromOneLine(const QString& line);
 // The number without a leading "+86", as records and customer look-ups keep it.
 QString withoutCountryPrefix(const QString& number);
 
+// What the composer lets the user type: 138 bytes in GBK, so 138 ASCII or 69 Chinese
+// characters. A character outside ASCII counts two bytes, as GBK stores it.
+inline constexpr int ComposerByteLimit = 138;
+int composerBytes(const QString& text);
+// The longest beginning of `text` within `limit` bytes; a surrogate pair is never split.
+QString cutToBytes(const QString& text, int limit);
+
+// "导入号码": every line of a text file reduced to its digits. Blank lines, and lines without any
+// digit (which would only give a recipient no message can reach), are counted as discarded.
+struct ImportedNumbers
+{
+    QStringList numbers;
+    int discarded = 0;
+};
+ImportedNumbers importNumbers(const QByteArray& file);
+
 // How much one SMS holds. Text of the default GSM alphabet is counted in 7-bit characters (the
 // extension characters such as "{" or "€" cost two), any other text in UCS-2 code units.
 inline constexpr int GsmSingle = 160;

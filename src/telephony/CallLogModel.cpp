@@ -2,8 +2,8 @@
 #include "telephony/CallLogModel.h"
 
 #include "common/DateText.h"
-#include "data/SqlUtil.h"
 
+#include <algorithm>
 #include <limits>
 
 CallLogModel::CallLogModel(const QSqlDatabase& db, QObject* parent) : KeysetListModel(db, parent) {}
@@ -13,26 +13,11 @@ CallLogModel::~CallLogModel() = default;
 bool CallLogModel::setCriteria(const CallLogCriteria& criteria, QString* error, bool readAll)
 {
     m_criteria = criteria;
-    m_total = 0;
-    bool ok =
-        startList(CallLog::query(criteria), error, readAll ? std::numeric_limits<int>::max() / 2 : BatchSize);
-    if (ok && hasMoreRows()) {
-        // More rows follow: the footer's number comes from a count of its own.
-        const BoundQuery count = CallLog::countQuery(criteria);
-        const auto total = Sql::scalar(database(), count.sql, count.values, error);
-        ok = total.has_value();
-        m_total = total ? total->toInt() : 0;
-        if (!ok) {
-            beginResetModel();
-            clearRows();
-            stopReading();
-            endResetModel();
-        }
-    } else if (ok) {
-        m_total = int(m_rows.size());
-    }
+    const int total = startCountedList(CallLog::query(criteria), CallLog::countQuery(criteria), error,
+                                       readAll ? std::numeric_limits<int>::max() / 2 : BatchSize);
+    m_total = std::max(total, 0);
     emit totalChanged(m_total);
-    return ok;
+    return total >= 0;
 }
 
 bool CallLogModel::refresh(QString* error, bool readAll)

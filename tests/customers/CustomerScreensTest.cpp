@@ -451,3 +451,26 @@ TEST(CustomerSearchBoxes, TakeAtMostSixtyFourCharacters)
         EXPECT_EQ(box->currentText(), QString(64, u'8'));
     }
 }
+
+TEST(CustomerQueryPage, SendSmsOffersTheCustomersMobileNumbersOnly)
+{
+    ScreenFixture f;
+    f.folder.exec(
+        "insert into cust_phone(Tel, type, cust_id) values(' 13800138000 ', 1, 1), ('13700137000', -1, 1)");
+    {
+        TfrmQryCust page(f.folder.db(), {});
+        EXPECT_FALSE(page.findChild<QAction*>("acSms")->isEnabled());
+        EXPECT_EQ(page.findChild<QAction*>("acSms")->toolTip(), "此功能将在后续版本提供");
+    }
+    QList<QStringList> asked;
+    CustomerHooks hooks;
+    hooks.sendSms = [&asked](QWidget*, const QStringList& numbers) { asked << numbers; };
+    TfrmQryCust page(f.folder.db(), hooks);
+    page.searchBar()->addressBox()->setEditText("路");
+    page.btFindClick();
+    page.grid()->setCurrentIndex(page.model()->index(1, 0));
+    ASSERT_EQ(page.model()->custId(page.grid()->currentIndex()), 1);
+    page.findChild<QAction*>("acSms")->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0), QStringList({"13905912345", "13800138000"}));
+}

@@ -71,7 +71,7 @@ TEST_F(SmsGatewayTest, SlotTwoSendsWhileSlotOneIsMissing)
     ASSERT_EQ(gateway
                   .queueMessage({QStringLiteral("13800138000"), QStringLiteral("13900139000")},
                                 QStringLiteral("您的外卖已出发"))
-                  .size(),
+                  .paths.size(),
               2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return SmsQueue(data.path()).pending().isEmpty(); }, 5000));
     EXPECT_EQ(two->sentParts().size(), 2);
@@ -107,7 +107,8 @@ TEST_F(SmsGatewayTest, AQueueFolderThatCannotBeWrittenFallsBackToTheProgramFolde
     ini.writeString(QStringLiteral("general"), QStringLiteral("senddir"),
                     QStringLiteral("/nonexistent/queue/"));
     SmsGateway gateway(library, ini, data.path(), data.database().filePath(), clock);
-    const QStringList written = gateway.queueMessage({QStringLiteral("13800138000")}, QStringLiteral("x"));
+    const QStringList written =
+        gateway.queueMessage({QStringLiteral("13800138000")}, QStringLiteral("x")).paths;
     ASSERT_EQ(written.size(), 1);
     EXPECT_TRUE(written.at(0).startsWith(data.path() + QStringLiteral("OUTBOX_USER")));
     EXPECT_EQ(ini.readString(QStringLiteral("general"), QStringLiteral("senddir")), data.path());

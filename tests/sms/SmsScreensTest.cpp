@@ -6,6 +6,7 @@
 #include "app/ui/SmsWiring.h"
 #include "sms/SmsGateway.h"
 #include "sms/ui/TFrmDevInfo.h"
+#include "sms/ui/TFrmSendSMS.h"
 #include "support/FakeGsmLibrary.h"
 
 #include <QAction>
@@ -58,6 +59,55 @@ TEST(SmsScreens, TheMainWindowShowsThePhoneAndItsInformation)
     ASSERT_TRUE(QTest::qWaitFor([&] { return p.main->statusText(2) == QStringLiteral("连接断开"); }, 2000));
     EXPECT_FALSE(p.main->menuAction(MainAction::PhoneInfo)->isEnabled());
     EXPECT_FALSE(p.main->menuAction(MainAction::ReconnectPhones)->isEnabled());
+}
+
+TEST(SmsScreens, TheComposerKeepsItsLastUseAndCallersPresetTheRecipients)
+{
+    RunningProgram p;
+    RunningProgram::Wiring wiring;
+    wiring.more = [&](AppContext& context, TMainForm& form) {
+        wireSms(context, form, std::make_unique<FakeGsmLibrary>());
+    };
+    ASSERT_TRUE(p.start(wiring));
+    ASSERT_TRUE(p.main->menuAction(MainAction::SendSms)->isEnabled());
+    EXPECT_TRUE(p.main->menuAction(MainAction::SmsCfg)->isEnabled());
+    EXPECT_TRUE(p.main->menuAction(MainAction::SmsQuery)->isEnabled());
+
+    const auto whileOpen = [](std::function<void(TFrmSendSMS&)> look) {
+        QTimer::singleShot(0, [look] {
+            auto* composer = qobject_cast<TFrmSendSMS*>(QApplication::activeModalWidget());
+            if (!composer) {
+                ADD_FAILURE() << "no composer";
+                return;
+            }
+            look(*composer);
+            composer->reject();
+        });
+    };
+    whileOpen([](TFrmSendSMS& composer) {
+        composer.presetRecipients({QStringLiteral("13800138000")});
+        composer.setText(QStringLiteral("明天休息"));
+    });
+    p.main->trigger(MainAction::SendSms);
+
+    QStringList recipients;
+    QString text;
+    whileOpen([&](TFrmSendSMS& composer) {
+        recipients = composer.recipients();
+        text = composer.text();
+    });
+    p.main->trigger(MainAction::SendSms);
+    EXPECT_EQ(recipients, QStringList{QStringLiteral("13800138000")});
+    EXPECT_EQ(text, QStringLiteral("明天休息"));
+
+    // The call log and the customer screens preset the recipients and keep the text.
+    whileOpen([&](TFrmSendSMS& composer) {
+        recipients = composer.recipients();
+        text = composer.text();
+    });
+    smsSender (*p.main)(p.main, {QStringLiteral("13900139000")});
+    EXPECT_EQ(recipients, QStringList{QStringLiteral("13900139000")});
+    EXPECT_EQ(text, QStringLiteral("明天休息"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "app/MainActions.h"
 #include "app/ui/CalendarWiring.h"
 #include "app/ui/LineButtonBar.h"
+#include "app/ui/SmsWiring.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
 #include "common/Clock.h"
@@ -124,6 +125,8 @@ CallLogHooks callLogHooks(AppContext& context, TMainForm& mainForm, TelephonyWor
     };
     hooks.recordingsFolder = recordingsFolder(context, telephony);
     hooks.addMemo = addMemoHook(mainForm);
+    hooks.sendSms = smsSender(mainForm);
+    hooks.customers.sendSms = hooks.sendSms;
     hooks.customers.dial = hooks.dial;
     hooks.customers.firstLineRejects = hooks.firstLineRejects;
     hooks.customers.currentUserId = [ctx] { return ctx->currentUserId(); };

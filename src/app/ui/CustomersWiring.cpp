@@ -5,12 +5,13 @@
 #include "app/ui/CalendarWiring.h"
 #include "app/ui/OrdersWiring.h"
 #include "app/ui/SalesStatisticsWiring.h"
+#include "app/ui/SmsWiring.h"
 #include "app/ui/TMainForm.h"
 #include "app/ui/TfrmFirst.h"
 #include "common/ui/Prompter.h"
 #include "common/ui/WindowModal.h"
-#include "core/UserRights.h"
 #include "core/AppContext.h"
+#include "core/UserRights.h"
 #include "customers/NumberLocation.h"
 #include "customers/ui/CustomerHooks.h"
 #include "customers/ui/TfrmCustBlack.h"
@@ -21,6 +22,7 @@
 #include "customers/ui/TfrmSyncOut.h"
 #include "customers/ui/TfrmQryCust.h"
 #include "customers/ui/TfrmQryCust2.h"
+#include "customers/ui/TfrmSyncOut.h"
 #include "orders/ui/OrderEntryOpeners.h"
 #include "telephony/LineEngine.h"
 #include "telephony/ui/CallWindowHooks.h"
@@ -65,16 +67,19 @@ CustomerHooks customerHooks(AppContext& context, TMainForm& mainForm, OrderTicke
     };
     hooks.ordersView = std::move(ordersView);
     hooks.statisticsView = customerSalesView(context);
+    hooks.smsView = smsCustomerView(context);
     const AppContext* ctx = &context;
     CallWindowHooks pages;
     pages.ordersView = hooks.ordersView;
     pages.statisticsView = hooks.statisticsView;
+    pages.smsView = hooks.smsView;
     hooks.viewRelatedRecords = [ctx, pages](QWidget* parent, int custId, const QString& custName) {
         // The window locates no caller (its customer page stays hidden), so no area codes.
         static const AreaCodeCache noAreaCodes;
         TfrmInCall::showCustomerRecords(*ctx, noAreaCodes, custId, custName, parent, pages);
     };
     hooks.currentUserId = [ctx] { return ctx->currentUserId(); };
+    hooks.sendSms = smsSender(mainForm);
     AppContext* exchangeContext = &context;
     hooks.importCustomers = [exchangeContext](QWidget* parent) {
         return openExchangeWizard<TfrmImportCust>(*exchangeContext, parent, MainAction::ImportCust);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -9,7 +10,7 @@ class QWidget;
 
 // What the customer screens need from the rest of the program, handed in by the application's
 // wiring. A hook left empty makes its control inert: disabled with the tooltip
-// "此功能将在后续版本提供" (SMS joins when its screens exist).
+// "此功能将在后续版本提供".
 struct CustomerHooks
 {
     // The shared dialling operation.
@@ -22,6 +23,8 @@ struct CustomerHooks
     using CustomerView = std::function<QWidget*(QWidget* parent, int custId)>;
     CustomerView ordersView;
     CustomerView statisticsView;
+    // The page "短信": the customer's messages both ways.
+    CustomerView smsView;
     // "查看相关记录": the customer's calls and contacts window, modal.
     std::function<void(QWidget* parent, int custId, const QString& custName)> viewRelatedRecords;
     // Whether line index 0 rejects blacklisted callers; empty when there is no line.
@@ -35,6 +38,9 @@ struct CustomerHooks
     std::function<bool(QWidget* parent)> syncContacts;
     // "添加到备忘录": a new memo about the customer, opened in the calendar's editor.
     std::function<void(int custId, const QString& custName)> addMemo;
+    // "发送短信": the composer with these recipients (a customer's mobile numbers), modal over
+    // `parent`.
+    std::function<void(QWidget* parent, const QStringList& recipients)> sendSms;
     // Who is logged in (AppContext::currentUserId()); left empty, nobody is known and the
     // administrator's entries stay hidden.
     std::function<int()> currentUserId;

@@ -4,6 +4,7 @@
 #include "common/ui/Prompter.h"
 #include "common/ui/ViewParts.h"
 #include "customers/CustomerListModel.h"
+#include "customers/CustomerMobiles.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -55,4 +56,11 @@ void orderForCustomer(QWidget* parent, const CustomerHooks& hooks, int custId)
 {
     if (hooks.openNewOrder && custId >= 0)
         hooks.openNewOrder(parent, custId);
+}
+
+void smsToCustomer(QWidget* parent, const QSqlDatabase& db, const CustomerHooks& hooks, int custId)
+{
+    if (!hooks.sendSms || custId < 0)
+        return;
+    hooks.sendSms(parent, CustomerMobiles::ofCustomer(db, custId));
 }

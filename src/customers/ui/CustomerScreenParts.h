@@ -31,3 +31,6 @@ void addToSpecialList(QWidget* parent, const QSqlDatabase& db, int custId, Speci
 // The "订餐" entry: order entry's own way into a new order for the customer (it asks delivery or
 // pick-up first).
 void orderForCustomer(QWidget* parent, const CustomerHooks& hooks, int custId);
+
+// "发送短信": the composer with all mobile numbers (type 1) of the customer.
+void smsToCustomer(QWidget* parent, const QSqlDatabase& db, const CustomerHooks& hooks, int custId);

@@ -104,8 +104,17 @@ TfrmCustInfo::TfrmCustInfo(const QSqlDatabase& db, CustomerHooks hooks, QWidget*
     entry("acDelete", QStringLiteral("删除客户"), &TfrmCustInfo::deleteCustomers);
     entry("acEdit", QStringLiteral("修改资料"), &TfrmCustInfo::editCustomer);
     entry("acCall", QStringLiteral("呼叫客户"), &TfrmCustInfo::callCustomer);
-    entry("acSms", QStringLiteral("发送短信"), nullptr);
-    QAction* noRecord = entry("acNoRecord", QStringLiteral("加入不录音名单"), &TfrmCustInfo::addToDoNotRecord);
+    QAction* sms = entry("acSms", QStringLiteral("发送短信"), nullptr);
+    if (m_hooks.sendSms) {
+        sms->setEnabled(true);
+        sms->setToolTip(QString());
+        connect(sms, &QAction::triggered, this, [this] {
+            if (m_model->rowCount() > 0)
+                smsToCustomer(this, m_db, m_hooks, currentCustId());
+        });
+    }
+    QAction* noRecord =
+        entry("acNoRecord", QStringLiteral("加入不录音名单"), &TfrmCustInfo::addToDoNotRecord);
     m_acBlacklist = entry("acBlacklist", QStringLiteral("加入黑名单"), &TfrmCustInfo::addToBlacklist);
     exchange("acImport", QStringLiteral("导入客户资料"), m_hooks.importCustomers);
     QAction* exportEntry = exchange("acExport", QStringLiteral("导出客户资料"), m_hooks.exportCustomers);

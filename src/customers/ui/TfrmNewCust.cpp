@@ -158,8 +158,13 @@ void TfrmNewCust::buildUi()
     m_statisticsPage->setObjectName(QStringLiteral("tsStats"));
     new QVBoxLayout(m_statisticsPage);
     m_pages->addTab(m_statisticsPage, QStringLiteral("订餐统计"));
+    m_smsPage = new QWidget(m_pages);
+    m_smsPage->setObjectName(QStringLiteral("tsSms"));
+    new QVBoxLayout(m_smsPage);
+    m_pages->addTab(m_smsPage, QStringLiteral("短信"));
     markTabAvailable(m_pages, 1, bool(m_hooks.ordersView));
     markTabAvailable(m_pages, 2, bool(m_hooks.statisticsView));
+    markTabAvailable(m_pages, 3, bool(m_hooks.smsView));
     layout->addWidget(m_pages, 1);
 
     auto* buttons = new QHBoxLayout;
@@ -422,8 +427,8 @@ void TfrmNewCust::reject()
 
 void TfrmNewCust::pageShown(int index)
 {
-    QWidget* page = index == 1 ? m_ordersPage : index == 2 ? m_statisticsPage : nullptr;
-    const auto& make = index == 1 ? m_hooks.ordersView : m_hooks.statisticsView;
+    QWidget* page = index == 1 ? m_ordersPage : index == 2 ? m_statisticsPage : index == 3 ? m_smsPage : nullptr;
+    const auto& make = index == 1 ? m_hooks.ordersView : index == 2 ? m_hooks.statisticsView : m_hooks.smsView;
     if (!page || !make)
         return;
     // Each showing reads the customer's orders afresh.

@@ -79,4 +79,5 @@ private:
     QTableWidget* m_phoneGrid = nullptr;
     QWidget* m_ordersPage = nullptr;
     QWidget* m_statisticsPage = nullptr;
+    QWidget* m_smsPage = nullptr;
 };

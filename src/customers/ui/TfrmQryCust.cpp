@@ -76,19 +76,26 @@ TfrmQryCust::TfrmQryCust(const QSqlDatabase& db, CustomerHooks hooks, QWidget* p
                           : std::function<void()>());
     entry("acNoRecord", QStringLiteral("加入不录音名单"), [this] {
         if (m_model->rowCount() > 0 && currentCustId() >= 0)
-            addToSpecialList(this, m_db, currentCustId(), SpecialList::DoNotRecord,
-                             {QStringLiteral("该客户的所有号码都不录音?"), QStringLiteral("加入失败，请重新加入!")});
+            addToSpecialList(
+                this, m_db, currentCustId(), SpecialList::DoNotRecord,
+                {QStringLiteral("该客户的所有号码都不录音?"), QStringLiteral("加入失败，请重新加入!")});
     });
     m_acReject = entry("acReject", QStringLiteral("加入拒接名单"), [this] {
         if (m_model->rowCount() > 0 && currentCustId() >= 0)
-            addToSpecialList(this, m_db, currentCustId(), SpecialList::Blacklist,
-                             {QStringLiteral("拒接该客户的所有号码??"), QStringLiteral("加入失败，请重新加入!")});
+            addToSpecialList(
+                this, m_db, currentCustId(), SpecialList::Blacklist,
+                {QStringLiteral("拒接该客户的所有号码??"), QStringLiteral("加入失败，请重新加入!")});
     });
     entry("acCall", QStringLiteral("呼叫客户"), [this] {
         Prompter::instance().message(this, QStringLiteral("提示"),
                                      QStringLiteral("请点击第一列的拨号图标,然后选择号码拨出!"));
     });
-    entry("acSms", QStringLiteral("发送短信"), {});
+    entry("acSms", QStringLiteral("发送短信"),
+          m_hooks.sendSms ? std::function<void()>([this] {
+              if (m_model->rowCount() > 0)
+                  smsToCustomer(this, m_db, m_hooks, currentCustId());
+          })
+                          : std::function<void()>());
     connect(m_grid, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
         prepareContextMenu();
         m_menu->popup(m_grid->viewport()->mapToGlobal(pos));

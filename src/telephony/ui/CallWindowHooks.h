@@ -21,4 +21,6 @@ struct CallWindowHooks
     PickCustomer pickCustomer;
     CustomerView ordersView;
     CustomerView statisticsView;
+    // The page "短信": the customer's messages both ways.
+    CustomerView smsView;
 };

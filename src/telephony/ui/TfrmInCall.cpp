@@ -320,6 +320,10 @@ void TfrmInCall::buildUi()
     m_callCount->setObjectName(QStringLiteral("lbCallCount"));
     callsLayout->addWidget(m_callCount);
     m_pages->addTab(callsPage, QStringLiteral("通话记录"));
+    auto* smsPage = new QWidget(m_pages);
+    smsPage->setObjectName(QStringLiteral("tsSms"));
+    new QVBoxLayout(smsPage);
+    m_pages->addTab(smsPage, QStringLiteral("短信"));
 
     auto* buttons = new QHBoxLayout;
     m_answer = makeButton(this, "SpeedButton1", QStringLiteral("接听(&Y)"));
@@ -585,6 +589,9 @@ void TfrmInCall::pageShown(int index)
     case StatisticsPage:
         fillCustomerViewPage(index, m_hooks.statisticsView);
         break;
+    case SmsPage:
+        fillCustomerViewPage(index, m_hooks.smsView);
+        break;
     default:
         break;
     }
@@ -596,7 +603,9 @@ void TfrmInCall::enableCustomerViewPages()
     {
         Page page;
         bool provided;
-    } pages[] = {{OrdersPage, bool(m_hooks.ordersView)}, {StatisticsPage, bool(m_hooks.statisticsView)}};
+    } pages[] = {{OrdersPage, bool(m_hooks.ordersView)},
+                 {StatisticsPage, bool(m_hooks.statisticsView)},
+                 {SmsPage, bool(m_hooks.smsView)}};
     for (const auto& p : pages)
         markTabAvailable(m_pages, p.page, p.provided);
 }

@@ -125,7 +125,8 @@ private:
         CustomerPage,
         OrdersPage,
         StatisticsPage,
-        CallsPage
+        CallsPage,
+        SmsPage
     };
 
     void buildUi();

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "telephony/ui/TfrmQryCall.h"
-#include "common/ui/EnterKeyFilter.h"
+#include "common/ui/DateRangeQueryBar.h"
 
 #include "common/Clock.h"
 #include "common/ui/GridLayoutFile.h"
@@ -127,37 +127,14 @@ void TfrmQryCall::buildUi()
     m_footer = new QLabel(this);
     m_footer->setObjectName(QStringLiteral("lbTotal"));
 
-    m_start = dateBox(this, "deStart");
-    m_end = dateBox(this, "deEnd");
-    // Enter in a date box: the start date hands the focus on, the end date runs the query.
-    m_start->installEventFilter(new EnterKeyFilter(this, [this] { m_end->setFocus(); }));
-    m_end->installEventFilter(new EnterKeyFilter(this, [this] { btFindClick(); }));
-    m_name = new HistoryComboBox(this);
-    m_name->setObjectName(QStringLiteral("cbName"));
-    m_number = new HistoryComboBox(this);
-    m_number->setObjectName(QStringLiteral("cbTel"));
-    connect(m_name, &HistoryComboBox::entered, this, &TfrmQryCall::btFindClick);
-    connect(m_number, &HistoryComboBox::entered, this, &TfrmQryCall::btFindClick);
-    QPushButton* find = namedButton(this, "btFind", QStringLiteral("查询(&F)"));
-    m_print = namedButton(this, "btPrint", QStringLiteral("打印(&P)"));
+    auto* queryPanel = new DateRangeQueryBar(
+        this, [this] { btFindClick(); }, [this] { printGrid(); });
+    m_start = queryPanel->start;
+    m_end = queryPanel->end;
+    m_name = queryPanel->name;
+    m_number = queryPanel->number;
+    m_print = queryPanel->printButton;
     m_print->setEnabled(false);
-    connect(find, &QPushButton::clicked, this, &TfrmQryCall::btFindClick);
-    connect(m_print, &QPushButton::clicked, this, &TfrmQryCall::printGrid);
-
-    auto* queryPanel = new QWidget(this);
-    queryPanel->setObjectName(QStringLiteral("pnQuery"));
-    auto* bar = new QHBoxLayout(queryPanel);
-    bar->setContentsMargins(0, 0, 0, 0);
-    bar->addWidget(new QLabel(QStringLiteral("开始日期："), queryPanel));
-    bar->addWidget(m_start);
-    bar->addWidget(new QLabel(QStringLiteral("结束日期："), queryPanel));
-    bar->addWidget(m_end);
-    bar->addWidget(new QLabel(QStringLiteral("客户名："), queryPanel));
-    bar->addWidget(m_name, 1);
-    bar->addWidget(new QLabel(QStringLiteral("电话号码："), queryPanel));
-    bar->addWidget(m_number, 1);
-    bar->addWidget(find);
-    bar->addWidget(m_print);
 
     m_quick = new HistoryComboBox(this);
     m_quick->setObjectName(QStringLiteral("cbQuick"));
@@ -207,7 +184,7 @@ void TfrmQryCall::buildUi()
     entry("acMemo", QStringLiteral("添加到备忘录"), &TfrmQryCall::addToMemo);
     m_menu->addSeparator();
     entry("acDial", QStringLiteral("自动拨号"), &TfrmQryCall::dialBack);
-    entry("acSms", QStringLiteral("发送短信"), nullptr);
+    entry("acSms", QStringLiteral("发送短信"), &TfrmQryCall::sendSms);
     m_menu->addSeparator();
     entry("acNoRecord", QStringLiteral("加入不录音名单"), &TfrmQryCall::addToNoRecordList);
     entry("acBlack", QStringLiteral("加入黑名单"), &TfrmQryCall::addToBlacklist);
@@ -250,7 +227,7 @@ void TfrmQryCall::prepareContextMenu()
     enable("acEditCust", any && row->cust_id != -999);
     enable("acMemo", any && m_hooks.addMemo, m_hooks.addMemo ? QString() : notYetAvailableHint());
     enable("acDial", any && m_hooks.dial);
-    enable("acSms", false, notYetAvailableHint());
+    enable("acSms", any && m_hooks.sendSms, m_hooks.sendSms ? QString() : notYetAvailableHint());
     enable("acNoRecord", any);
     const std::optional<bool> rejects = m_hooks.firstLineRejects ? m_hooks.firstLineRejects() : std::nullopt;
     enable("acBlack", any && rejects.value_or(false));
@@ -438,6 +415,13 @@ void TfrmQryCall::dialBack()
     const CallLogRow* row = currentRow();
     if (row && m_hooks.dial)
         m_hooks.dial(row->call_tel);
+}
+
+void TfrmQryCall::sendSms()
+{
+    const CallLogRow* row = currentRow();
+    if (row && m_hooks.sendSms)
+        m_hooks.sendSms(this, {row->call_tel.trimmed()});
 }
 
 void TfrmQryCall::addToSpecialList(SpecialList list, const QString& question)

@@ -30,6 +30,8 @@ struct CallLogHooks
     std::function<TfrmInCall::Settled(QWidget* parent, const TfrmInCall::LoggedCall& call)> showDetails;
     // "自动拨号": the shared dialling operation.
     std::function<void(const QString& number)> dial;
+    // "发送短信": the composer with these recipients, modal over `parent`.
+    std::function<void(QWidget* parent, const QStringList& recipients)> sendSms;
     // The customer editor's needs ("添加客户资料", "修改客户资料").
     CustomerHooks customers;
     // Whether line index 0 rejects blacklisted callers; empty when there is no line.
@@ -87,6 +89,7 @@ public:
     void editCustomer();
     void addToMemo();
     void dialBack();
+    void sendSms();
     void addToNoRecordList();
     void addToBlacklist();
     void deleteCalls();
