@@ -48,6 +48,14 @@ struct Control
         if (progress)
             progress(done, total);
     }
+    // For a loop over many items: reports every 1,000th item and says whether to stop.
+    bool stopAt(qint64 done, qint64 total) const
+    {
+        if (done % 1000 != 0)
+            return false;
+        report(done, total);
+        return cancelled();
+    }
 };
 
 // Reads the file, recognised by its content (a zip archive is .xlsx, an OLE compound file is

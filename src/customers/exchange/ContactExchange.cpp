@@ -21,7 +21,6 @@
 #include <QUuid>
 
 namespace {
-constexpr int ReportEvery = 1000;
 
 enum Column { Name, Sex, Addr, Addr2, CompanyAddr, Birthday, Email, Company, Position, Remark, Url, Group, Uid };
 const QStringList& exportColumns()
@@ -344,13 +343,10 @@ std::optional<int> ContactExchange::exportContacts(const QSqlDatabase& db, const
     QList<QPair<qint64, QString>> newUids;
     int written = 0;
     while (const std::optional<CustomerCursor::Customer> c = cursor.next()) {
-        if (written % ReportEvery == 0) {
-            control.report(written, cursor.total());
-            if (control.cancelled()) {
-                file.cancelWriting();
-                *error = QStringLiteral("导出已取消，没有写入文件。");
-                return std::nullopt;
-            }
+        if (control.stopAt(written, cursor.total())) {
+            file.cancelWriting();
+            *error = QStringLiteral("导出已取消，没有写入文件。");
+            return std::nullopt;
         }
         QString uid = c->values.at(Uid).toString();
         if (uid.isEmpty()) {
@@ -431,12 +427,9 @@ std::optional<ContactExchange::ImportResult> ContactExchange::importContacts(con
         db,
         [&](QString* e) {
             for (int i = 0; i < contacts->size(); ++i) {
-                if (i % ReportEvery == 0) {
-                    control.report(i, contacts->size());
-                    if (control.cancelled()) {
-                        cancelled = true;
-                        return false;
-                    }
+                if (control.stopAt(i, contacts->size())) {
+                    cancelled = true;
+                    return false;
                 }
                 if (!writer.store(contacts->at(i), result, e))
                     return false;

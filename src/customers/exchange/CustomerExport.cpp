@@ -8,7 +8,6 @@
 
 
 namespace {
-constexpr int ReportEvery = 1000;
 
 TableFileWriter::Kind kindOf(CustomerExport::Format format)
 {
@@ -67,12 +66,9 @@ std::optional<int> CustomerExport::run(const QSqlDatabase& db, const Scope& scop
         TableFileWriter::create(kindOf(format), path, QStringLiteral("客户资料"), ExchangeLayout::headings());
     int written = 0;
     while (const std::optional<CustomerCursor::Customer> c = cursor.next()) {
-        if (written % ReportEvery == 0) {
-            control.report(written, cursor.total());
-            if (control.cancelled()) {
-                *error = QString::fromUtf8(CancelledMessage);
-                return std::nullopt; // the writer, destroyed unfinished, leaves no file
-            }
+        if (control.stopAt(written, cursor.total())) {
+            *error = QString::fromUtf8(CancelledMessage);
+            return std::nullopt; // the writer, destroyed unfinished, leaves no file
         }
         ExchangeRow row;
         row.name = c->values.at(0).toString();

@@ -13,8 +13,6 @@
 #include <QSqlQuery>
 
 namespace {
-// Progress is reported and cancelling looked at every so many rows.
-constexpr int ReportEvery = 1000;
 
 bool hasCustomer(const ExchangeRow& row)
 {
@@ -43,7 +41,7 @@ std::optional<QList<ExchangeRow>> CustomerImport::read(const QString& path, QStr
         [&](const QString& sheet, int rowNumber, const QStringList& cells) {
             if (rowNumber == 0)
                 return true; // the headings
-            if (rows.size() % ReportEvery == 0 && control.cancelled()) {
+            if (rows.size() % 1000 == 0 && control.cancelled()) {
                 cancelled = true;
                 return false;
             }
@@ -134,12 +132,9 @@ std::optional<CustomerImport::Result> CustomerImport::store(const QSqlDatabase& 
                 "remark, mp1, mp2, mp3, home_tel1, home_tel2, home_tel3, comp_tel1, comp_tel2, comp_tel3, "
                 "create_date) values(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
             for (int i = 0; i < rows.size(); ++i) {
-                if (i % ReportEvery == 0) {
-                    control.report(i, rows.size());
-                    if (control.cancelled()) {
-                        cancelled = true;
-                        return false;
-                    }
+                if (control.stopAt(i, rows.size())) {
+                    cancelled = true;
+                    return false;
                 }
                 const ExchangeRow& row = rows.at(i);
                 if (!hasCustomer(row)) {
