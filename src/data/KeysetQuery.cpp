@@ -67,3 +67,20 @@ QList<int> KeysetReader::keyColumnsOf(const QSqlQuery& q) const
         columns << record.indexOf(key.field);
     return columns;
 }
+
+KeysetQuery KeysetQuery::newestFirst(const QString& columns, const BoundQuery& fromWhere, const QString& timeColumn,
+                                     const QString& idColumn)
+{
+    KeysetQuery list;
+    list.select = fromWhere;
+    list.select.sql = QStringLiteral("select ") + columns + fromWhere.sql;
+    list.keys = {{timeColumn, timeColumn}, {idColumn, idColumn}};
+    list.descending = true;
+    return list;
+}
+
+BoundQuery countOf(BoundQuery fromWhere)
+{
+    fromWhere.sql = QStringLiteral("select count(*)") + fromWhere.sql;
+    return fromWhere;
+}

@@ -33,7 +33,15 @@ struct KeysetQuery
     operator BoundQuery() const { return ordered(); }
     // The page that follows the row whose key values are `after` (empty: the first page).
     BoundQuery page(const QVariantList& after, int limit) const;
+
+    // A log read newest first: "select <columns>" + `fromWhere` (" from ... where ..."), ordered
+    // by its time column and then its id, both selected under their own names.
+    static KeysetQuery newestFirst(const QString& columns, const BoundQuery& fromWhere, const QString& timeColumn,
+                                   const QString& idColumn);
 };
+
+// "select count(*)" + `fromWhere`: how many rows the list of the same conditions holds.
+BoundQuery countOf(BoundQuery fromWhere);
 
 // Reads a KeysetQuery page by page.
 class KeysetReader

@@ -45,20 +45,13 @@ namespace SmsRecordLog {
 
 KeysetQuery query(const SmsRecordCriteria& criteria)
 {
-    KeysetQuery list;
-    list.select = conditions(criteria);
-    list.select.sql = QStringLiteral("select ") + Columns + list.select.sql;
-    list.keys = {{QStringLiteral("SmsTime"), QStringLiteral("SmsTime")},
-                 {QStringLiteral("SmsIndex"), QStringLiteral("SmsIndex")}};
-    list.descending = true;
-    return list;
+    return KeysetQuery::newestFirst(Columns, conditions(criteria), QStringLiteral("SmsTime"),
+                                    QStringLiteral("SmsIndex"));
 }
 
 BoundQuery countQuery(const SmsRecordCriteria& criteria)
 {
-    BoundQuery q = conditions(criteria);
-    q.sql = QStringLiteral("select count(*)") + q.sql;
-    return q;
+    return countOf(conditions(criteria));
 }
 
 SmsRecordRow readRow(const QSqlRecord& row)

@@ -101,20 +101,13 @@ QString selectedColumns()
 
 KeysetQuery query(const CallLogCriteria& criteria)
 {
-    KeysetQuery list;
-    list.select = conditions(criteria);
-    list.select.sql = QStringLiteral("select ") + selectedColumns() + list.select.sql;
-    list.keys = {{QStringLiteral("start_time"), QStringLiteral("start_time")},
-                 {QStringLiteral("call_id"), QStringLiteral("call_id")}};
-    list.descending = true;
-    return list;
+    return KeysetQuery::newestFirst(selectedColumns(), conditions(criteria), QStringLiteral("start_time"),
+                                    QStringLiteral("call_id"));
 }
 
 BoundQuery countQuery(const CallLogCriteria& criteria)
 {
-    BoundQuery q = conditions(criteria);
-    q.sql = QStringLiteral("select count(*)") + q.sql;
-    return q;
+    return countOf(conditions(criteria));
 }
 
 CallLogRow readRow(const QSqlQuery& query)

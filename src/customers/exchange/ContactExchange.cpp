@@ -7,7 +7,9 @@
 #include "customers/CustomerRecords.h"
 #include "customers/NumberLocation.h"
 #include "customers/exchange/CustomerCursor.h"
+#include "customers/exchange/CustomerExport.h"
 #include "customers/exchange/CustomerGroups.h"
+#include "customers/exchange/CustomerImport.h"
 #include "customers/exchange/ExchangeLayout.h"
 #include "customers/exchange/VCard.h"
 #include "data/CustomerPhones.h"
@@ -345,7 +347,7 @@ std::optional<int> ContactExchange::exportContacts(const QSqlDatabase& db, const
     while (const std::optional<CustomerCursor::Customer> c = cursor.next()) {
         if (control.stopAt(written, cursor.total())) {
             file.cancelWriting();
-            *error = QStringLiteral("导出已取消，没有写入文件。");
+            *error = QString::fromUtf8(CustomerExport::CancelledMessage);
             return std::nullopt;
         }
         QString uid = c->values.at(Uid).toString();
@@ -438,7 +440,7 @@ std::optional<ContactExchange::ImportResult> ContactExchange::importContacts(con
         },
         error);
     if (cancelled)
-        *error = QStringLiteral("导入已取消，客户资料没有改动。");
+        *error = QString::fromUtf8(CustomerImport::CancelledMessage);
     if (!ok)
         return std::nullopt;
     control.report(contacts->size(), contacts->size());
